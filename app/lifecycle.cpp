@@ -1,0 +1,52 @@
+#include "app/lifecycle.h"
+
+#include <cstdio>
+
+#include "assets/assets.h"
+#include "platform/pc.h"
+#include "show/show.h"
+
+std::int16_t adlib_present = 0;
+const std::uint8_t* music_module = nullptr;
+
+namespace {
+
+// A fixed count of busy iterations, as the original paused: its length depends on the
+// processor. The volatile counter keeps the optimiser from removing the loop.
+void pause_after_detection() {
+    volatile std::uint16_t counter = 0xFFFF;
+    while (counter != 0) {
+        const std::uint16_t n = counter;
+        counter = static_cast<std::uint16_t>(n - 1);
+    }
+}
+
+}  // namespace
+
+int intro_main() {
+    const bool found = music_player_detect();
+    if (found) {
+        std::puts("Adlib detected and used.");
+        adlib_present = 1;
+    } else {
+        std::puts("Adlib not detected, exiting...");
+        adlib_present = 0;
+    }
+    pause_after_detection();
+    music_module = compiled_music_module;
+    if (adlib_present == 0) return 0;
+
+    music_player_start(music_module, music_module_bytes);
+    std::printf("HSC-Playroutines by Marlow/VTQ - Kelvo Soft\nC implementation by R-Wick/QZ\n");
+    std::fflush(stdout);
+
+    if (!video_bios_set_mode(video_mode_13h)) {
+        std::fprintf(stderr, "intro: the display cannot be opened\n");
+        music_player_stop();
+        return 1;
+    }
+    const bool shown = run_show();
+    video_bios_set_mode(video_mode_text);
+    music_player_stop();
+    return shown ? 0 : 1;
+}

@@ -1,0 +1,1 @@
+zero_asset(background_picture 64000)

@@ -1,0 +1,1 @@
+zero_asset(ball_sprite 576)

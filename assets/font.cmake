@@ -1,0 +1,1 @@
+zero_asset(font 40000)

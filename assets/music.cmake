@@ -1,0 +1,1 @@
+zero_asset(compiled_music_module 13107)

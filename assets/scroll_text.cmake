@@ -1,0 +1,1 @@
+zero_asset(scroll_text 1104)

@@ -1,0 +1,3 @@
+#include "effects/effects.h"
+
+void draw_dot_tunnel(std::int16_t) {}

@@ -1,0 +1,3 @@
+#include "effects/effects.h"
+
+void draw_scroller(std::uint32_t) {}

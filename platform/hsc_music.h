@@ -1,0 +1,50 @@
+// The music player's engine: AdPlug's HSC player driving the Nuked OPL3 emulator in OPL2 mode.
+//
+// The DOS player advanced the song on the BIOS timer tick, 1193182 / 65536 = 18.2065 times a
+// second. Here the ticks are counted in output samples, never in wall-clock time: tick n falls
+// on sample ceil(n * 65536 * rate / 1193182), so the same module always renders the same
+// samples, in the window as in a capture. Neither AdPlug nor the chip is thread-safe: whoever
+// owns an HscMusic calls it from one thread only (the audio callback on the desktop).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class HscMusic {
+public:
+    static constexpr int sample_rate_hz = 49716;  // the OPL2's own rate: no resampling inside
+    static constexpr int channels = 2;            // the chip writes interleaved left, right
+    static constexpr std::uint64_t pit_hz = 1193182;
+    static constexpr std::uint64_t pit_ticks_per_timer_tick = 65536;
+
+    HscMusic();
+    ~HscMusic();
+    HscMusic(const HscMusic&) = delete;
+    HscMusic& operator=(const HscMusic&) = delete;
+
+    // Loads the module (its bytes are copied by the player) and rewinds to order position 0.
+    // False when the player rejects the module.
+    bool load(const std::uint8_t* module, std::size_t bytes);
+    // Renders `frames` stereo frames (2 * frames samples); silence when nothing is loaded.
+    void render(std::int16_t* stereo, std::size_t frames);
+    // Silences the chip for good: the song is unloaded and the output is silence from now on.
+    void stop();
+
+    bool playing() const { return playing_; }
+    std::uint64_t samples_rendered() const { return sample_; }
+    std::uint64_t ticks_played() const { return tick_; }
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+    bool playing_ = false;
+    std::uint64_t sample_ = 0;  // frames rendered since load
+    std::uint64_t tick_ = 0;    // player ticks run since load
+};
+
+// The sample on which timer tick n falls.
+constexpr std::uint64_t hsc_tick_sample(std::uint64_t n) {
+    const std::uint64_t num = n * HscMusic::pit_ticks_per_timer_tick * HscMusic::sample_rate_hz;
+    return (num + HscMusic::pit_hz - 1) / HscMusic::pit_hz;
+}

@@ -1,0 +1,41 @@
+// The BIOS keyboard buffer and the DOS key read on top of it.
+//
+// A stroke is the pair the BIOS stores: the character (0 for an extended key) and the PC scan
+// code. The buffer has 16 slots of which one always stays free, so 15 strokes wait at most and
+// further strokes are dropped, as on a PC. The DOS read hands out the character and, after a 0,
+// the scan code on the following read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct KeyStroke {
+    std::uint8_t ascii = 0;
+    std::uint8_t scan = 0;
+    bool operator==(const KeyStroke&) const = default;
+};
+
+class KeyboardBuffer {
+public:
+    static constexpr int capacity = 15;
+
+    // False when the buffer was full and the stroke was dropped.
+    bool push(KeyStroke stroke);
+    bool available() const;
+    std::uint8_t read();  // 0 when nothing waits
+    int waiting() const { return count_; }
+    void clear();
+
+    // From now on every read gives Escape and a key is always available: this is how a window
+    // close or a signal ends every show loop the way the user's Escape would.
+    void latch_escape() { escape_latched_ = true; }
+    bool escape_latched() const { return escape_latched_; }
+
+private:
+    std::array<KeyStroke, capacity> strokes_{};
+    int head_ = 0;
+    int count_ = 0;
+    bool scan_pending_ = false;
+    std::uint8_t pending_scan_ = 0;
+    bool escape_latched_ = false;
+};

@@ -1,0 +1,61 @@
+// The PC that the show believes it runs on.
+//
+// The portable code (app/, show/, video/, effects/) sees the machine only through this header,
+// the way the DOS program saw its hardware: a video BIOS call, a few VGA ports, video memory,
+// the console keyboard, the heap and the music player's three commands. Two backends implement
+// it: platform/sdl (a desktop window and real FM music) and platform/headless (virtual time,
+// everything recorded, for tests and the capture tool).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// --- Video BIOS, interrupt 10h function 00h -----------------------------------------------------
+constexpr std::uint8_t video_mode_text = 0x03;
+constexpr std::uint8_t video_mode_13h = 0x13;
+
+// Sets the video mode and clears the screen. Called by main only. Returns false when the mode
+// cannot be set at all (no display to open); the BIOS never failed, a desktop can.
+bool video_bios_set_mode(std::uint8_t mode);
+
+// --- VGA ports -----------------------------------------------------------------------------------
+// 0x3C8  DAC write index: the entry that the next three data writes fill.
+// 0x3C9  DAC data: red, green, blue in turn, 6 bits each; after blue the index advances by one.
+// 0x3DA  input status 1: bit 3 is 1 while a vertical retrace is in progress.
+constexpr std::uint16_t port_dac_write_index = 0x3C8;
+constexpr std::uint16_t port_dac_data = 0x3C9;
+constexpr std::uint16_t port_input_status_1 = 0x3DA;
+constexpr std::uint8_t input_status_vertical_retrace = 0x08;
+
+void port_write(std::uint16_t port, std::uint8_t value);
+// A read that would only spin (the same answer as the previous read, with no retrace edge in
+// between) first sleeps until the next edge, so waiting for a retrace costs no processor time.
+std::uint8_t port_read(std::uint16_t port);
+
+// --- Video memory at A000:0000 in mode 13h ------------------------------------------------------
+constexpr std::size_t video_memory_bytes = 64000;
+extern std::uint8_t video_memory[video_memory_bytes];
+
+// A VGA scans video memory by itself; a modern display has to be told when a whole frame lies
+// there. Called once after each complete copy into video memory: the display takes the 64000
+// bytes together with the DAC as it stands at this moment, and shows exactly that pair.
+void display_frame_complete();
+
+// --- DOS console keyboard -----------------------------------------------------------------------
+// The BIOS buffer holds 15 key strokes and drops the rest. A read gives the stroke's character;
+// for an extended key it gives 0 and the next read gives the PC scan code.
+bool console_key_available();  // never waits
+std::uint8_t console_read_key();  // no echo; only called when a key is available
+
+// --- DOS heap ------------------------------------------------------------------------------------
+void* dos_alloc(std::size_t bytes);  // nullptr when the memory is not there
+void dos_free(void* block);
+
+// --- The HSC music player ------------------------------------------------------------------------
+// detect (command 4): true when a card was found; the player keeps it for playback.
+bool music_player_detect();
+// start (command 0): plays the module from order position 0, over and over, on its own timer,
+// until stop. The module stays in place and unchanged until then.
+void music_player_start(const std::uint8_t* module, std::size_t bytes);
+// stop (command 2): the card falls silent.
+void music_player_stop();
