@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# F1 opens the hidden show; its Escape returns to the main show, and only a second Escape ends
+# the program.
+source "$(dirname "$0")/harness.sh"
+start_xvfb
+start_intro
+wait_for_window
+press F1
+sleep 0.5
+press Escape
+expect_still_running "one Escape after F1 must end only the hidden show"
+press Escape
+expect_clean_end

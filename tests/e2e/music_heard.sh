@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Once the song has started, the audio output carries sound, not silence. The samples are
+# read from what SDL's disk driver wrote: 49716 Hz, 16-bit stereo.
+source "$(dirname "$0")/harness.sh"
+if "$probe" module-is-blank; then
+    echo "the compiled-in music module is still all zeros: nothing to hear yet"
+    exit "$skip_status"
+fi
+start_xvfb
+start_intro
+wait_for_window
+sleep 3
+press Escape
+expect_clean_end
+bytes_per_second=$((49716 * 4))
+[ "$(stat -c %s "$work/audio.raw")" -ge $((bytes_per_second * 2)) ] || fail "less than 2 s of audio"
+# The loudest sample of the second second of audio.
+peak=$(od -An -v -td2 -w2 -j "$bytes_per_second" -N "$bytes_per_second" "$work/audio.raw" |
+       awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
+echo "peak sample in the second second: $peak"
+[ "$peak" -ge 256 ] || fail "the music is silent (peak $peak)"
