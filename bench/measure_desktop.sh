@@ -30,7 +30,7 @@ done
 export DISPLAY=":$(cat "$work/display")"
 
 start_ns=$(date +%s%N)
-env SDL_AUDIODRIVER=${MEASURE_AUDIO:-disk} SDL_DISKAUDIOFILE=/dev/null FIRST_PRESENT_FILE="$work/first_present" \
+env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null FIRST_PRESENT_FILE="$work/first_present" \
     LD_PRELOAD="$clock_library" "$intro" >/dev/null 2>&1 &
 intro_pid=$!
 sleep "$seconds"
