@@ -166,6 +166,15 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window) {
     return std::make_unique<TexturePresenter>(renderer, texture);
 }
 
+// SDL falls back on drivers that draw into memory nobody sees when there is no display; a
+// show that nobody can see or stop must not start, unless such a driver was asked for by name.
+bool shows_windows(const char* driver) {
+    const std::string_view name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && name == asked;
+}
+
 struct Display {
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter;
@@ -179,6 +188,12 @@ bool open_window() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "intro: no display to open a window on: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!shows_windows(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr, "intro: no display to open a window on: no X server or Wayland "
+                             "compositor was found\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_Rect usable{0, 0, 640, 480};
