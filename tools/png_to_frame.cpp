@@ -20,7 +20,7 @@ constexpr png_uint_32 frame_height = 200;
 
 // libpng reports its own errors through this; the file name is the error pointer.
 [[noreturn]] void report_png_error(png_structp png, png_const_charp message) {
-    std::fprintf(stderr, "png_to_frame: %s: %s\n",
+    std::fprintf(stderr, "png_to_frame: %s: cannot decode the PNG: %s\n",
                  static_cast<const char*>(png_get_error_ptr(png)), message);
     png_longjmp(png, 1);
 }
@@ -78,8 +78,8 @@ bool read_greys(const char* path, std::vector<png_byte>& greys) {
             std::fprintf(stderr, "png_to_frame: %s: the picture is %u x %u pixels, not 320 x 200\n",
                          path, static_cast<unsigned>(w), static_cast<unsigned>(h));
         } else if (colour_type != PNG_COLOR_TYPE_GRAY || bit_depth != 8) {
-            std::fprintf(stderr, "png_to_frame: %s: the picture is %s with %d bits per sample, "
-                         "not 8-bit greyscale\n", path, describe_colour_type(colour_type),
+            std::fprintf(stderr, "png_to_frame: %s: the picture is %s, %d bits per sample; it "
+                         "must be 8-bit greyscale\n", path, describe_colour_type(colour_type),
                          bit_depth);
         } else if (png_get_valid(png, info, PNG_INFO_tRNS)) {
             std::fprintf(stderr, "png_to_frame: %s: the picture marks a grey as transparent; "
