@@ -70,8 +70,8 @@ double tear_profile(std::uint32_t seed, double t) {
     constexpr std::array<octave, 5> octaves = {{
         {41.0, 1.00, true},
         {17.0, 0.70, true},
-        {7.0, 0.55, false},
-        {2.9, 0.40, false},
+        {7.0, 0.85, false},
+        {2.9, 0.50, false},
         {1.3, 0.22, false},
     }};
     double sum = 0.0;
