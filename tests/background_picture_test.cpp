@@ -18,7 +18,9 @@ namespace {
 constexpr int black = 0;
 constexpr int white = 63;
 
-int pixel(int x, int y) { return background_picture[pixel_offset(x, y)]; }
+int pixel(int x, int y) {
+    return background_picture[pixel_offset(x, y)];
+}
 
 struct area {
     int left, top, right, bottom;  // inclusive
@@ -32,7 +34,9 @@ int count_in(area a, bool (*wanted)(int)) {
     return n;
 }
 
-bool is_dark(int v) { return v <= 20; }
+bool is_dark(int v) {
+    return v <= 20;
+}
 
 // How many non-white pixels lie between a screen edge and the sheet, walking inward from
 // `(x, y)` by `(dx, dy)`.
@@ -58,8 +62,8 @@ TEST(BackgroundPicture, UsesExactlyItsGreyLevels) {
 
 TEST(BackgroundPicture, IsMostlyBlackAndWhite) {
     const auto count = [](int v) {
-        return static_cast<double>(std::count(background_picture,
-                                              background_picture + frame_bytes, v)) /
+        return static_cast<double>(
+                   std::count(background_picture, background_picture + frame_bytes, v)) /
                frame_bytes;
     };
     const double black_share = count(black);
@@ -83,7 +87,8 @@ TEST(BackgroundPicture, ScrollerRowsAreWhiteButForNarrowRaggedMargins) {
     std::set<int> left_widths;
     std::set<int> right_widths;
     for (int y = 5; y <= 38; ++y) {
-        for (int x = 5; x <= 316; ++x) ASSERT_EQ(pixel(x, y), white) << "at (" << x << ", " << y << ")";
+        for (int x = 5; x <= 316; ++x)
+            ASSERT_EQ(pixel(x, y), white) << "at (" << x << ", " << y << ")";
         const int left = margin_width(0, y, 1, 0);
         const int right = margin_width(frame_width - 1, y, -1, 0);
         EXPECT_GE(left, 1) << "row " << y;
@@ -163,7 +168,8 @@ TEST(BackgroundPicture, IsWhatItsGeneratorDraws) {
     std::ifstream in(bin.path(), std::ios::binary);
     const std::vector<char> redrawn((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(redrawn.size(), frame_bytes);
-    EXPECT_TRUE(std::equal(redrawn.begin(), redrawn.end(), background_picture,
-                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+    EXPECT_TRUE(
+        std::equal(redrawn.begin(), redrawn.end(), background_picture,
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
         << "assets/background.png differs from what tools/draw_background draws";
 }

@@ -1,8 +1,7 @@
 // png_to_frame, the compiler from the background's PNG to its palette indices: what it makes of
 // every grey it accepts, and that it refuses, with the file and the reason, what it cannot use.
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <fstream>
@@ -23,10 +22,14 @@ struct png_shape {
 
 int channels_of(int colour_type) {
     switch (colour_type) {
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-        case PNG_COLOR_TYPE_RGB: return 3;
-        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-        default: return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -61,9 +64,13 @@ void write_png(const std::string& path, png_shape shape, Fill fill) {
     std::fclose(file);
 }
 
-bool file_exists(const std::string& path) { return std::ifstream(path).good(); }
+bool file_exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
-constexpr int grey_of_index(int v) { return (v << 2) | (v >> 4); }
+constexpr int grey_of_index(int v) {
+    return (v << 2) | (v >> 4);
+}
 
 // Runs png_to_frame on `png` and checks that it fails, says `reason` after the file's name, and
 // leaves no output behind.
@@ -107,11 +114,17 @@ TEST(PngToFrame, RefusesWhatIsNotTheBackgroundsFormat) {
     const std::vector<bad_input> cases = {
         {"short", {320, 199}, -1, "the picture is 320 x 199 pixels, not 320 x 200"},
         {"wide", {321, 200}, -1, "the picture is 321 x 200 pixels, not 320 x 200"},
-        {"rgb", {320, 200, PNG_COLOR_TYPE_RGB}, -1,
+        {"rgb",
+         {320, 200, PNG_COLOR_TYPE_RGB},
+         -1,
          "the picture is RGB colour, 8 bits per sample; it must be 8-bit greyscale"},
-        {"alpha", {320, 200, PNG_COLOR_TYPE_GRAY_ALPHA}, -1,
+        {"alpha",
+         {320, 200, PNG_COLOR_TYPE_GRAY_ALPHA},
+         -1,
          "the picture is greyscale with alpha, 8 bits per sample"},
-        {"deep", {320, 200, PNG_COLOR_TYPE_GRAY, 16}, -1,
+        {"deep",
+         {320, 200, PNG_COLOR_TYPE_GRAY, 16},
+         -1,
          "the picture is greyscale, 16 bits per sample"},
         // Just above index 0's grey, just below index 16's, and the last grey off the ramp.
         {"grey1", {}, 1, "pixel (7, 3) has grey level 1, which is not one of the 64 levels"},

@@ -1,9 +1,8 @@
 // Runs one of the build's tools as a child process, for tests of what it writes and says.
 #pragma once
 
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,7 @@
 // A scratch file's path, private to this process because the suites run side by side. The
 // file goes when the object does.
 class scratch_file {
-public:
+  public:
     explicit scratch_file(const std::string& name)
         : path_("/tmp/intro_test_" + std::to_string(getpid()) + "_" + name) {}
     ~scratch_file() { std::remove(path_.c_str()); }
@@ -23,7 +22,7 @@ public:
     scratch_file& operator=(const scratch_file&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -78,8 +78,8 @@ double tear_profile(std::uint32_t seed, double t) {
     double total_weight = 0.0;
     for (std::size_t k = 0; k < octaves.size(); ++k) {
         const octave& o = octaves[k];
-        sum += o.weight * value_noise(seed * 7u + static_cast<std::uint32_t>(k), t / o.period_px,
-                                      o.smooth);
+        sum += o.weight *
+               value_noise(seed * 7u + static_cast<std::uint32_t>(k), t / o.period_px, o.smooth);
         total_weight += o.weight;
     }
     // Stretch the middle-heavy sum so that the tear reaches both ends of its range.
@@ -173,7 +173,11 @@ std::vector<laid_out_line> lay_out_lettering() {
     for (const text_line& line : lettering) {
         const double left = lettering_centre_x - text_width(line.text, line.scale) / 2.0;
         laid_out_line laid{lay_out_text(line.text, left, line.baseline_y, line.scale),
-                           line.pen_px / 2.0, 1e9, -1e9, 1e9, -1e9};
+                           line.pen_px / 2.0,
+                           1e9,
+                           -1e9,
+                           1e9,
+                           -1e9};
         for (const segment& s : laid.path) {
             for (const point p : {s.from, s.to}) {
                 laid.top = std::min(laid.top, p.y - laid.pen_radius_px);
@@ -233,8 +237,8 @@ sample sample_at(const std::vector<laid_out_line>& lines, double x, double y) {
         const double uy = fold_start.y + along * fold.along.y + unrolled * fold.normal.y;
         if (on_flat_sheet(ux, uy)) {
             const double shade = curl_lightness(unrolled / corner_depth_px(), along);
-            const bool on_rim = !on_flat_sheet(ux + rim_width_px, uy) ||
-                                !on_flat_sheet(ux, uy + rim_width_px);
+            const bool on_rim =
+                !on_flat_sheet(ux + rim_width_px, uy) || !on_flat_sheet(ux, uy + rim_width_px);
             return {sample::curl, on_rim ? shade * 0.55 : shade};
         }
     }
@@ -275,8 +279,8 @@ bool plainly_white(const std::vector<laid_out_line>& lines, int x, int y) {
         y >= height - widest_margin) {
         return false;
     }
-    const double depth_inside_fold = -((x + 0.5 - fold_start.x) * fold.normal.x +
-                                       (y + 0.5 - fold_start.y) * fold.normal.y);
+    const double depth_inside_fold =
+        -((x + 0.5 - fold_start.x) * fold.normal.x + (y + 0.5 - fold_start.y) * fold.normal.y);
     if (depth_inside_fold < curl_radius_px + 2.0) return false;
     for (const laid_out_line& line : lines) {
         if (x + 1 >= line.left && x <= line.right && y + 1 >= line.top && y <= line.bottom) {

@@ -29,16 +29,24 @@ void ignore_png_warning(png_structp, png_const_charp) {}
 
 const char* describe_colour_type(int colour_type) {
     switch (colour_type) {
-        case PNG_COLOR_TYPE_GRAY: return "greyscale";
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return "greyscale with alpha";
-        case PNG_COLOR_TYPE_PALETTE: return "palette colour";
-        case PNG_COLOR_TYPE_RGB: return "RGB colour";
-        case PNG_COLOR_TYPE_RGB_ALPHA: return "RGB colour with alpha";
-        default: return "of an unknown colour type";
+        case PNG_COLOR_TYPE_GRAY:
+            return "greyscale";
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return "greyscale with alpha";
+        case PNG_COLOR_TYPE_PALETTE:
+            return "palette colour";
+        case PNG_COLOR_TYPE_RGB:
+            return "RGB colour";
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return "RGB colour with alpha";
+        default:
+            return "of an unknown colour type";
     }
 }
 
-constexpr int grey_of_index(int index) { return (index << 2) | (index >> 4); }
+constexpr int grey_of_index(int index) {
+    return (index << 2) | (index >> 4);
+}
 
 // Reads the picture's 64000 greys, or says on stderr why it cannot.
 bool read_greys(const char* path, std::vector<png_byte>& greys) {
@@ -78,12 +86,15 @@ bool read_greys(const char* path, std::vector<png_byte>& greys) {
             std::fprintf(stderr, "png_to_frame: %s: the picture is %u x %u pixels, not 320 x 200\n",
                          path, static_cast<unsigned>(w), static_cast<unsigned>(h));
         } else if (colour_type != PNG_COLOR_TYPE_GRAY || bit_depth != 8) {
-            std::fprintf(stderr, "png_to_frame: %s: the picture is %s, %d bits per sample; it "
-                         "must be 8-bit greyscale\n", path, describe_colour_type(colour_type),
-                         bit_depth);
+            std::fprintf(stderr,
+                         "png_to_frame: %s: the picture is %s, %d bits per sample; it "
+                         "must be 8-bit greyscale\n",
+                         path, describe_colour_type(colour_type), bit_depth);
         } else if (png_get_valid(png, info, PNG_INFO_tRNS)) {
-            std::fprintf(stderr, "png_to_frame: %s: the picture marks a grey as transparent; "
-                         "every pixel must be opaque\n", path);
+            std::fprintf(stderr,
+                         "png_to_frame: %s: the picture marks a grey as transparent; "
+                         "every pixel must be opaque\n",
+                         path);
         } else {
             greys.assign(static_cast<std::size_t>(frame_width) * frame_height, 0);
             for (png_uint_32 y = 0; y < frame_height; ++y) rows[y] = &greys[y * frame_width];
