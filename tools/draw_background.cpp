@@ -30,8 +30,8 @@ constexpr int panel_top = 55;
 constexpr int panel_right = 217;
 constexpr int panel_bottom = 179;
 
-// The scroller runs over rows 5..38; there the sheet must reach column 5 on the left and
-// column 316 on the right.
+// The scroller runs over rows 5..38. The top margin stays above row 5, and beside those rows
+// the sheet reaches column 5 on the left and column 316 on the right.
 constexpr double scroller_rows_end = 39.0;
 
 // --- Torn edges -----------------------------------------------------------------------------
@@ -252,7 +252,8 @@ double sharpen_edge(double coverage) {
     return std::clamp((coverage - 0.5) * 1.8 + 0.5, 0.0, 1.0);
 }
 
-// The picture's palette indices: the grey ramp's levels that it uses, nearest first.
+// Each pixel takes the nearest of the grey levels the picture uses: all up to 50 and these few
+// above, so that just off white the soft edges step straight to clearly visible greys.
 constexpr std::array<int, 5> levels_above_50 = {52, 53, 55, 58, 63};
 
 int nearest_level(double lightness) {
