@@ -17,7 +17,7 @@ constexpr int first_column = 8;  // the loop runs over x = 8..331: 324 columns
 constexpr int column_end = 332;
 constexpr int top_row = 12;
 constexpr std::uint32_t strip_chars = scroll_chunks * scroll_chunk_shown;  // 1024
-constexpr int colour_base = 192;  // the cycled band
+constexpr int colour_base = 192;                                           // the cycled band
 
 // The wave as a function of the screen column, for every column that can be drawn. The sine
 // is taken exactly as per column (sx * 0.05 first, then the sine, then * 8), so the table
@@ -74,4 +74,6 @@ void draw_scroller_from(const std::uint8_t* glyphs, const std::uint8_t* text,
     }
 }
 
-void draw_scroller(std::uint32_t scroll_pos) { draw_scroller_from(font, scroll_text, scroll_pos); }
+void draw_scroller(std::uint32_t scroll_pos) {
+    draw_scroller_from(font, scroll_text, scroll_pos);
+}

@@ -2,6 +2,8 @@
 // compilers' answers to broken sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,8 +169,12 @@ std::vector<std::string> valid_font_lines() {
 }
 
 // Line number (1-based) of row `row` of glyph `code` in valid_font_lines().
-int font_row_line(int code, int row) { return 1 + (code - 32) * 22 + 2 + 1 + row; }
-int font_header_line(int code) { return font_row_line(code, 0) - 1; }
+int font_row_line(int code, int row) {
+    return 1 + (code - 32) * 22 + 2 + 1 + row;
+}
+int font_header_line(int code) {
+    return font_row_line(code, 0) - 1;
+}
 
 std::string join(const std::vector<std::string>& lines) {
     std::string s;
@@ -205,8 +211,8 @@ TEST(FontCompiler, RejectsBrokenSourcesWithTheLineAndTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"short row", [](auto& l) { l[font_row_line(65, 5) - 1].pop_back(); },
-         font_row_line(65, 5), "has 19 characters"},
+        {"short row", [](auto& l) { l[font_row_line(65, 5) - 1].pop_back(); }, font_row_line(65, 5),
+         "has 19 characters"},
         {"stray character", [](auto& l) { l[font_row_line(66, 9) - 1][3] = 'x'; },
          font_row_line(66, 9), "character 'x' in column 3"},
         {"ink on row 1", [](auto& l) { l[font_row_line(40, 1) - 1][0] = '#'; },
@@ -238,12 +244,14 @@ TEST(FontCompiler, RejectsBrokenSourcesWithTheLineAndTheReason) {
     }
 }
 
-std::string chunk_line(char fill) { return "|" + std::string(256, fill) + "|"; }
+std::string chunk_line(char fill) {
+    return "|" + std::string(256, fill) + "|";
+}
 
 TEST(ScrollTextCompiler, ClosesEachChunkWith20Spaces) {
-    const CompiledAsset asset = compile_scroll_text(
-        "; comment\n" + chunk_line('a') + "\n\n" + chunk_line('b') + "\r\n" + chunk_line('c') +
-        "\n" + chunk_line('d') + "\n");
+    const CompiledAsset asset =
+        compile_scroll_text("; comment\n" + chunk_line('a') + "\n\n" + chunk_line('b') + "\r\n" +
+                            chunk_line('c') + "\n" + chunk_line('d') + "\n");
     ASSERT_FALSE(asset.fault) << asset.fault->reason;
     ASSERT_EQ(asset.bytes.size(), scroll_text_bytes);
     for (std::size_t i = 0; i < scroll_text_bytes; ++i) {

@@ -59,7 +59,8 @@ bool write_png(const std::string& path, const Picture& picture) {
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < picture.height; ++y) {
-        auto* row = reinterpret_cast<png_const_bytep>(&picture.pixels[std::size_t(y) * picture.width]);
+        auto* row =
+            reinterpret_cast<png_const_bytep>(&picture.pixels[std::size_t(y) * picture.width]);
         png_write_row(png, row);
     }
     png_write_end(png, nullptr);
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    // Frame 700: scroll_pos 1400, the welcome well on its way across the screen.
-    constexpr std::uint32_t shown_frame = 700;
+    // Frame 126: scroll_pos 252, the greeting's first word 8 pixels in from the left edge.
+    constexpr std::uint32_t shown_frame = 126;
     const bool written = write_png(dir + "/font-sheet.png", draw_font_sheet()) &&
                          write_png(dir + "/scroller-frame.png", draw_show_frame(shown_frame));
     return written ? 0 : 1;

@@ -10,7 +10,9 @@ constexpr int empty_rows_on_top = 3;
 
 // The space and the codes past the printable ASCII range have empty glyphs; every printable
 // character from '!' to '}' is drawn.
-bool glyph_is_drawn(int code) { return code > ' ' && code <= '}'; }
+bool glyph_is_drawn(int code) {
+    return code > ' ' && code <= '}';
+}
 
 std::string describe(int code) {
     std::ostringstream s;
@@ -32,7 +34,9 @@ struct Reader {
     }
 };
 
-bool is_filler(const std::string& line) { return line.empty() || line[0] == ';'; }
+bool is_filler(const std::string& line) {
+    return line.empty() || line[0] == ';';
+}
 
 // "glyph CODE" with an optional label after a space; gives the code or -1.
 int parse_header(const std::string& line) {
@@ -62,15 +66,14 @@ CompiledAsset compile_font_source(std::istream& source) {
         bool have_line = reader.next(line);
         while (have_line && is_filler(line)) have_line = reader.next(line);
         if (!have_line) {
-            return fail(reader.line_number,
-                        "the source ends before " + describe(code) +
-                            "; glyphs 32 to 131 are needed");
+            return fail(reader.line_number, "the source ends before " + describe(code) +
+                                                "; glyphs 32 to 131 are needed");
         }
         const int header_line = reader.line_number;
         const int found = parse_header(line);
         if (found < 0) {
-            return fail(header_line, "expected \"glyph " + std::to_string(code) + "\", found \"" +
-                                         line + "\"");
+            return fail(header_line,
+                        "expected \"glyph " + std::to_string(code) + "\", found \"" + line + "\"");
         }
         if (found != code) {
             return fail(header_line, "found glyph " + std::to_string(found) + " where glyph " +
@@ -89,8 +92,7 @@ CompiledAsset compile_font_source(std::istream& source) {
             if (line.size() != glyph_size) {
                 return fail(reader.line_number,
                             "row " + std::to_string(row) + " of " + describe(code) + " has " +
-                                std::to_string(line.size()) +
-                                " characters; a glyph row has 20");
+                                std::to_string(line.size()) + " characters; a glyph row has 20");
             }
             for (int col = 0; col < glyph_size; ++col) {
                 const char c = line[col];
@@ -102,9 +104,9 @@ CompiledAsset compile_font_source(std::istream& source) {
                 }
                 if (c != '#') continue;
                 if (row < empty_rows_on_top) {
-                    return fail(reader.line_number,
-                                "ink in row " + std::to_string(row) + " of " + describe(code) +
-                                    "; rows 0 to 2 of every glyph stay empty");
+                    return fail(reader.line_number, "ink in row " + std::to_string(row) + " of " +
+                                                        describe(code) +
+                                                        "; rows 0 to 2 of every glyph stay empty");
                 }
                 glyph[col * glyph_size + row] = 1;
                 has_ink = true;

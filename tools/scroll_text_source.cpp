@@ -4,7 +4,7 @@
 namespace {
 
 constexpr char chunk_bar = '|';
-constexpr int lowest_code = 32;   // space
+constexpr int lowest_code = 32;    // space
 constexpr int highest_code = 122;  // 'z'
 
 }  // namespace
