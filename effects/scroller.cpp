@@ -16,8 +16,7 @@ constexpr int char_width_px = glyph_size;
 constexpr int first_column = 8;  // the loop runs over x = 8..331: 324 columns
 constexpr int column_end = 332;
 constexpr int top_row = 12;
-constexpr std::uint32_t strip_chars = scroll_chunks * scroll_chunk_shown;  // 1024
-constexpr int colour_base = 192;                                           // the cycled band
+constexpr int colour_base = 192;  // the cycled band
 
 // The wave as a function of the screen column, for every column that can be drawn. The sine
 // is taken exactly as per column (sx * 0.05 first, then the sine, then * 8), so the table
@@ -47,7 +46,6 @@ std::int16_t scroller_wave_offset(std::int16_t screen_column) {
 
 void draw_scroller_from(const std::uint8_t* glyphs, const std::uint8_t* text,
                         std::uint32_t scroll_pos) {
-    static_assert(strip_chars == 1024);
     // One unsigned 32-bit division splits the position into whole characters and the pixel
     // offset within the first one.
     const std::uint32_t q32 = scroll_pos / char_width_px;
