@@ -70,8 +70,10 @@ void draw_bob_chain_a(std::int16_t phase, std::int16_t colour_base) {
     const int spread = colour_base / 32 - 1;
     const StampedBall ball = stamp_ball(colour_base);
     for (int k = 0; k < 10; ++k) {
-        const std::int16_t bob_x = trunc16(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
-        const std::int16_t bob_y = trunc16(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
+        const std::int16_t bob_x =
+            trunc16(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
+        const std::int16_t bob_y =
+            trunc16(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
         draw_bob(ball, bob_x + panel_left, bob_y + panel_top);
     }
 }

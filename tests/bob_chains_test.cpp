@@ -17,8 +17,10 @@ using Position = std::pair<int, int>;  // a bob's top-left frame pixel
 std::vector<Position> chain_a_with_spread(std::int16_t phase, int spread) {
     std::vector<Position> bobs;
     for (int k = 0; k < 10; ++k) {
-        const int bob_x = static_cast<std::int16_t>(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
-        const int bob_y = static_cast<std::int16_t>(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
+        const int bob_x =
+            static_cast<std::int16_t>(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
+        const int bob_y =
+            static_cast<std::int16_t>(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
         bobs.emplace_back(bob_x + 18, bob_y + 55);
     }
     return bobs;
@@ -31,7 +33,8 @@ std::vector<Position> reference_chain_a(std::int16_t phase, std::int16_t colour_
 std::vector<Position> reference_chain_b(std::int16_t phase) {
     std::vector<Position> bobs;
     for (int k = 0; k < 8; ++k) {
-        const int bob_x = static_cast<std::int16_t>(std::sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
+        const int bob_x =
+            static_cast<std::int16_t>(std::sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
         const int bob_y = static_cast<std::int16_t>(std::cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
         bobs.emplace_back(bob_x, bob_y);
     }
@@ -39,13 +42,16 @@ std::vector<Position> reference_chain_b(std::int16_t phase) {
 }
 
 // Stamps the sprite pixel by pixel, column by column, skipping its zeros.
-void reference_stamp(EffectFrame& frame, const std::vector<Position>& bobs, std::int16_t colour_base) {
+void reference_stamp(EffectFrame& frame, const std::vector<Position>& bobs,
+                     std::int16_t colour_base) {
     std::uint8_t* pixels = frame.pixels().data();
     for (const auto& [left, top] : bobs) {
         for (int c = 0; c < 24; ++c) {
             for (int r = 0; r < 24; ++r) {
                 const int v = ball_sprite[r * 24 + c];
-                if (v != 0) pixels[pixel_offset(left + c, top + r)] = static_cast<std::uint8_t>(colour_base + v);
+                if (v != 0)
+                    pixels[pixel_offset(left + c, top + r)] =
+                        static_cast<std::uint8_t>(colour_base + v);
             }
         }
     }
@@ -53,7 +59,8 @@ void reference_stamp(EffectFrame& frame, const std::vector<Position>& bobs, std:
 
 void wipe_bobs(EffectFrame& frame, const std::vector<Position>& bobs, std::uint8_t blank) {
     for (const auto& [left, top] : bobs) {
-        for (int r = 0; r < 24; ++r) std::memset(frame.pixels().data() + pixel_offset(left, top + r), blank, 24);
+        for (int r = 0; r < 24; ++r)
+            std::memset(frame.pixels().data() + pixel_offset(left, top + r), blank, 24);
     }
 }
 
@@ -65,8 +72,12 @@ struct Chain {
     int left, right, top, bottom;  // the pixels the chain can reach
 };
 
-std::vector<Position> path_a(std::int16_t phase, std::int16_t base) { return reference_chain_a(phase, base); }
-std::vector<Position> path_b(std::int16_t phase, std::int16_t) { return reference_chain_b(phase); }
+std::vector<Position> path_a(std::int16_t phase, std::int16_t base) {
+    return reference_chain_a(phase, base);
+}
+std::vector<Position> path_b(std::int16_t phase, std::int16_t) {
+    return reference_chain_b(phase);
+}
 
 // Every phase, against the formulas; and every bob inside the rectangle its chain can reach.
 TEST(BobChains, MatchTheFormulasAtEveryPhaseAndStayInTheirRectangles) {
@@ -131,7 +142,8 @@ TEST(BobChains, ColourBaseSetsChainASpread) {
             reference_stamp(expected, chain_a_with_spread(phase, c.spread), c.colour_base);
             EffectFrame actual;
             draw_bob_chain_a(phase, c.colour_base);
-            ASSERT_EQ(actual.pixels(), expected.pixels()) << "base " << c.colour_base << ", phase " << p;
+            ASSERT_EQ(actual.pixels(), expected.pixels())
+                << "base " << c.colour_base << ", phase " << p;
         }
     }
     const std::vector<Position> together = chain_a_with_spread(123, 0);

@@ -63,8 +63,10 @@ TEST(DotTunnel, MatchesTheFormulasAtEveryPhase) {
         for (const TunnelDot& d : dots) {
             const bool row_inside = d.y >= 55 && d.y <= 179;
             const bool column_inside = d.x >= 18 && d.x <= 217;
-            if (row_inside && (d.x == 17 || d.x == 18 || d.x == 217 || d.x == 218)) edges_seen.insert({'x', d.x});
-            if (column_inside && (d.y == 54 || d.y == 55 || d.y == 179 || d.y == 180)) edges_seen.insert({'y', d.y});
+            if (row_inside && (d.x == 17 || d.x == 18 || d.x == 217 || d.x == 218))
+                edges_seen.insert({'x', d.x});
+            if (column_inside && (d.y == 54 || d.y == 55 || d.y == 179 || d.y == 180))
+                edges_seen.insert({'y', d.y});
             // Put back what the dot covered, so the next phase starts from a blank frame.
             if (d.drawn) {
                 expected.at(d.x, d.y) = blank[pixel_offset(d.x, d.y)];
@@ -100,7 +102,7 @@ TEST(DotTunnel, DotCountsAndColoursByPhaseParity) {
     struct Case {
         std::int16_t phase;
         int dots_drawn;
-        int pixels;  // 0 when not checked
+        int pixels;        // 0 when not checked
         int first_colour;  // the colours are first_colour, first_colour + 2, ...
     };
     for (const Case c : {Case{0, 633, 632, 31}, Case{1, 635, 0, 32}}) {
@@ -115,7 +117,8 @@ TEST(DotTunnel, DotCountsAndColoursByPhaseParity) {
         for (const std::uint8_t v : frame.pixels()) {
             if (v == 0) continue;
             ++pixels;
-            EXPECT_TRUE(v >= c.first_colour && v <= c.first_colour + 30 && (v - c.first_colour) % 2 == 0)
+            EXPECT_TRUE(v >= c.first_colour && v <= c.first_colour + 30 &&
+                        (v - c.first_colour) % 2 == 0)
                 << "colour " << int{v} << " at phase " << c.phase;
         }
         if (c.pixels != 0) {

@@ -8,7 +8,7 @@
 #include "video/frame.h"
 
 class EffectFrame {
-public:
+  public:
     explicit EffectFrame(std::uint8_t fill = 7) : pixels_(frame_bytes, fill), saved_(back_buffer) {
         back_buffer = pixels_.data();
     }
@@ -23,7 +23,7 @@ public:
     // Makes this frame the back buffer (the last one constructed is, until then).
     void draw_here() { back_buffer = pixels_.data(); }
 
-private:
+  private:
     std::vector<std::uint8_t> pixels_;
     std::uint8_t* saved_;
 };

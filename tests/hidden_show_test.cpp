@@ -15,7 +15,8 @@
 
 namespace {
 
-const KeyStroke hidden_key = headless::extended_key(static_cast<std::uint8_t>(hidden_show_key - 256));
+const KeyStroke hidden_key =
+    headless::extended_key(static_cast<std::uint8_t>(hidden_show_key - 256));
 
 struct Shown {
     std::vector<std::uint8_t> pixels;
@@ -30,7 +31,8 @@ struct ShowRun {
 
 // Runs the whole program on the headless PC with the keys given (each waiting once the frame
 // of the given index has been presented) and keeps the frames of the indices asked for.
-ShowRun run_intro(const std::vector<std::pair<std::uint32_t, KeyStroke>>& keys, std::set<std::uint32_t> wanted) {
+ShowRun run_intro(const std::vector<std::pair<std::uint32_t, KeyStroke>>& keys,
+                  std::set<std::uint32_t> wanted) {
     headless::reset({});
     for (const auto& [after_frame, stroke] : keys) headless::script_key(after_frame, stroke);
     headless::end_after_frames(5000);  // a safety net: a show that ignores Escape still ends
@@ -60,10 +62,12 @@ std::vector<std::uint8_t> hidden_frame_pixels(std::int16_t phase) {
 
 TEST(HiddenShow, StartsAtPhaseZeroAndLeavesTheMainShowWhereItWas) {
     // The main show alone, to its frame 1026, across the change from slot 0 to slot 1.
-    const ShowRun main_only = run_intro({{1026, headless::escape_key}}, {0, 1, 2, 1021, 1022, 1023, 1024, 1025, 1026});
+    const ShowRun main_only =
+        run_intro({{1026, headless::escape_key}}, {0, 1, 2, 1021, 1022, 1023, 1024, 1025, 1026});
     // The same, with the hidden show opened after main frame 1021 and left after three frames.
-    const ShowRun visited = run_intro({{1021, hidden_key}, {1024, headless::escape_key}, {1029, headless::escape_key}},
-                                  {1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029});
+    const ShowRun visited =
+        run_intro({{1021, hidden_key}, {1024, headless::escape_key}, {1029, headless::escape_key}},
+                  {1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029});
     ASSERT_EQ(main_only.presented, 1027u);
     ASSERT_EQ(visited.presented, 1030u);
 
@@ -72,11 +76,13 @@ TEST(HiddenShow, StartsAtPhaseZeroAndLeavesTheMainShowWhereItWas) {
         const Shown& hidden = visited.frames.at(1022u + static_cast<std::uint32_t>(h));
         EXPECT_EQ(hidden.pixels, hidden_frame_pixels(h)) << "hidden frame " << h;
         // The band as the main show's frame of the same phase has it.
-        EXPECT_EQ(hidden.palette, main_only.frames.at(static_cast<std::uint32_t>(h)).palette) << "hidden frame " << h;
+        EXPECT_EQ(hidden.palette, main_only.frames.at(static_cast<std::uint32_t>(h)).palette)
+            << "hidden frame " << h;
     }
     // After the return, every counter goes on from where it stood: frames 1022..1026 again.
     for (std::uint32_t k = 0; k < 5; ++k) {
-        EXPECT_EQ(visited.frames.at(1025 + k), main_only.frames.at(1022 + k)) << "main frame " << 1022 + k;
+        EXPECT_EQ(visited.frames.at(1025 + k), main_only.frames.at(1022 + k))
+            << "main frame " << 1022 + k;
     }
 }
 
@@ -89,12 +95,16 @@ TEST(HiddenShow, EscapeEndsOnlyTheHiddenShow) {
     const Case cases[] = {
         // Escape already waiting on entry: one hidden frame, then the main show's next frame,
         // which reads the second Escape.
-        {"two quick Escapes", {{0, hidden_key}, {0, headless::escape_key}, {0, headless::escape_key}}, 3},
+        {"two quick Escapes",
+         {{0, hidden_key}, {0, headless::escape_key}, {0, headless::escape_key}},
+         3},
         {"one Escape, the main show goes on",
          {{0, hidden_key}, {0, headless::escape_key}, {9, headless::escape_key}},
          10},
         // The hidden-show key inside the hidden show is read and dropped.
-        {"hidden-show key again", {{0, hidden_key}, {1, hidden_key}, {3, headless::escape_key}, {4, headless::escape_key}}, 5},
+        {"hidden-show key again",
+         {{0, hidden_key}, {1, hidden_key}, {3, headless::escape_key}, {4, headless::escape_key}},
+         5},
     };
     for (const Case& c : cases) {
         const ShowRun run = run_intro(c.keys, {1, 2, 3});
@@ -110,11 +120,11 @@ TEST(HiddenShow, EscapeEndsOnlyTheHiddenShow) {
 TEST(HiddenShow, EveryVisitStartsAfresh) {
     // Visits opened at main phases 1 and 2 (frame indices 2 and 4 are their first frames).
     const ShowRun run = run_intro({{1, hidden_key},
-                               {2, headless::escape_key},
-                               {3, hidden_key},
-                               {4, headless::escape_key},
-                               {5, headless::escape_key}},
-                              {2, 4});
+                                   {2, headless::escape_key},
+                                   {3, hidden_key},
+                                   {4, headless::escape_key},
+                                   {5, headless::escape_key}},
+                                  {2, 4});
     ASSERT_EQ(run.presented, 6u);
     EXPECT_EQ(run.frames.at(2), run.frames.at(4));
     EXPECT_EQ(run.frames.at(2).pixels, hidden_frame_pixels(0));

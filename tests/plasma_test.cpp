@@ -19,17 +19,20 @@ std::uint8_t reference_plasma_entry(int i, int j) {
     return static_cast<std::uint8_t>(static_cast<int>(v));
 }
 
-std::uint8_t entry(int i, int j) { return plasma_table[i * plasma_columns + j]; }
+std::uint8_t entry(int i, int j) {
+    return plasma_table[i * plasma_columns + j];
+}
 
 class Plasma : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { build_plasma_table(); }
 };
 
 TEST_F(Plasma, TableMatchesTheFormulaEverywhere) {
     for (int i = 0; i < plasma_rows; ++i) {
         for (int j = 0; j < plasma_columns; ++j) {
-            ASSERT_EQ(entry(i, j), reference_plasma_entry(i, j)) << "entry (" << i << ", " << j << ")";
+            ASSERT_EQ(entry(i, j), reference_plasma_entry(i, j))
+                << "entry (" << i << ", " << j << ")";
         }
     }
 }

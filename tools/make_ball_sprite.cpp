@@ -63,7 +63,8 @@ Sprite draw_ball() {
             const Normal n = sphere_normal(x, y);
             const double c = std::fmax(0.0, n.x * light.x + n.y * light.y + n.z * light.z);
             const double brightness = (c * c) * (c * c);
-            const int shade = darkest_shade + static_cast<int>(std::floor(shade_levels * brightness + 0.5));
+            const int shade =
+                darkest_shade + static_cast<int>(std::floor(shade_levels * brightness + 0.5));
             sprite[y * ball_size + x] = static_cast<std::uint8_t>(shade);
         }
     }
@@ -105,7 +106,8 @@ bool check_ball(const Sprite& s) {
         int opaque = 0;
         for (int x = 0; x < ball_size; ++x) opaque += pixel(s, x, y) != 0;
         const bool full = opaque == ball_size;
-        if (full != (y >= 9 && y <= 15)) fail("row " + std::to_string(y) + " is " + (full ? "" : "not ") + "full");
+        if (full != (y >= 9 && y <= 15))
+            fail("row " + std::to_string(y) + " is " + (full ? "" : "not ") + "full");
         if (row_span(s, y) == "none") fail("row " + std::to_string(y) + " is empty");
     }
     int opaque = 0, lowest = 255, highest = 0;
@@ -117,13 +119,15 @@ bool check_ball(const Sprite& s) {
     }
     if (opaque != 454) fail(std::to_string(opaque) + " opaque pixels, not 454");
     if (lowest != 14 || highest != 62)
-        fail("shades run " + std::to_string(lowest) + ".." + std::to_string(highest) + ", not 14..62");
+        fail("shades run " + std::to_string(lowest) + ".." + std::to_string(highest) +
+             ", not 14..62");
     for (int y = 0; y < ball_size; ++y) {
         for (int x = 0; x < ball_size; ++x) {
             const int v = pixel(s, x, y);
             const bool highlight = (x == 14 || x == 15) && (y == 7 || y == 8);
             if ((v == 62) != highlight)
-                fail("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(v));
+                fail("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                     std::to_string(v));
             if (!on_rim(s, x, y)) continue;
             const int rim_limit = y >= 12 ? 18 : 26;  // darker on the lower half
             if (v > rim_limit)
@@ -186,7 +190,8 @@ int main(int argc, char** argv) {
     }
     const Sprite sprite = draw_ball();
     if (!check_ball(sprite)) {
-        std::fprintf(stderr, "make_ball_sprite: the drawn ball does not have the shape the show needs\n");
+        std::fprintf(stderr,
+                     "make_ball_sprite: the drawn ball does not have the shape the show needs\n");
         return 1;
     }
     if (!write_file(argv[1], sprite)) {
