@@ -1,5 +1,5 @@
-// A frame of the test's own for the drawing routines to write into, standing in for the back
-// buffer while it lives, filled with a pattern that no effect draws by chance everywhere.
+// A frame of the test's own for the drawing routines to write into: it stands in for the back
+// buffer while it lives, every pixel set to `fill` at the start.
 #pragma once
 
 #include <cstdint>
