@@ -76,7 +76,9 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Line index (0-based) of row `row` of pattern `pattern` in the minimal score.
-std::size_t row_line(int pattern, int row) { return 9 * 4 + 1 + pattern * 65 + 1 + row; }
+std::size_t row_line(int pattern, int row) {
+    return 9 * 4 + 1 + pattern * 65 + 1 + row;
+}
 
 // The row text with channel `channel`'s cell replaced.
 std::string with_cell(const std::string& row_text, int channel, const std::string& cell) {
@@ -123,7 +125,7 @@ TEST(MusicScore, NoteNamesFollowConcertPitch) {
 struct BrokenScore {
     const char* what;
     void (*edit)(std::vector<std::string>&);
-    int line;    // expected, 1-based; 0 means the line after the last
+    int line;  // expected, 1-based; 0 means the line after the last
     int column;
     const char* reason;  // a part of the expected message
 };
@@ -188,15 +190,17 @@ const BrokenScore broken_scores[] = {
      "instrument 'lead' has no carrier line"},
     {"an OPL3 waveform", [](auto& l) { l[1] = "    modulator 20=21 40=14 60=F6 80=87 E0=04"; }, 2,
      39, "waveform 4 needs an OPL3"},
-    {"a register value of one digit", [](auto& l) { l[2] = "    carrier 20=1 40=00 60=F4 80=35 E0=00"; },
-     3, 16, "bad value '1'"},
+    {"a register value of one digit",
+     [](auto& l) { l[2] = "    carrier 20=1 40=00 60=F4 80=35 E0=00"; }, 3, 16, "bad value '1'"},
     {"a missing register", [](auto& l) { l[2] = "    carrier 20=21 40=00 60=F4 E0=00"; }, 3, 5,
      "operator lacks register 80"},
     {"a stray line between blocks", [](auto& l) { l.insert(l.begin() + 36, "tempo 125"); }, 37, 1,
      "found 'tempo'"},
 };
 
-void PrintTo(const BrokenScore& broken, std::ostream* out) { *out << broken.what; }
+void PrintTo(const BrokenScore& broken, std::ostream* out) {
+    *out << broken.what;
+}
 
 class MusicScoreFault : public testing::TestWithParam<BrokenScore> {};
 
@@ -236,7 +240,8 @@ int run_compile_music(const std::filesystem::path& score, const std::filesystem:
 }
 
 TEST(MusicCompiler, WritesTheModuleWholeOrNothingAtAll) {
-    const auto dir = std::filesystem::temp_directory_path() / ("music_test_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("music_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto score = dir / "song.score";
     const auto out = dir / "song.bin";

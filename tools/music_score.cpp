@@ -48,7 +48,9 @@ std::optional<int> parse_number(std::string_view text, int base) {
     return value;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 // ---- instruments -------------------------------------------------------------------------
 
@@ -56,8 +58,7 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 struct OperatorRegisters {
     std::array<int, 5> value{};  // 20, 40, 60, 80, E0
 };
-constexpr std::array<std::string_view, 5> operator_register_names = {"20", "40", "60", "80",
-                                                                     "E0"};
+constexpr std::array<std::string_view, 5> operator_register_names = {"20", "40", "60", "80", "E0"};
 
 struct Instrument {
     std::string name;
@@ -102,8 +103,9 @@ OperatorRegisters parse_operator(const std::vector<Token>& tokens, int line) {
         }
         if (seen[r]) fail(line, tokens[t].column, "register " + quoted(a.key) + " given twice");
         if (a.key == "E0" && a.value > 3) {
-            fail(line, tokens[t].column, "waveform " + std::to_string(a.value) +
-                                             " needs an OPL3: the OPL2 has waveforms 0 to 3");
+            fail(line, tokens[t].column,
+                 "waveform " + std::to_string(a.value) +
+                     " needs an OPL3: the OPL2 has waveforms 0 to 3");
         }
         seen[r] = true;
         registers.value[r] = a.value;
@@ -130,8 +132,8 @@ void parse_channel_settings(const std::vector<Token>& tokens, int line, Instrume
             if (a.value > 15) fail(line, tokens[t].column, "fine tune runs from 0 to 15");
             instrument.fine = a.value;
         } else {
-            fail(line, tokens[t].column, "unknown channel setting " + quoted(a.key) +
-                                             ": use C0=.. and fine=..");
+            fail(line, tokens[t].column,
+                 "unknown channel setting " + quoted(a.key) + ": use C0=.. and fine=..");
         }
     }
 }
@@ -169,8 +171,8 @@ struct Cell {
 }  // namespace
 
 int note_byte_from_name(std::string_view name) {
-    static constexpr std::array<std::string_view, 12> names = {
-        "C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    static constexpr std::array<std::string_view, 12> names = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                                               "F#", "G-", "G#", "A-", "A#", "B-"};
     if (name.size() != 3 || !std::isdigit(static_cast<unsigned char>(name[2]))) return -1;
     for (int semitone = 0; semitone < 12; ++semitone) {
         if (name.substr(0, 2) == names[semitone]) return 12 * (name[2] - '0') + semitone;
@@ -182,12 +184,12 @@ namespace {
 
 struct Reader {
     std::vector<Instrument> instruments;
-    std::vector<std::uint8_t> patterns;  // hsc_pattern_bytes per finished or open pattern
+    std::vector<std::uint8_t> patterns;        // hsc_pattern_bytes per finished or open pattern
     std::vector<std::pair<Token, int>> order;  // each entry with its line
     int order_line = 0;
     enum class Block { none, instrument, pattern } block = Block::none;
-    int pattern_rows = 0;     // rows read in the open pattern
-    int pattern_line = 0;     // its header line
+    int pattern_rows = 0;  // rows read in the open pattern
+    int pattern_line = 0;  // its header line
     int last_line = 0;
 
     int instrument_index(std::string_view name) const {
@@ -200,14 +202,18 @@ struct Reader {
     void close_block() {
         if (block == Block::instrument) {
             const Instrument& i = instruments.back();
-            if (!i.modulator) fail(i.line, 1, "instrument " + quoted(i.name) + " has no modulator line");
-            if (!i.carrier) fail(i.line, 1, "instrument " + quoted(i.name) + " has no carrier line");
+            if (!i.modulator)
+                fail(i.line, 1, "instrument " + quoted(i.name) + " has no modulator line");
+            if (!i.carrier)
+                fail(i.line, 1, "instrument " + quoted(i.name) + " has no carrier line");
             if (!i.feedback_connection || !i.fine) {
-                fail(i.line, 1, "instrument " + quoted(i.name) + " needs a channel line with C0= and fine=");
+                fail(i.line, 1,
+                     "instrument " + quoted(i.name) + " needs a channel line with C0= and fine=");
             }
         } else if (block == Block::pattern && pattern_rows != hsc_rows) {
-            fail(pattern_line, 1, "pattern " + std::to_string(pattern_count() - 1) + " has " +
-                                      std::to_string(pattern_rows) + " rows, needs 64");
+            fail(pattern_line, 1,
+                 "pattern " + std::to_string(pattern_count() - 1) + " has " +
+                     std::to_string(pattern_rows) + " rows, needs 64");
         }
         block = Block::none;
     }
@@ -224,7 +230,8 @@ struct Reader {
         if (word == "order") return read_order(tokens, line);
         if (block == Block::instrument) return read_instrument_line(tokens, line);
         if (block == Block::pattern) return read_row(tokens, line);
-        fail(line, tokens[0].column, "expected instrument, order or pattern, found " + quoted(word));
+        fail(line, tokens[0].column,
+             "expected instrument, order or pattern, found " + quoted(word));
     }
 
     void start_instrument(const std::vector<Token>& tokens, int line) {
@@ -261,7 +268,8 @@ struct Reader {
         if (order_line) fail(line, tokens[0].column, "a second order list");
         order_line = line;
         if (tokens.size() - 1 > hsc_order_list_bytes) {
-            fail(line, tokens[1 + hsc_order_list_bytes].column, "order list longer than 51 positions");
+            fail(line, tokens[1 + hsc_order_list_bytes].column,
+                 "order list longer than 51 positions");
         }
         for (std::size_t t = 1; t < tokens.size(); ++t) order.push_back({tokens[t], line});
     }
@@ -271,8 +279,9 @@ struct Reader {
         const auto number = tokens.size() == 2 ? parse_number(tokens[1].text, 10) : std::nullopt;
         if (!number) fail(line, tokens[0].column, "expected: pattern NUMBER");
         if (*number != pattern_count()) {
-            fail(line, tokens[1].column, "pattern " + std::to_string(*number) + " where pattern " +
-                                             std::to_string(pattern_count()) + " was due");
+            fail(line, tokens[1].column,
+                 "pattern " + std::to_string(*number) + " where pattern " +
+                     std::to_string(pattern_count()) + " was due");
         }
         if (*number >= score_patterns) {
             const std::size_t bytes = hsc_patterns_offset + (*number + 1) * hsc_pattern_bytes;
@@ -294,7 +303,8 @@ struct Reader {
                 fail(line, note.column, "unknown instrument " + quoted(note.text.substr(1)));
             }
             if (effect.text != "..") {
-                fail(line, effect.column, "an instrument change takes the whole cell: effect must be ..");
+                fail(line, effect.column,
+                     "an instrument change takes the whole cell: effect must be ..");
             }
             return {0x80, static_cast<std::uint8_t>(index)};
         }
@@ -303,17 +313,19 @@ struct Reader {
         } else if (note.text != "...") {
             const int value = note_byte_from_name(note.text);
             if (value < 0) {
-                fail(line, note.column, "bad note " + quoted(note.text) +
-                                            ": expected C-4, C#4 ... B-4, === or ...");
+                fail(line, note.column,
+                     "bad note " + quoted(note.text) + ": expected C-4, C#4 ... B-4, === or ...");
             }
             if (value < hsc_lowest_note || value > hsc_highest_note) {
-                fail(line, note.column, "note " + std::string(note.text) +
-                                            " out of range: the player plays C#0 to C-8");
+                fail(line, note.column,
+                     "note " + std::string(note.text) +
+                         " out of range: the player plays C#0 to C-8");
             }
             cell.note = static_cast<std::uint8_t>(value);
         }
         if (effect.text != "..") {
-            const auto value = effect.text.size() == 2 ? parse_number(effect.text, 16) : std::nullopt;
+            const auto value =
+                effect.text.size() == 2 ? parse_number(effect.text, 16) : std::nullopt;
             if (!value) {
                 fail(line, effect.column,
                      "bad effect " + quoted(effect.text) + ": expected two hex digits or ..");
@@ -325,27 +337,31 @@ struct Reader {
 
     void read_row(const std::vector<Token>& tokens, int line) {
         const auto number = parse_number(tokens[0].text, 10);
-        if (!number) fail(line, tokens[0].column, "expected a row number, found " + quoted(tokens[0].text));
+        if (!number)
+            fail(line, tokens[0].column, "expected a row number, found " + quoted(tokens[0].text));
         if (pattern_rows == hsc_rows) fail(line, tokens[0].column, "pattern longer than 64 rows");
         if (*number != pattern_rows) {
-            fail(line, tokens[0].column, "row " + std::to_string(*number) + " where row " +
-                                             std::to_string(pattern_rows) + " was due");
+            fail(line, tokens[0].column,
+                 "row " + std::to_string(*number) + " where row " + std::to_string(pattern_rows) +
+                     " was due");
         }
         const std::size_t cell_tokens = tokens.size() - 1;
         if (cell_tokens > 2 * hsc_channels) {
             fail(line, tokens[1 + 2 * hsc_channels].column, "more than 9 channels");
         }
         if (cell_tokens % 2 != 0) {
-            fail(line, tokens.back().column, "each cell is a note and an effect; this one lacks the effect");
+            fail(line, tokens.back().column,
+                 "each cell is a note and an effect; this one lacks the effect");
         }
         if (cell_tokens < 2 * hsc_channels) {
-            fail(line, tokens.back().column, "row has " + std::to_string(cell_tokens / 2) +
-                                                 " channels, needs 9");
+            fail(line, tokens.back().column,
+                 "row has " + std::to_string(cell_tokens / 2) + " channels, needs 9");
         }
         const int pattern = pattern_count() - 1;
         for (int channel = 0; channel < hsc_channels; ++channel) {
             const Cell cell = read_cell(tokens[1 + 2 * channel], tokens[2 + 2 * channel], line);
-            const std::size_t at = hsc_cell_offset(pattern, pattern_rows, channel) - hsc_patterns_offset;
+            const std::size_t at =
+                hsc_cell_offset(pattern, pattern_rows, channel) - hsc_patterns_offset;
             patterns[at] = cell.note;
             patterns[at + 1] = cell.effect;
         }
@@ -356,14 +372,15 @@ struct Reader {
         close_block();
         const int end_line = last_line + 1;
         if (instruments.size() != hsc_channels) {
-            fail(end_line, 1, "the score has " + std::to_string(instruments.size()) +
-                                  " instruments, needs 9: one per channel");
+            fail(end_line, 1,
+                 "the score has " + std::to_string(instruments.size()) +
+                     " instruments, needs 9: one per channel");
         }
         if (pattern_count() != score_patterns) {
             const std::size_t bytes = hsc_patterns_offset + patterns.size();
-            fail(end_line, 1, "module size off: " + std::to_string(pattern_count()) +
-                                  " patterns make " + std::to_string(bytes) +
-                                  " bytes, the module holds 13107 (10 patterns)");
+            fail(end_line, 1,
+                 "module size off: " + std::to_string(pattern_count()) + " patterns make " +
+                     std::to_string(bytes) + " bytes, the module holds 13107 (10 patterns)");
         }
         if (!order_line) fail(end_line, 1, "the score has no order list");
         if (order.empty()) fail(order_line, 1, "the order list is empty");
@@ -371,15 +388,17 @@ struct Reader {
         std::vector<std::uint8_t> module(score_module_bytes, 0);
         for (std::size_t i = 0; i < instruments.size(); ++i) {
             const auto record = instrument_record(instruments[i]);
-            std::copy(record.begin(), record.end(), module.begin() + i * hsc_instrument_record_bytes);
+            std::copy(record.begin(), record.end(),
+                      module.begin() + i * hsc_instrument_record_bytes);
         }
         std::fill_n(module.begin() + hsc_order_list_offset, hsc_order_list_bytes, hsc_order_end);
         for (std::size_t p = 0; p < order.size(); ++p) {
             const auto& [token, line] = order[p];
             const auto pattern = parse_number(token.text, 10);
             if (!pattern || *pattern >= pattern_count()) {
-                fail(line, token.column, "order position " + std::to_string(p) + " names " +
-                                             quoted(token.text) + ", not a pattern of the score");
+                fail(line, token.column,
+                     "order position " + std::to_string(p) + " names " + quoted(token.text) +
+                         ", not a pattern of the score");
             }
             module[hsc_order_list_offset + p] = static_cast<std::uint8_t>(*pattern);
         }

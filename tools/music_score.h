@@ -22,7 +22,7 @@ constexpr std::size_t score_module_bytes = hsc_patterns_offset + score_patterns 
 
 constexpr std::uint8_t hsc_order_end = 0xFF;
 constexpr std::uint8_t hsc_key_off = 0x7F;
-constexpr int hsc_lowest_note = 1;   // C#0
+constexpr int hsc_lowest_note = 1;    // C#0
 constexpr int hsc_highest_note = 96;  // C-8
 
 // Where a cell's bytes lie in a module.

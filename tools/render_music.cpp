@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint64_t max_ticks_per_pass = 50 * 64 * 16;
 
 struct Rendering {
-    std::vector<std::int16_t> stereo;  // interleaved left, right
+    std::vector<std::int16_t> stereo;           // interleaved left, right
     std::vector<std::uint64_t> pass_end_ticks;  // the tick that begins the next pass, per pass
     bool complete = false;
 };
@@ -87,7 +87,9 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& stereo)
     return std::rename(tmp_path.c_str(), path.c_str()) == 0;
 }
 
-double dbfs(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1.0) / 32768.0); }
+double dbfs(double amplitude) {
+    return 20.0 * std::log10(std::max(amplitude, 1.0) / 32768.0);
+}
 
 int usage() {
     std::fprintf(stderr, "usage: render_music [--passes N] [--module FILE.bin] OUTPUT.wav\n");
