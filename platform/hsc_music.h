@@ -12,7 +12,7 @@
 #include <memory>
 
 class HscMusic {
-public:
+  public:
     static constexpr int sample_rate_hz = 49716;  // the OPL2's own rate: no resampling inside
     static constexpr int channels = 2;            // the chip writes interleaved left, right
     static constexpr std::uint64_t pit_hz = 1193182;
@@ -39,7 +39,7 @@ public:
     // the next tick takes the song back to position 0. For tools and tests that follow a song.
     int song_position() const;
 
-private:
+  private:
     struct Engine;
     std::unique_ptr<Engine> engine_;
     bool playing_ = false;
