@@ -403,9 +403,6 @@ struct Reader {
             module[hsc_order_list_offset + p] = static_cast<std::uint8_t>(*pattern);
         }
         std::copy(patterns.begin(), patterns.end(), module.begin() + hsc_patterns_offset);
-        if (module.size() != score_module_bytes) {
-            fail(end_line, 1, "module size off: " + std::to_string(module.size()) + " bytes");
-        }
         return module;
     }
 };
