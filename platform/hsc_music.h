@@ -12,7 +12,7 @@
 #include <memory>
 
 class HscMusic {
-public:
+  public:
     static constexpr int sample_rate_hz = 49716;  // the OPL2's own rate: no resampling inside
     static constexpr int channels = 2;            // the chip writes interleaved left, right
     static constexpr std::uint64_t pit_hz = 1193182;
@@ -34,8 +34,12 @@ public:
     bool playing() const { return playing_; }
     std::uint64_t samples_rendered() const { return sample_; }
     std::uint64_t ticks_played() const { return tick_; }
+    // The order position the player is on (0 when nothing is loaded). It moves past the last
+    // pattern's final row, so after the last position it reads the end mark's position until
+    // the next tick takes the song back to position 0. For tools and tests that follow a song.
+    int song_position() const;
 
-private:
+  private:
     struct Engine;
     std::unique_ptr<Engine> engine_;
     bool playing_ = false;
