@@ -9,6 +9,9 @@ intro=$1
 probe=$2
 shift 2
 
+# A sanitizer build reports leaks at exit; those of system libraries are not the intro's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp"
+
 work=$(mktemp -d)
 xvfb_pid=
 intro_pid=
