@@ -5,8 +5,6 @@
 //   e2e_probe check-picture WINDOW X Y WIDTH HEIGHT
 //                                    the window shows the background picture scaled into that
 //                                    rectangle, nearest neighbour, with black everywhere else
-//   e2e_probe module-is-blank        exit status 0 when the compiled-in music module is still
-//                                    the all-zero stand-in of a tree without its song
 //
 // The picture check leaves out what the show draws over the picture at its start: the
 // scroller's rows at the top and the plasma panel, where the dot tunnel runs.
@@ -108,22 +106,13 @@ int check_picture(Display* display, Window window, int left, int top, int width,
     return wrong_picture == 0 && wrong_bars == 0 ? 0 : 1;
 }
 
-bool module_is_blank() {
-    for (const std::uint8_t byte : compiled_music_module) {
-        if (byte != 0) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "module-is-blank" && argc == 2) return module_is_blank() ? 0 : 1;
     if (!((command == "close" && argc == 3) || (command == "check-picture" && argc == 7))) {
         std::fprintf(stderr, "usage: e2e_probe close WINDOW\n"
-                             "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n"
-                             "       e2e_probe module-is-blank\n");
+                             "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

@@ -15,7 +15,6 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BA
 work=$(mktemp -d)
 xvfb_pid=
 intro_pid=
-skip_status=77
 
 cleanup() {
     [ -n "$intro_pid" ] && kill -KILL "$intro_pid" 2>/dev/null || true

@@ -2,10 +2,6 @@
 # Once the song has started, the audio output carries sound, not silence. The samples are
 # read from what SDL's disk driver wrote: 49716 Hz, 16-bit stereo.
 source "$(dirname "$0")/harness.sh"
-if "$probe" module-is-blank; then
-    echo "the compiled-in music module is still all zeros: nothing to hear yet"
-    exit "$skip_status"
-fi
 start_xvfb
 start_intro
 wait_for_window
