@@ -3,7 +3,8 @@
 # they are missing, configures, builds, then runs the intro or every test.
 #
 #   ./build.sh run     build and run the intro (Escape ends it)
-#   ./build.sh test    build and run every test
+#   ./build.sh test    build and run every test, then again under AddressSanitizer and
+#                      UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -39,6 +40,9 @@ case "${1:-}" in
         install_missing_packages
         build build
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+        build build-sanitize -DINTRO_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF
+        ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
         ;;
     *)
         echo "usage: $0 run|test" >&2

@@ -1,3 +1,5 @@
 #include "app/lifecycle.h"
 
-int main() { return intro_main(); }
+int main() {
+    return intro_main();
+}

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 // Truncates toward zero to a signed 16-bit integer. The show only converts values that fit.
-constexpr std::int16_t trunc16(double v) { return static_cast<std::int16_t>(static_cast<std::int32_t>(v)); }
+constexpr std::int16_t trunc16(double v) {
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
+}
 
 // a + b in 16-bit two's complement.
 constexpr std::int16_t add16(std::int16_t a, int b) {

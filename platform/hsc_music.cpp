@@ -13,7 +13,7 @@ namespace {
 
 // Hands the player the module straight from memory; the name only has to end in ".hsc".
 class MemoryProvider : public CFileProvider {
-public:
+  public:
     MemoryProvider(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
     binistream* open(std::string) const override {
         auto* stream = new binisstream(const_cast<std::uint8_t*>(bytes_), static_cast<long>(size_));
@@ -23,7 +23,7 @@ public:
     }
     void close(binistream* stream) const override { delete stream; }
 
-private:
+  private:
     const std::uint8_t* bytes_;
     std::size_t size_;
 };
@@ -61,7 +61,8 @@ void HscMusic::render(std::int16_t* stereo, std::size_t frames) {
             ++tick_;
         }
         const std::uint64_t until_tick = hsc_tick_sample(tick_) - sample_;
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(frames, until_tick));
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(frames, until_tick));
         engine_->opl.update(stereo, static_cast<int>(chunk));
         stereo += chunk * channels;
         frames -= chunk;

@@ -12,7 +12,7 @@
 #include <memory>
 
 class HscMusic {
-public:
+  public:
     static constexpr int sample_rate_hz = 49716;  // the OPL2's own rate: no resampling inside
     static constexpr int channels = 2;            // the chip writes interleaved left, right
     static constexpr std::uint64_t pit_hz = 1193182;
@@ -35,7 +35,7 @@ public:
     std::uint64_t samples_rendered() const { return sample_; }
     std::uint64_t ticks_played() const { return tick_; }
 
-private:
+  private:
     struct Engine;
     std::unique_ptr<Engine> engine_;
     bool playing_ = false;

@@ -11,7 +11,9 @@ bool KeyboardBuffer::push(KeyStroke stroke) {
     return true;
 }
 
-bool KeyboardBuffer::available() const { return escape_latched_ || scan_pending_ || count_ > 0; }
+bool KeyboardBuffer::available() const {
+    return escape_latched_ || scan_pending_ || count_ > 0;
+}
 
 std::uint8_t KeyboardBuffer::read() {
     if (scan_pending_) {
@@ -30,4 +32,6 @@ std::uint8_t KeyboardBuffer::read() {
     return stroke.ascii;
 }
 
-void KeyboardBuffer::clear() { *this = KeyboardBuffer{}; }
+void KeyboardBuffer::clear() {
+    *this = KeyboardBuffer{};
+}

@@ -16,7 +16,7 @@ struct KeyStroke {
 };
 
 class KeyboardBuffer {
-public:
+  public:
     static constexpr int capacity = 15;
 
     // False when the buffer was full and the stroke was dropped.
@@ -31,7 +31,7 @@ public:
     void latch_escape() { escape_latched_ = true; }
     bool escape_latched() const { return escape_latched_; }
 
-private:
+  private:
     std::array<KeyStroke, capacity> strokes_{};
     int head_ = 0;
     int count_ = 0;

@@ -44,7 +44,7 @@ void display_frame_complete();
 // --- DOS console keyboard -----------------------------------------------------------------------
 // The BIOS buffer holds 15 key strokes and drops the rest. A read gives the stroke's character;
 // for an extended key it gives 0 and the next read gives the PC scan code.
-bool console_key_available();  // never waits
+bool console_key_available();     // never waits
 std::uint8_t console_read_key();  // no echo; only called when a key is available
 
 // --- DOS heap ------------------------------------------------------------------------------------

@@ -39,7 +39,7 @@ constexpr std::uint64_t retrace_ends_by(std::uint64_t dot) {
 // same state within one interval is answered at the next edge, and the backend sleeps (or
 // moves virtual time) until then. The answers are exactly those of a spinning poll.
 class RetraceReader {
-public:
+  public:
     // Returns the dot at which the read made at `now_dot` is answered (now_dot or later).
     std::uint64_t answer_dot(std::uint64_t now_dot) {
         std::uint64_t dot = now_dot;
@@ -50,7 +50,7 @@ public:
     }
     void reset() { has_previous_ = false; }
 
-private:
+  private:
     bool has_previous_ = false;
     std::uint64_t previous_next_edge_ = 0;
 };

@@ -27,6 +27,7 @@ constexpr std::uint8_t del = 0x53;
 
 // F1..F12 by number.
 constexpr std::uint8_t function_key(int n) {
-    return n <= 10 ? static_cast<std::uint8_t>(f1 + n - 1) : static_cast<std::uint8_t>(f11 + n - 11);
+    return n <= 10 ? static_cast<std::uint8_t>(f1 + n - 1)
+                   : static_cast<std::uint8_t>(f11 + n - 11);
 }
 }  // namespace scan_code

@@ -8,7 +8,9 @@
 // Key codes as poll_key forms them: an ordinary key is its character, an extended key
 // 256 + its scan code.
 constexpr std::int16_t key_escape = 27;
-constexpr std::int16_t extended_key_code(std::uint8_t scan) { return static_cast<std::int16_t>(256 + scan); }
+constexpr std::int16_t extended_key_code(std::uint8_t scan) {
+    return static_cast<std::int16_t>(256 + scan);
+}
 
 // The function key that opens the hidden show.
 constexpr std::int16_t hidden_show_key = extended_key_code(scan_code::f1);

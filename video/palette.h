@@ -22,10 +22,14 @@ constexpr PaletteColour band_colour(int j) {
     const int d = 4 * m + 3;
     auto c = [](int v) { return static_cast<std::uint8_t>(v); };
     switch (k) {
-        case 0: return {0, 0, c(d)};
-        case 1: return {0, c(d), c(63 - 3 * m)};
-        case 2: return {c(d), c(63 - d), c(16 - m)};
-        default: return {c(63 - d), 0, 0};
+        case 0:
+            return {0, 0, c(d)};
+        case 1:
+            return {0, c(d), c(63 - 3 * m)};
+        case 2:
+            return {c(d), c(63 - d), c(16 - m)};
+        default:
+            return {c(63 - d), 0, 0};
     }
 }
 

@@ -12,7 +12,9 @@ std::uint8_t* const screen = video_memory;
 static_assert(sizeof background_picture == frame_bytes);
 static_assert(video_memory_bytes == frame_bytes);
 
-void clear_to_background() { std::memcpy(back_buffer, background_picture, frame_bytes); }
+void clear_to_background() {
+    std::memcpy(back_buffer, background_picture, frame_bytes);
+}
 
 void wait_vertical_retrace() {
     while (!(port_read(port_input_status_1) & input_status_vertical_retrace)) {

@@ -63,14 +63,30 @@ void on_present(std::function<void(const PresentedFrame&)> callback) {
     machine().present_callback = std::move(callback);
 }
 
-const std::vector<Event>& events() { return machine().events; }
-const std::vector<RecordedFrame>& recorded_frames() { return machine().frames; }
-std::uint32_t frames_presented() { return machine().presented; }
-std::uint8_t video_mode() { return machine().mode; }
-std::uint64_t now_dot() { return machine().dot; }
-const DacPalette& dac() { return machine().dac.entries; }
-const KeyboardBuffer& keyboard() { return machine().keyboard; }
-bool allocated() { return machine().block != nullptr; }
+const std::vector<Event>& events() {
+    return machine().events;
+}
+const std::vector<RecordedFrame>& recorded_frames() {
+    return machine().frames;
+}
+std::uint32_t frames_presented() {
+    return machine().presented;
+}
+std::uint8_t video_mode() {
+    return machine().mode;
+}
+std::uint64_t now_dot() {
+    return machine().dot;
+}
+const DacPalette& dac() {
+    return machine().dac.entries;
+}
+const KeyboardBuffer& keyboard() {
+    return machine().keyboard;
+}
+bool allocated() {
+    return machine().block != nullptr;
+}
 
 void render_music(std::int16_t* stereo, std::size_t frames) {
     Machine& m = machine();
@@ -81,7 +97,9 @@ void render_music(std::int16_t* stereo, std::size_t frames) {
     }
 }
 
-bool music_playing() { return machine().music && machine().music->playing(); }
+bool music_playing() {
+    return machine().music && machine().music->playing();
+}
 
 }  // namespace headless
 
@@ -95,7 +113,9 @@ bool video_bios_set_mode(std::uint8_t mode) {
     return true;
 }
 
-void port_write(std::uint16_t port, std::uint8_t value) { machine().dac.write_port(port, value); }
+void port_write(std::uint16_t port, std::uint8_t value) {
+    machine().dac.write_port(port, value);
+}
 
 std::uint8_t port_read(std::uint16_t port) {
     if (port != port_input_status_1) return 0xFF;
@@ -120,8 +140,12 @@ void display_frame_complete() {
     }
 }
 
-bool console_key_available() { return machine().keyboard.available(); }
-std::uint8_t console_read_key() { return machine().keyboard.read(); }
+bool console_key_available() {
+    return machine().keyboard.available();
+}
+std::uint8_t console_read_key() {
+    return machine().keyboard.read();
+}
 
 void* dos_alloc(std::size_t bytes) {
     auto& m = machine();

@@ -20,26 +20,26 @@ namespace headless {
 
 struct Settings {
     bool card_present = true;
-    bool fail_allocation = false;  // dos_alloc returns nullptr
-    bool record_frames = false;    // keep a copy of every presented frame in recorded_frames()
-    bool render_music = false;     // run the real player so render_music() gives the song
-    bool display_available = true; // video_bios_set_mode(0x13) fails when false
+    bool fail_allocation = false;   // dos_alloc returns nullptr
+    bool record_frames = false;     // keep a copy of every presented frame in recorded_frames()
+    bool render_music = false;      // run the real player so render_music() gives the song
+    bool display_available = true;  // video_bios_set_mode(0x13) fails when false
 };
 
 enum class EventKind { set_video_mode, player_detect, player_start, player_stop };
 
 struct Event {
     EventKind kind;
-    int value = 0;  // the mode for set_video_mode, 1/0 found for player_detect
+    int value = 0;                       // the mode for set_video_mode, 1/0 found for player_detect
     std::uint32_t frames_presented = 0;  // presented frames before the event
     bool operator==(const Event&) const = default;
 };
 
 struct PresentedFrame {
-    std::uint32_t index;              // 0 for the first frame presented since reset
-    std::uint64_t dot;                // virtual time of the presentation, in VGA dots
-    const std::uint8_t* pixels;       // 64000 bytes, valid during the callback
-    const DacPalette* palette;        // the DAC as it stood at the presentation
+    std::uint32_t index;         // 0 for the first frame presented since reset
+    std::uint64_t dot;           // virtual time of the presentation, in VGA dots
+    const std::uint8_t* pixels;  // 64000 bytes, valid during the callback
+    const DacPalette* palette;   // the DAC as it stood at the presentation
 };
 
 struct RecordedFrame {
@@ -75,7 +75,9 @@ void render_music(std::int16_t* stereo, std::size_t frames);
 bool music_playing();
 
 constexpr KeyStroke escape_key{27, 0x01};
-constexpr KeyStroke extended_key(std::uint8_t scan) { return KeyStroke{0, scan}; }
+constexpr KeyStroke extended_key(std::uint8_t scan) {
+    return KeyStroke{0, scan};
+}
 constexpr KeyStroke ascii_key(char c, std::uint8_t scan = 0) {
     return KeyStroke{static_cast<std::uint8_t>(c), scan};
 }

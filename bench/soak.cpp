@@ -1,0 +1,101 @@
+// intro_soak [FRAMES]: runs the main show for a million frames (by default) on the headless PC
+// with the music rendered beside it, visiting the hidden show every 50000 frames, and prints
+// the frame rate and the memory in use near the start and at the end. The show allocates only
+// its one back buffer, so the figures at the end must equal those at the start.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/lifecycle.h"
+#include "platform/headless/headless.h"
+#include "platform/hsc_music.h"
+#include "platform/retrace_clock.h"
+#include "platform/scan_codes.h"
+
+namespace {
+
+constexpr std::uint32_t hidden_show_every = 50000;
+constexpr std::uint32_t hidden_show_frames = 200;
+constexpr std::uint32_t report_every = 100000;
+
+// Resident and peak resident memory of this process, in KiB.
+struct Memory {
+    long rss_kib = 0;
+    long peak_kib = 0;
+};
+
+Memory read_memory() {
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") status >> m.rss_kib;
+        if (key == "VmHWM:") status >> m.peak_kib;
+    }
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::uint32_t frames =
+        argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
+    headless::reset({.render_music = true});
+    for (std::uint32_t f = hidden_show_every; f < frames; f += hidden_show_every) {
+        headless::script_key(f, headless::extended_key(scan_code::f1));
+        headless::script_key(f + hidden_show_frames, headless::escape_key);
+    }
+    headless::end_after_frames(frames);
+
+    // The music is pulled in step with the frames: by the end of frame k, all samples up to
+    // the start of frame k + 1.
+    std::vector<std::int16_t> audio;
+    std::uint64_t samples_done = 0;
+    Memory at_start;
+    auto started = std::chrono::steady_clock::now();
+    auto lap = started;
+    headless::on_present([&](const headless::PresentedFrame& frame) {
+        const std::uint64_t due =
+            (frame.dot + vga_dots_per_refresh) * HscMusic::sample_rate_hz / vga_dot_clock_hz;
+        audio.resize((due - samples_done) * HscMusic::channels);
+        headless::render_music(audio.data(), due - samples_done);
+        samples_done = due;
+        const std::uint32_t done = frame.index + 1;
+        if (done == 10000) at_start = read_memory();
+        if (done % report_every == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            const double s = std::chrono::duration<double>(now - lap).count();
+            const Memory m = read_memory();
+            std::fprintf(stderr, "%8u frames  %8.0f frames/s  rss %ld KiB\n", done,
+                         report_every / s, m.rss_kib);
+            lap = now;
+        }
+    });
+
+    std::FILE* keep_stdout = stdout;
+    stdout = std::fopen("/dev/null", "w");  // the lifecycle's console lines
+    const int status = intro_main();
+    std::fclose(stdout);
+    stdout = keep_stdout;
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const Memory at_end = read_memory();
+    std::printf("frames presented     %u (main and hidden show)\n", headless::frames_presented());
+    std::printf("music rendered       %.1f s at %d Hz\n",
+                static_cast<double>(samples_done) / HscMusic::sample_rate_hz,
+                HscMusic::sample_rate_hz);
+    std::printf("wall time            %.2f s\n", seconds);
+    std::printf("frames per second    %.0f (%.0f times real time)\n",
+                headless::frames_presented() / seconds,
+                headless::frames_presented() / seconds / 70.086);
+    std::printf("memory at 10k frames rss %ld KiB, peak %ld KiB\n", at_start.rss_kib,
+                at_start.peak_kib);
+    std::printf("memory at the end    rss %ld KiB, peak %ld KiB\n", at_end.rss_kib,
+                at_end.peak_kib);
+    std::printf("memory growth        %ld KiB\n", at_end.rss_kib - at_start.rss_kib);
+    return status;
+}

@@ -1,0 +1,96 @@
+// The program's life on the headless PC: what it prints, which modes it sets and which player
+// commands it gives, in which order, on every path.
+#include "app/lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/assets.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+using headless::Event;
+using headless::EventKind;
+
+struct IntroRun {
+    int status;
+    std::string out;
+    std::string err;
+    std::vector<Event> events;
+};
+
+IntroRun run_intro(const headless::Settings& settings, std::uint32_t frames = 1) {
+    headless::reset(settings);
+    headless::end_after_frames(frames);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = intro_main();
+    std::fflush(stdout);
+    IntroRun run{status, testing::internal::GetCapturedStdout(),
+                 testing::internal::GetCapturedStderr(), headless::events()};
+    return run;
+}
+
+std::vector<EventKind> kinds(const std::vector<Event>& events) {
+    std::vector<EventKind> out;
+    for (const Event& e : events) out.push_back(e.kind);
+    return out;
+}
+
+constexpr const char* credits =
+    "HSC-Playroutines by Marlow/VTQ - Kelvo Soft\nC implementation by R-Wick/QZ\n";
+
+}  // namespace
+
+TEST(Lifecycle, WithoutCardPrintsOneLineAndTouchesNothing) {
+    const IntroRun run = run_intro({.card_present = false});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Adlib not detected, exiting...\n");
+    ASSERT_EQ(run.events.size(), 1u);  // no mode switch, no start, no stop
+    EXPECT_EQ(run.events[0], (Event{EventKind::player_detect, 0, 0}));
+    EXPECT_EQ(headless::video_mode(), video_mode_text);
+    EXPECT_EQ(adlib_present, 0);
+    EXPECT_EQ(music_module, compiled_music_module);  // set on this path too
+}
+
+TEST(Lifecycle, WithCardPrintsDetectionAndCreditsThenRunsTheShowInMode13h) {
+    const IntroRun run = run_intro({}, 3);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("Adlib detected and used.\n") + credits);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(adlib_present, 1);
+    const std::vector<Event> expected = {
+        {EventKind::player_detect, 1, 0},
+        {EventKind::player_start, 0, 0},
+        {EventKind::set_video_mode, video_mode_13h, 0},
+        {EventKind::set_video_mode, video_mode_text, 3},  // text mode first ...
+        {EventKind::player_stop, 0, 3},                   // ... then the music stops
+    };
+    EXPECT_EQ(run.events, expected);
+    EXPECT_FALSE(headless::allocated());  // the back buffer was given back
+}
+
+TEST(Lifecycle, BackBufferThatCannotBeAllocatedEndsCleanlyWithAnError) {
+    const IntroRun run = run_intro({.fail_allocation = true});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("memory"), std::string::npos) << run.err;
+    EXPECT_EQ(headless::frames_presented(), 0u);
+    EXPECT_EQ(kinds(run.events),
+              (std::vector<EventKind>{EventKind::player_detect, EventKind::player_start,
+                                      EventKind::set_video_mode, EventKind::set_video_mode,
+                                      EventKind::player_stop}));
+    EXPECT_EQ(headless::video_mode(), video_mode_text);
+}
+
+TEST(Lifecycle, DisplayThatCannotBeOpenedStopsTheMusicAndFails) {
+    const IntroRun run = run_intro({.display_available = false});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+    EXPECT_EQ(headless::frames_presented(), 0u);
+    EXPECT_EQ(kinds(run.events),
+              (std::vector<EventKind>{EventKind::player_detect, EventKind::player_start,
+                                      EventKind::set_video_mode, EventKind::player_stop}));
+}

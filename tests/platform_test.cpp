@@ -1,0 +1,97 @@
+// The shared pieces of the emulated PC: retrace timing, the keyboard buffer, the DAC ports.
+#include <gtest/gtest.h>
+
+#include "platform/keyboard_buffer.h"
+#include "platform/pc.h"
+#include "platform/retrace_clock.h"
+#include "platform/vga_dac.h"
+
+TEST(RetraceClock, RefreshIs70Point086Hertz) {
+    const double hz = static_cast<double>(vga_dot_clock_hz) / vga_dots_per_refresh;
+    EXPECT_NEAR(hz, 70.086, 0.0005);
+}
+
+TEST(RetraceClock, PollingFromTheDisplayPeriodEndsAtTheNextRetraceEnd) {
+    RetraceReader reader;
+    std::uint64_t dot = 1000;  // in the display period
+    // The wait's first phase: reads until the bit is 1.
+    dot = reader.answer_dot(dot);
+    EXPECT_FALSE(retrace_active(dot));
+    dot = reader.answer_dot(dot);
+    EXPECT_TRUE(retrace_active(dot));
+    EXPECT_EQ(dot, retrace_start_dot);
+    // Second phase: reads until the bit is 0 again.
+    dot = reader.answer_dot(dot);
+    EXPECT_FALSE(retrace_active(dot));
+    EXPECT_EQ(dot, retrace_end_dot);
+}
+
+TEST(RetraceClock, PollingInsideARetraceEndsWhenThatRetraceEnds) {
+    RetraceReader reader;
+    std::uint64_t dot = 5 * vga_dots_per_refresh + retrace_start_dot + 10;
+    dot = reader.answer_dot(dot);
+    EXPECT_TRUE(retrace_active(dot));
+    dot = reader.answer_dot(dot);
+    EXPECT_EQ(dot, 5 * vga_dots_per_refresh + retrace_end_dot);
+    EXPECT_EQ(retrace_ends_by(dot), 6u);
+    EXPECT_EQ(retrace_ends_by(dot - 1), 5u);
+}
+
+TEST(KeyboardBuffer, HoldsFifteenStrokesAndDropsTheRest) {
+    KeyboardBuffer keys;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(keys.push({static_cast<std::uint8_t>('a' + i), 0x1E}), i < 15) << i;
+    }
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_TRUE(keys.available());
+        EXPECT_EQ(keys.read(), 'a' + i);
+    }
+    EXPECT_FALSE(keys.available());
+    EXPECT_TRUE(keys.push({'z', 0x2C}));  // room again once read
+}
+
+TEST(KeyboardBuffer, ExtendedKeyReadsAsZeroThenScanCode) {
+    KeyboardBuffer keys;
+    keys.push({0, 0x3B});
+    keys.push({27, 0x01});
+    EXPECT_EQ(keys.read(), 0);
+    EXPECT_TRUE(keys.available());
+    EXPECT_EQ(keys.read(), 0x3B);
+    EXPECT_EQ(keys.read(), 27);
+    EXPECT_FALSE(keys.available());
+}
+
+TEST(KeyboardBuffer, LatchedEscapeAnswersEveryRead) {
+    KeyboardBuffer keys;
+    keys.push({0, 0x48});
+    EXPECT_EQ(keys.read(), 0);
+    keys.latch_escape();
+    EXPECT_EQ(keys.read(), 0x48);  // a half-read extended key is finished first
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(keys.available());
+        EXPECT_EQ(keys.read(), 27);
+    }
+}
+
+TEST(VgaDac, IndexThenThreeSixBitComponentsThenAdvance) {
+    VgaDac dac;
+    dac.write_port(port_dac_write_index, 255);
+    for (int v : {1, 2, 0xFF, 4, 5, 6}) dac.write_port(port_dac_data, static_cast<std::uint8_t>(v));
+    EXPECT_EQ(dac.entries[255], (DacEntry{1, 2, 63}));
+    EXPECT_EQ(dac.entries[0], (DacEntry{4, 5, 6}));  // the index wrapped
+    dac.write_port(port_dac_data, 9);
+    dac.write_port(port_dac_write_index, 7);  // restarts at red
+    dac.write_port(port_dac_data, 10);
+    EXPECT_EQ(dac.entries[1][0], 9);
+    EXPECT_EQ(dac.entries[7][0], 10);
+}
+
+TEST(VgaDac, WideningMapsSixBitsOntoTheFullEightBitRange) {
+    for (int v = 0; v < 64; ++v) {
+        const int wide = widen_dac_value(static_cast<std::uint8_t>(v));
+        EXPECT_EQ(wide, (v << 2) | (v >> 4));
+        EXPECT_EQ(wide >> 2, v);
+    }
+    EXPECT_EQ(widen_dac_value(0), 0);
+    EXPECT_EQ(widen_dac_value(63), 255);
+}
