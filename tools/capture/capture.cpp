@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -81,7 +81,9 @@ bool make_directory(const std::string& dir, std::string& error) {
     return false;
 }
 
-void report(const std::string& message) { std::fprintf(stderr, "intro-capture: %s\n", message.c_str()); }
+void report(const std::string& message) {
+    std::fprintf(stderr, "intro-capture: %s\n", message.c_str());
+}
 
 bool export_assets(const std::string& dir, std::string& error) {
     if (!make_directory(dir, error)) return false;
@@ -89,8 +91,8 @@ bool export_assets(const std::string& dir, std::string& error) {
         const std::string final_path = dir + "/" + asset.file_name;
         const std::string temporary = begin_pending_file(final_path);
         std::FILE* file = std::fopen(temporary.c_str(), "wb");
-        const bool written = file != nullptr &&
-                             std::fwrite(asset.bytes, 1, asset.size, file) == asset.size;
+        const bool written =
+            file != nullptr && std::fwrite(asset.bytes, 1, asset.size, file) == asset.size;
         const bool closed = file != nullptr && std::fclose(file) == 0;
         if (!written || !closed || !complete_pending_file(temporary, final_path)) {
             error = final_path + ": " + std::strerror(errno);
@@ -276,7 +278,8 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
             }
         }
     }
-    if (!options.wav_path.empty() && !check_output_file("--wav", options.wav_path, options.force, error)) {
+    if (!options.wav_path.empty() &&
+        !check_output_file("--wav", options.wav_path, options.force, error)) {
         return false;
     }
     if (!options.video_path.empty()) {
@@ -294,7 +297,8 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
         if (!check_output_directory("--export-assets", options.export_dir, error)) return false;
         for (const ExportedAsset& asset : exported_assets()) {
             const std::string path = options.export_dir + "/" + asset.file_name;
-            if (path_exists(path) && !check_output_file("--export-assets", path, options.force, error)) {
+            if (path_exists(path) &&
+                !check_output_file("--export-assets", path, options.force, error)) {
                 return false;
             }
         }

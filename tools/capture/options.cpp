@@ -1,8 +1,9 @@
 #include "tools/capture/options.h"
 
+#include <strings.h>
+
 #include <array>
 #include <charconv>
-#include <strings.h>
 
 #include "platform/scan_codes.h"
 
@@ -45,7 +46,9 @@ struct NamedKey {
     KeyStroke stroke;
 };
 
-constexpr KeyStroke extended(std::uint8_t scan) { return KeyStroke{0, scan}; }
+constexpr KeyStroke extended(std::uint8_t scan) {
+    return KeyStroke{0, scan};
+}
 
 constexpr std::array named_keys{
     NamedKey{"Escape", {27, scan_code::escape}},
@@ -226,8 +229,8 @@ bool parse_capture_arguments(const std::vector<std::string>& args, CaptureOption
     const std::string last_frame = std::to_string(total - 1);
     for (const ScriptedKey& key : options.keys) {
         if (key.after_frame >= total) {
-            error = "--keys: frame " + std::to_string(key.after_frame) +
-                    " is out of range 0 to " + last_frame;
+            error = "--keys: frame " + std::to_string(key.after_frame) + " is out of range 0 to " +
+                    last_frame;
             return false;
         }
     }

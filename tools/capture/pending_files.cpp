@@ -15,7 +15,9 @@ std::vector<std::string>& pending_paths() {
 
 volatile std::sig_atomic_t caught_signal = 0;
 
-void remember_signal(int signal_number) { caught_signal = signal_number; }
+void remember_signal(int signal_number) {
+    caught_signal = signal_number;
+}
 
 void forget(const std::string& temporary_path) {
     auto& paths = pending_paths();
@@ -55,4 +57,6 @@ void catch_interrupt_signals() {
     std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows as a failed write instead
 }
 
-int interrupt_signal() { return caught_signal; }
+int interrupt_signal() {
+    return caught_signal;
+}

@@ -23,8 +23,8 @@ void ignore_png_warning(png_structp, png_const_charp) {}
 
 bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,
                        std::string& error) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, report_png_error, ignore_png_warning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, report_png_error,
+                                              ignore_png_warning);
     if (png == nullptr) {
         error = "libpng could not start";
         return false;

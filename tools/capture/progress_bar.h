@@ -4,12 +4,12 @@
 #include <cstdint>
 
 class ProgressBar {
-public:
+  public:
     explicit ProgressBar(std::uint32_t total_frames);
     void show(std::uint32_t frames_done);
     void finish();
 
-private:
+  private:
     bool enabled_;
     std::uint32_t total_;
     int last_permille_ = -1;

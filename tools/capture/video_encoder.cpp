@@ -86,7 +86,9 @@ bool ffmpeg_available() {
     return false;
 }
 
-VideoEncoder::~VideoEncoder() { abandon(); }
+VideoEncoder::~VideoEncoder() {
+    abandon();
+}
 
 bool VideoEncoder::start(const std::string& video_path, std::string& error) {
     int fds[2];
@@ -94,13 +96,17 @@ bool VideoEncoder::start(const std::string& video_path, std::string& error) {
         error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    const std::vector<std::string> args{
-        "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "320x200",
-        "-framerate", frame_rate, "-i", "pipe:0",
-        "-vf", scale_filter, "-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
-        "-pix_fmt", "yuv420p", "-r", frame_rate, "-video_track_timescale", "125875",
-        "-f", "mp4", video_path};
+    const std::vector<std::string> args{"-hide_banner", "-loglevel",  "error",
+                                        "-y",           "-f",         "rawvideo",
+                                        "-pix_fmt",     "rgb24",      "-video_size",
+                                        "320x200",      "-framerate", frame_rate,
+                                        "-i",           "pipe:0",     "-vf",
+                                        scale_filter,   "-c:v",       "libx264",
+                                        "-preset",      "veryfast",   "-crf",
+                                        "16",           "-pix_fmt",   "yuv420p",
+                                        "-r",           frame_rate,   "-video_track_timescale",
+                                        "125875",       "-f",         "mp4",
+                                        video_path};
     const bool spawned = spawn_ffmpeg(args, fds[0], pid_, error);
     close(fds[0]);
     if (!spawned) {
@@ -157,9 +163,10 @@ bool mux_video_with_music(const std::string& video_path, const std::string& wav_
                           const std::string& output_path, std::string& error) {
     // AAC has no 49716 Hz mode, so the music is resampled to 48 kHz for the film alone.
     const std::vector<std::string> args{
-        "-hide_banner", "-loglevel", "error", "-y", "-i", video_path, "-i", wav_path,
-        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-        "-ar", "48000", "-movflags", "+faststart", "-f", "mp4", output_path};
+        "-hide_banner", "-loglevel", "error", "-y",       "-i",  video_path, "-i",
+        wav_path,       "-map",      "0:v",   "-map",     "1:a", "-c:v",     "copy",
+        "-c:a",         "aac",       "-b:a",  "192k",     "-ar", "48000",    "-movflags",
+        "+faststart",   "-f",        "mp4",   output_path};
     pid_t pid = -1;
     return spawn_ffmpeg(args, -1, pid, error) && wait_for_ffmpeg(pid, error);
 }

@@ -3,9 +3,10 @@
 // muxed in afterwards from the recording's WAV file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/vga_dac.h"
@@ -14,7 +15,7 @@
 bool ffmpeg_available();
 
 class VideoEncoder {
-public:
+  public:
     VideoEncoder() = default;
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
@@ -28,7 +29,7 @@ public:
     // Stops ffmpeg at once, leaving whatever it wrote for the caller to remove.
     void abandon();
 
-private:
+  private:
     pid_t pid_ = -1;
     int pipe_fd_ = -1;
     std::vector<std::uint8_t> rgb_;

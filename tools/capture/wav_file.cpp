@@ -24,8 +24,12 @@ void put_u32(std::uint8_t* at, std::uint32_t v) {
     put_u16(at, v & 0xFFFF);
     put_u16(at + 2, v >> 16);
 }
-std::uint32_t get_u16(const std::uint8_t* at) { return at[0] | (std::uint32_t{at[1]} << 8); }
-std::uint32_t get_u32(const std::uint8_t* at) { return get_u16(at) | (get_u16(at + 2) << 16); }
+std::uint32_t get_u16(const std::uint8_t* at) {
+    return at[0] | (std::uint32_t{at[1]} << 8);
+}
+std::uint32_t get_u32(const std::uint8_t* at) {
+    return get_u16(at) | (get_u16(at + 2) << 16);
+}
 
 }  // namespace
 
@@ -92,7 +96,8 @@ bool WavRecording::finish(std::string& error) {
         std::vector<std::int16_t> chunk(2 * 8192);
         std::uint64_t done = 0;
         while (done < frames_) {
-            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(8192, frames_ - done));
+            const auto count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(8192, frames_ - done));
             if (std::fseek(file_, header_bytes + static_cast<long>(4 * done), SEEK_SET) != 0 ||
                 std::fread(chunk.data(), 4, count, file_) != count) {
                 return fail(error);

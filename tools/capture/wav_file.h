@@ -11,7 +11,7 @@
 #include <string>
 
 class WavRecording {
-public:
+  public:
     WavRecording() = default;
     ~WavRecording();
     WavRecording(const WavRecording&) = delete;
@@ -28,7 +28,7 @@ public:
     bool mono_so_far() const { return mono_; }
     std::uint64_t frames_written() const { return frames_; }
 
-private:
+  private:
     bool write_header(int channels, std::string& error);
     bool fail(std::string& error);
 
