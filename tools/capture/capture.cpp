@@ -121,7 +121,8 @@ struct Recording {
     std::string video_picture_temporary;
     ProgressBar progress;
 
-    explicit Recording(const CaptureOptions& o) : options(o), progress(*o.frame_total) {}
+    explicit Recording(const CaptureOptions& o)
+        : options(o), progress(*o.frame_total, o.show_progress) {}
 
     // Pulls the player's output up to `until_sample`; `use` gets each chunk of stereo frames.
     template <typename Use>

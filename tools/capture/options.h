@@ -27,6 +27,7 @@ struct CaptureOptions {
     std::string wav_path;
     std::string video_path;
     std::string export_dir;
+    bool show_progress = true;  // a bar on standard error, when that is a terminal
 };
 
 // The stroke a key name stands for, or nothing when the name is unknown. Names are matched

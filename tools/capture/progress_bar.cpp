@@ -8,8 +8,8 @@ namespace {
 constexpr int bar_width = 40;
 }
 
-ProgressBar::ProgressBar(std::uint32_t total_frames)
-    : enabled_(isatty(STDERR_FILENO) == 1), total_(total_frames) {}
+ProgressBar::ProgressBar(std::uint32_t total_frames, bool wanted)
+    : enabled_(wanted && isatty(STDERR_FILENO) == 1), total_(total_frames) {}
 
 void ProgressBar::show(std::uint32_t frames_done) {
     if (!enabled_ || total_ == 0) return;

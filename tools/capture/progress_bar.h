@@ -5,7 +5,7 @@
 
 class ProgressBar {
   public:
-    explicit ProgressBar(std::uint32_t total_frames);
+    ProgressBar(std::uint32_t total_frames, bool wanted);
     void show(std::uint32_t frames_done);
     void finish();
 
