@@ -20,11 +20,15 @@ namespace {
 
 constexpr std::uint32_t frames_per_run = 700;  // ten seconds of the show
 
-// Times each run of the body and gives the capture's speed as counters.
-template <typename Body>
-void measure_capture(benchmark::State& state, Body body) {
+// Times each run of the body and gives the capture's speed as counters. `prepare` runs before
+// each timed run, untimed.
+template <typename Prepare, typename Body>
+void measure_capture(benchmark::State& state, Prepare prepare, Body body) {
     double seconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         body();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -48,14 +52,16 @@ void run_tool_or_fail(benchmark::State& state, const CaptureOptions& options) {
 void BM_CaptureRawFrames(benchmark::State& state) {
     std::vector<std::uint8_t> frames(frames_per_run * frame_bytes);
     std::vector<DacPalette> palettes(frames_per_run);
-    measure_capture(state, [&] {
-        record_show(frames_per_run, {}, false, [&](const headless::PresentedFrame& frame) {
-            std::memcpy(&frames[frame.index * frame_bytes], frame.pixels, frame_bytes);
-            palettes[frame.index] = *frame.palette;
-            return true;
+    measure_capture(
+        state, [] {},
+        [&] {
+            record_show(frames_per_run, {}, false, [&](const headless::PresentedFrame& frame) {
+                std::memcpy(&frames[frame.index * frame_bytes], frame.pixels, frame_bytes);
+                palettes[frame.index] = *frame.palette;
+                return true;
+            });
+            benchmark::DoNotOptimize(frames.data());
         });
-        benchmark::DoNotOptimize(frames.data());
-    });
 }
 BENCHMARK(BM_CaptureRawFrames)->Unit(benchmark::kMillisecond);
 
@@ -63,10 +69,11 @@ void BM_CapturePng(benchmark::State& state) {
     const auto dir = scratch_directory();
     CaptureOptions options;
     options.frame_total = frames_per_run;
-    options.png_dir = dir.string();
-    options.force = true;
+    options.png_dir = (dir / "frames").string();
     options.show_progress = false;
-    measure_capture(state, [&] { run_tool_or_fail(state, options); });
+    // Each run writes into a fresh directory, as a user's capture would.
+    const auto clear = [&] { std::filesystem::remove_all(options.png_dir); };
+    measure_capture(state, clear, [&] { run_tool_or_fail(state, options); });
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CapturePng)->Unit(benchmark::kMillisecond);
@@ -76,9 +83,9 @@ void BM_CaptureWav(benchmark::State& state) {
     CaptureOptions options;
     options.frame_total = frames_per_run;
     options.wav_path = (dir / "music.wav").string();
-    options.force = true;
     options.show_progress = false;
-    measure_capture(state, [&] { run_tool_or_fail(state, options); });
+    const auto clear = [&] { std::filesystem::remove(options.wav_path); };
+    measure_capture(state, clear, [&] { run_tool_or_fail(state, options); });
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CaptureWav)->Unit(benchmark::kMillisecond);

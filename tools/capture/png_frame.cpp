@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "video/frame.h"
 
@@ -19,12 +22,48 @@ void report_png_error(png_structp png, png_const_charp message) {
 
 void ignore_png_warning(png_structp, png_const_charp) {}
 
+// libpng and zlib allocate the same few large blocks for every file. Handing them back to the
+// C library each time costs more than encoding a frame (the heap is trimmed and the pages are
+// faulted in and cleared again), so freed blocks are kept by size and given out again.
+struct RecycledBlock {
+    png_alloc_size_t bytes;
+    void* block;
+};
+constexpr std::size_t recycled_block_limit = 16;
+std::vector<RecycledBlock> recycled_blocks;
+
+png_voidp allocate_block(png_structp, png_alloc_size_t bytes) {
+    for (auto it = recycled_blocks.begin(); it != recycled_blocks.end(); ++it) {
+        if (it->bytes == bytes) {
+            void* block = it->block;
+            recycled_blocks.erase(it);
+            return block;
+        }
+    }
+    // Room for the size in front of the block, so that the free can file it.
+    auto* block = static_cast<png_alloc_size_t*>(std::malloc(bytes + sizeof(std::max_align_t)));
+    if (block == nullptr) return nullptr;
+    *block = bytes;
+    return reinterpret_cast<std::byte*>(block) + sizeof(std::max_align_t);
+}
+
+void free_block(png_structp, png_voidp block) {
+    if (block == nullptr) return;
+    auto* start = static_cast<std::byte*>(block) - sizeof(std::max_align_t);
+    if (recycled_blocks.size() < recycled_block_limit) {
+        recycled_blocks.push_back({*reinterpret_cast<png_alloc_size_t*>(start), block});
+    } else {
+        std::free(start);
+    }
+}
+
 }  // namespace
 
 bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,
                        std::string& error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, report_png_error,
-                                              ignore_png_warning);
+    png_structp png =
+        png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &error, report_png_error,
+                                  ignore_png_warning, nullptr, allocate_block, free_block);
     if (png == nullptr) {
         error = "libpng could not start";
         return false;
@@ -67,6 +106,8 @@ bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    static char file_buffer[1 << 16];  // one write for a typical frame
+    std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
     const bool written = write_indexed_png(file, pixels, palette, error);
     const bool closed = std::fclose(file) == 0;
     if (written && !closed) error = path + ": " + std::strerror(errno);
