@@ -1,4 +1,89 @@
-#include "effects/effects.h"
+#include <cmath>
+#include <cstring>
 
-void draw_bob_chain_a(std::int16_t, std::int16_t) {}
-void draw_bob_chain_b(std::int16_t, std::int16_t) {}
+#include "assets/assets.h"
+#include "effects/arith.h"
+#include "effects/effects.h"
+#include "video/frame.h"
+
+namespace {
+
+// A sprite row of 24 bytes, handled as three 8-byte words with the bytes side by side: every
+// operation below works on each byte on its own, so the byte order in a word does not matter.
+constexpr int words_per_row = ball_size / 8;
+static_assert(words_per_row * 8 == ball_size);
+using Word = std::uint64_t;
+constexpr Word low_seven_bits = 0x7F7F7F7F7F7F7F7Full;
+constexpr Word high_bits = 0x8080808080808080ull;
+constexpr Word every_byte_one = 0x0101010101010101ull;
+
+// The ball ready to stamp with one colour base: per row and word, the opaque bytes' colours
+// (base + shade, low 8 bits) and a mask of 0xFF where the sprite is opaque, 0 where it is not.
+struct StampedBall {
+    Word colour[ball_size][words_per_row];
+    Word opaque[ball_size][words_per_row];
+};
+
+// Byte-wise a + b, each byte wrapping on its own.
+constexpr Word add_bytes(Word a, Word b) {
+    return ((a & low_seven_bits) + (b & low_seven_bits)) ^ ((a ^ b) & high_bits);
+}
+
+// 0xFF in every byte of w that is not 0, 0 elsewhere.
+constexpr Word nonzero_bytes(Word w) {
+    const Word top = (((w & low_seven_bits) + low_seven_bits) | w) & high_bits;
+    return (top >> 7) * 0xFF;
+}
+
+StampedBall stamp_ball(std::int16_t colour_base) {
+    const Word base = every_byte_one * static_cast<std::uint8_t>(colour_base);
+    StampedBall ball;
+    for (int r = 0; r < ball_size; ++r) {
+        for (int w = 0; w < words_per_row; ++w) {
+            Word shades;
+            std::memcpy(&shades, ball_sprite + r * ball_size + w * 8, sizeof shades);
+            ball.opaque[r][w] = nonzero_bytes(shades);
+            ball.colour[r][w] = add_bytes(shades, base) & ball.opaque[r][w];
+        }
+    }
+    return ball;
+}
+
+// One bob with its top-left pixel at (left, top); transparent sprite bytes keep the frame's.
+void draw_bob(const StampedBall& ball, int left, int top) {
+    for (int r = 0; r < ball_size; ++r) {
+        std::uint8_t* row = back_buffer + pixel_offset(left, top + r);
+        for (int w = 0; w < words_per_row; ++w) {
+            Word frame;
+            std::memcpy(&frame, row + w * 8, sizeof frame);
+            frame = (frame & ~ball.opaque[r][w]) | ball.colour[r][w];
+            std::memcpy(row + w * 8, &frame, sizeof frame);
+        }
+    }
+}
+
+}  // namespace
+
+// Ten bobs on a Lissajous path inside the plasma panel. The colour base also sets how far
+// apart the bobs are along the path: 128 spreads them three times as far as 64.
+void draw_bob_chain_a(std::int16_t phase, std::int16_t colour_base) {
+    const int spread = colour_base / 32 - 1;
+    const StampedBall ball = stamp_ball(colour_base);
+    for (int k = 0; k < 10; ++k) {
+        const std::int16_t bob_x =
+            trunc16(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
+        const std::int16_t bob_y =
+            trunc16(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
+        draw_bob(ball, bob_x + panel_left, bob_y + panel_top);
+    }
+}
+
+// Eight bobs winding across the strip above the panel.
+void draw_bob_chain_b(std::int16_t phase, std::int16_t colour_base) {
+    const StampedBall ball = stamp_ball(colour_base);
+    for (int k = 0; k < 8; ++k) {
+        const std::int16_t bob_x = trunc16(std::sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
+        const std::int16_t bob_y = trunc16(std::cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
+        draw_bob(ball, bob_x, bob_y);
+    }
+}

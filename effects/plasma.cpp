@@ -1,6 +1,46 @@
+#include <cmath>
+#include <cstring>
+
+#include "effects/arith.h"
 #include "effects/effects.h"
+#include "video/frame.h"
+
+static_assert(plasma_rows == panel_width && plasma_columns == panel_height);
 
 std::uint8_t plasma_table[plasma_table_bytes];
 
-void build_plasma_table() {}
-void draw_plasma_panel(std::int16_t) {}
+namespace {
+
+// The table as the panel shows it: transposed once when it is built, so that each frame copies
+// 125 rows of 200 bytes instead of gathering every byte across the frame's rows.
+std::uint8_t plasma_panel_image[panel_height][panel_width];
+
+}  // namespace
+
+void build_plasma_table() {
+    // sin(j * 0.05) and sin(i * 0.07) depend on one index each: computed once per index, they
+    // give the same doubles as computed per entry.
+    double column_wave[plasma_columns];
+    for (int j = 0; j < plasma_columns; ++j) column_wave[j] = std::sin(j * 0.05);
+
+    for (int i = 0; i < plasma_rows; ++i) {
+        const double row_wave = std::sin(i * 0.07);
+        for (int j = 0; j < plasma_columns; ++j) {
+            const double a = column_wave[j] + row_wave;
+            const double c = (i + j) * 0.02;
+            const double e = std::sin(i * 0.1 + j * 0.07) + c;
+            const double v = ((std::sin(e) + a) + 4.0) * 8.0 + 192.0;
+            const auto entry = static_cast<std::uint8_t>(trunc16(v));
+            plasma_table[i * plasma_columns + j] = entry;
+            plasma_panel_image[j][i] = entry;
+        }
+    }
+}
+
+// Every call writes the same pixels: the plasma moves by colour cycling alone.
+void draw_plasma_panel(std::int16_t) {
+    for (int y = 0; y < panel_height; ++y) {
+        std::memcpy(back_buffer + pixel_offset(panel_left, panel_top + y), plasma_panel_image[y],
+                    panel_width);
+    }
+}

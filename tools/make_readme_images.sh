@@ -28,8 +28,9 @@ done
 cp "$work/hidden/frame-000300.png" "$out/hidden-show.png"
 
 # Two seconds of slot 3 (plasma and a chain of balls). A GIF counts its delays in hundredths of
-# a second, so every second frame is kept, 35 a second; the show's 256 colours are the same in
-# every frame (only their places rotate), so one palette holds them all exactly.
+# a second and browsers slow down anything faster than 50 a second, so every second frame is
+# kept (it plays at 33 a second, a little slow). The show's 256 colours are the same in every
+# frame (only their places rotate), so one palette holds them all exactly.
 "$capture" --frames 3212 --png "$work/film" --from 3072 --every 2
 ffmpeg -hide_banner -loglevel error -y -framerate 125875/3592 -start_number 3072 \
     -i "$work/film/frame-%06d.png" -frames:v 70 \

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "video/frame.h"
@@ -25,35 +26,45 @@ void ignore_png_warning(png_structp, png_const_charp) {}
 // libpng and zlib allocate the same few large blocks for every file. Handing them back to the
 // C library each time costs more than encoding a frame (the heap is trimmed and the pages are
 // faulted in and cleared again), so freed blocks are kept by size and given out again.
-struct RecycledBlock {
-    png_alloc_size_t bytes;
-    void* block;
+// Each block carries its size in front of it, so that the free can file it.
+constexpr std::size_t block_header_bytes = sizeof(std::max_align_t);
+
+std::byte* block_start(png_voidp block) {
+    return static_cast<std::byte*>(block) - block_header_bytes;
+}
+
+struct RecycledBlocks {
+    static constexpr std::size_t limit = 16;
+    std::vector<std::pair<png_alloc_size_t, png_voidp>> blocks;  // size, block
+    ~RecycledBlocks() {
+        for (const auto& [bytes, block] : blocks) std::free(block_start(block));
+    }
 };
-constexpr std::size_t recycled_block_limit = 16;
-std::vector<RecycledBlock> recycled_blocks;
+RecycledBlocks recycled;
 
 png_voidp allocate_block(png_structp, png_alloc_size_t bytes) {
-    for (auto it = recycled_blocks.begin(); it != recycled_blocks.end(); ++it) {
-        if (it->bytes == bytes) {
-            void* block = it->block;
-            recycled_blocks.erase(it);
+    auto& blocks = recycled.blocks;
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+        if (it->first == bytes) {
+            png_voidp block = it->second;
+            blocks.erase(it);
             return block;
         }
     }
-    // Room for the size in front of the block, so that the free can file it.
-    auto* block = static_cast<png_alloc_size_t*>(std::malloc(bytes + sizeof(std::max_align_t)));
-    if (block == nullptr) return nullptr;
-    *block = bytes;
-    return reinterpret_cast<std::byte*>(block) + sizeof(std::max_align_t);
+    auto* start = static_cast<std::byte*>(std::malloc(block_header_bytes + bytes));
+    if (start == nullptr) return nullptr;
+    std::memcpy(start, &bytes, sizeof bytes);
+    return start + block_header_bytes;
 }
 
 void free_block(png_structp, png_voidp block) {
     if (block == nullptr) return;
-    auto* start = static_cast<std::byte*>(block) - sizeof(std::max_align_t);
-    if (recycled_blocks.size() < recycled_block_limit) {
-        recycled_blocks.push_back({*reinterpret_cast<png_alloc_size_t*>(start), block});
+    if (recycled.blocks.size() < RecycledBlocks::limit) {
+        png_alloc_size_t bytes = 0;
+        std::memcpy(&bytes, block_start(block), sizeof bytes);
+        recycled.blocks.emplace_back(bytes, block);
     } else {
-        std::free(start);
+        std::free(block_start(block));
     }
 }
 

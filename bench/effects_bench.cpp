@@ -1,0 +1,131 @@
+// The cost of each drawing routine, of a whole frame of every slot of the schedule and of the
+// hidden show, and of the floor every frame pays: two 64000-byte copies (the background into
+// the back buffer, the back buffer to the screen). The retrace wait is left out: it is the
+// frame's timing, not its work.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "assets/assets.h"
+#include "effects/effects.h"
+#include "platform/headless/headless.h"
+#include "show/show.h"
+#include "video/frame.h"
+#include "video/palette.h"
+#include "video/presentation.h"
+
+namespace {
+
+// The show's set-up, as run_show does it before its first frame.
+void set_up_show() {
+    static std::vector<std::uint8_t> frame(frame_bytes);
+    static const bool done = [] {
+        headless::reset({});
+        back_buffer = frame.data();
+        build_plasma_table();
+        set_show_palette();
+        return true;
+    }();
+    (void)done;
+}
+
+// Each iteration draws the next phase, so the costs are averaged over the show's motion.
+template <typename Draw>
+void run_phases(benchmark::State& state, Draw draw) {
+    set_up_show();
+    std::int16_t phase = 0;
+    for (auto _ : state) {
+        draw(phase);
+        benchmark::ClobberMemory();
+        phase = static_cast<std::int16_t>(phase + 1);
+    }
+}
+
+void floor_two_frame_copies(benchmark::State& state) {
+    set_up_show();
+    for (auto _ : state) {
+        std::memcpy(back_buffer, background_picture, frame_bytes);
+        benchmark::ClobberMemory();
+        std::memcpy(screen, back_buffer, frame_bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(floor_two_frame_copies);
+
+void routine_build_plasma_table(benchmark::State& state) {
+    set_up_show();
+    for (auto _ : state) {
+        build_plasma_table();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(routine_build_plasma_table)->Unit(benchmark::kMicrosecond);
+
+void routine_draw_plasma_panel(benchmark::State& state) {
+    run_phases(state, draw_plasma_panel);
+}
+BENCHMARK(routine_draw_plasma_panel);
+
+void routine_draw_dot_tunnel(benchmark::State& state) {
+    run_phases(state, draw_dot_tunnel);
+}
+BENCHMARK(routine_draw_dot_tunnel);
+
+void routine_draw_bob_chain_a(benchmark::State& state) {
+    const auto colour_base = static_cast<std::int16_t>(state.range(0));
+    run_phases(state, [colour_base](std::int16_t phase) { draw_bob_chain_a(phase, colour_base); });
+}
+BENCHMARK(routine_draw_bob_chain_a)->Arg(64)->Arg(128);
+
+void routine_draw_bob_chain_b(benchmark::State& state) {
+    run_phases(state, [](std::int16_t phase) { draw_bob_chain_b(phase, 128); });
+}
+BENCHMARK(routine_draw_bob_chain_b);
+
+void routine_cycle_palette(benchmark::State& state) {
+    run_phases(state, cycle_palette);
+}
+BENCHMARK(routine_cycle_palette);
+
+void routine_draw_scroller(benchmark::State& state) {
+    set_up_show();
+    std::uint32_t scroll_pos = 0;
+    for (auto _ : state) {
+        draw_scroller(scroll_pos);
+        benchmark::ClobberMemory();
+        scroll_pos = scroll_pos >= 20480 ? 0 : scroll_pos + 2;
+    }
+}
+BENCHMARK(routine_draw_scroller);
+
+// One main-show frame of the slot given, from the background to the screen.
+void frame_main_show_slot(benchmark::State& state) {
+    const auto slot = static_cast<std::int16_t>(state.range(0));
+    std::uint32_t scroll_pos = 0;
+    run_phases(state, [slot, &scroll_pos](std::int16_t phase) {
+        clear_to_background();
+        cycle_palette(phase);
+        draw_scroller(scroll_pos);
+        draw_effect(slot, phase);
+        present_frame();
+        scroll_pos = scroll_pos >= 20480 ? 0 : scroll_pos + 2;
+    });
+}
+BENCHMARK(frame_main_show_slot)->DenseRange(0, 7);
+
+// One hidden-show frame: the heaviest frame of the program.
+void frame_hidden_show(benchmark::State& state) {
+    run_phases(state, [](std::int16_t phase) {
+        clear_to_background();
+        cycle_palette(phase);
+        draw_plasma_panel(phase);
+        draw_dot_tunnel(phase);
+        draw_bob_chain_a(phase, 64);
+        draw_bob_chain_b(phase, 128);
+        present_frame();
+    });
+}
+BENCHMARK(frame_hidden_show);
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "app/lifecycle.h"
+#include "effects/effects.h"
+#include "platform/headless/headless.h"
+#include "show/show.h"
+#include "tests/effect_frame.h"
+#include "video/palette.h"
+#include "video/presentation.h"
+
+namespace {
+
+const KeyStroke hidden_key =
+    headless::extended_key(static_cast<std::uint8_t>(hidden_show_key - 256));
+
+struct Shown {
+    std::vector<std::uint8_t> pixels;
+    DacPalette palette;
+    bool operator==(const Shown&) const = default;
+};
+
+struct ShowRun {
+    std::map<std::uint32_t, Shown> frames;  // the presented frames that were asked for, by index
+    std::uint32_t presented = 0;
+};
+
+// Runs the whole program on the headless PC with the keys given (each waiting once the frame
+// of the given index has been presented) and keeps the frames of the indices asked for.
+ShowRun run_intro(const std::vector<std::pair<std::uint32_t, KeyStroke>>& keys,
+                  std::set<std::uint32_t> wanted) {
+    headless::reset({});
+    for (const auto& [after_frame, stroke] : keys) headless::script_key(after_frame, stroke);
+    headless::end_after_frames(5000);  // a safety net: a show that ignores Escape still ends
+    ShowRun run;
+    headless::on_present([&](const headless::PresentedFrame& f) {
+        if (wanted.count(f.index)) {
+            run.frames[f.index] = Shown{{f.pixels, f.pixels + frame_bytes}, *f.palette};
+        }
+    });
+    EXPECT_EQ(intro_main(), 0);
+    headless::on_present(nullptr);
+    run.presented = headless::frames_presented();
+    return run;
+}
+
+// What a hidden frame must show: the background, the plasma panel, the tunnel, chain A in
+// orange and chain B in green over it, and nothing else (no scroller).
+std::vector<std::uint8_t> hidden_frame_pixels(std::int16_t phase) {
+    EffectFrame frame;
+    clear_to_background();
+    draw_plasma_panel(phase);
+    draw_dot_tunnel(phase);
+    draw_bob_chain_a(phase, 64);
+    draw_bob_chain_b(phase, 128);
+    return frame.pixels();
+}
+
+TEST(HiddenShow, StartsAtPhaseZeroAndLeavesTheMainShowWhereItWas) {
+    // The main show alone, to its frame 1026, across the change from slot 0 to slot 1.
+    const ShowRun main_only =
+        run_intro({{1026, headless::escape_key}}, {0, 1, 2, 1021, 1022, 1023, 1024, 1025, 1026});
+    // The same, with the hidden show opened after main frame 1021 and left after three frames.
+    const ShowRun visited =
+        run_intro({{1021, hidden_key}, {1024, headless::escape_key}, {1029, headless::escape_key}},
+                  {1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029});
+    ASSERT_EQ(main_only.presented, 1027u);
+    ASSERT_EQ(visited.presented, 1030u);
+
+    EXPECT_EQ(visited.frames.at(1021), main_only.frames.at(1021));
+    for (std::int16_t h = 0; h < 3; ++h) {
+        const Shown& hidden = visited.frames.at(1022u + static_cast<std::uint32_t>(h));
+        EXPECT_EQ(hidden.pixels, hidden_frame_pixels(h)) << "hidden frame " << h;
+        // The band as the main show's frame of the same phase has it.
+        EXPECT_EQ(hidden.palette, main_only.frames.at(static_cast<std::uint32_t>(h)).palette)
+            << "hidden frame " << h;
+    }
+    // After the return, every counter goes on from where it stood: frames 1022..1026 again.
+    for (std::uint32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(visited.frames.at(1025 + k), main_only.frames.at(1022 + k))
+            << "main frame " << 1022 + k;
+    }
+}
+
+TEST(HiddenShow, EscapeEndsOnlyTheHiddenShow) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::uint32_t, KeyStroke>> keys;
+        std::uint32_t presented;
+    };
+    const Case cases[] = {
+        // Escape already waiting on entry: one hidden frame, then the main show's next frame,
+        // which reads the second Escape.
+        {"two quick Escapes",
+         {{0, hidden_key}, {0, headless::escape_key}, {0, headless::escape_key}},
+         3},
+        {"one Escape, the main show goes on",
+         {{0, hidden_key}, {0, headless::escape_key}, {9, headless::escape_key}},
+         10},
+        // The hidden-show key inside the hidden show is read and dropped.
+        {"hidden-show key again",
+         {{0, hidden_key}, {1, hidden_key}, {3, headless::escape_key}, {4, headless::escape_key}},
+         5},
+    };
+    for (const Case& c : cases) {
+        const ShowRun run = run_intro(c.keys, {1, 2, 3});
+        EXPECT_EQ(run.presented, c.presented) << c.what;
+        EXPECT_EQ(run.frames.at(1).pixels, hidden_frame_pixels(0)) << c.what;
+        if (c.presented == 5) {
+            EXPECT_EQ(run.frames.at(2).pixels, hidden_frame_pixels(1)) << c.what;
+            EXPECT_EQ(run.frames.at(3).pixels, hidden_frame_pixels(2)) << c.what;
+        }
+    }
+}
+
+TEST(HiddenShow, EveryVisitStartsAfresh) {
+    // Visits opened at main phases 1 and 2 (frame indices 2 and 4 are their first frames).
+    const ShowRun run = run_intro({{1, hidden_key},
+                                   {2, headless::escape_key},
+                                   {3, hidden_key},
+                                   {4, headless::escape_key},
+                                   {5, headless::escape_key}},
+                                  {2, 4});
+    ASSERT_EQ(run.presented, 6u);
+    EXPECT_EQ(run.frames.at(2), run.frames.at(4));
+    EXPECT_EQ(run.frames.at(2).pixels, hidden_frame_pixels(0));
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+# Runs an asset compiler on a broken source over a stale output: it must fail, name the line
+# and leave neither the stale output nor a temporary file.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(WRITE ${WORK_DIR}/broken.txt "; nothing of the format\n|short|\n")
+file(WRITE ${WORK_DIR}/out.bin "stale")
+execute_process(COMMAND ${TOOL} ${WORK_DIR}/broken.txt ${WORK_DIR}/out.bin
+                RESULT_VARIABLE status ERROR_VARIABLE message)
+if(status EQUAL 0)
+    message(FATAL_ERROR "${TOOL} accepted a broken source")
+endif()
+if(NOT message MATCHES "broken.txt:2: ")
+    message(FATAL_ERROR "${TOOL} did not name the line: ${message}")
+endif()
+if(EXISTS ${WORK_DIR}/out.bin OR EXISTS ${WORK_DIR}/out.bin.tmp)
+    message(FATAL_ERROR "${TOOL} left an output behind")
+endif()
