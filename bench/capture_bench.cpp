@@ -49,15 +49,19 @@ void run_tool_or_fail(benchmark::State& state, const CaptureOptions& options) {
     if (run_capture(options) != 0) state.SkipWithError("the capture failed");
 }
 
+// The frames as they come, each with its palette copied into a ring of a few frames in
+// memory: the show and the recorder's own cost, what any consumer of the frames starts from.
 void BM_CaptureRawFrames(benchmark::State& state) {
-    std::vector<std::uint8_t> frames(frames_per_run * frame_bytes);
-    std::vector<DacPalette> palettes(frames_per_run);
+    constexpr std::size_t ring_frames = 8;
+    std::vector<std::uint8_t> frames(ring_frames * frame_bytes);
+    std::vector<DacPalette> palettes(ring_frames);
     measure_capture(
         state, [] {},
         [&] {
             record_show(frames_per_run, {}, false, [&](const headless::PresentedFrame& frame) {
-                std::memcpy(&frames[frame.index * frame_bytes], frame.pixels, frame_bytes);
-                palettes[frame.index] = *frame.palette;
+                const std::size_t slot = frame.index % ring_frames;
+                std::memcpy(&frames[slot * frame_bytes], frame.pixels, frame_bytes);
+                palettes[slot] = *frame.palette;
                 return true;
             });
             benchmark::DoNotOptimize(frames.data());

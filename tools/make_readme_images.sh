@@ -36,4 +36,4 @@ ffmpeg -hide_banner -loglevel error -y -framerate 125875/3592 -start_number 3072
     -i "$work/film/frame-%06d.png" -frames:v 70 \
     -vf "split[a][b];[a]palettegen=max_colors=256:reserve_transparent=0:stats_mode=full[p];[b][p]paletteuse=dither=none" \
     -loop 0 "$out/show.gif"
-echo "make_readme_images: wrote $(ls "$out" | wc -l) images to $out"
+echo "make_readme_images: wrote slot-0.png to slot-7.png, hidden-show.png and show.gif in $out"
