@@ -70,6 +70,10 @@ void HscMusic::render(std::int16_t* stereo, std::size_t frames) {
     }
 }
 
+int HscMusic::song_position() const {
+    return engine_ ? static_cast<int>(engine_->player.getorder()) : 0;
+}
+
 void HscMusic::stop() {
     engine_.reset();
     playing_ = false;
