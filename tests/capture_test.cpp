@@ -490,29 +490,4 @@ TEST(CaptureKeys, ListKeepsOrderAndTakesCommaAndColonAsKeys) {
     }
 }
 
-TEST(CaptureWav, MonoWhenTheRightChannelRepeatsTheLeftOneSampleLate) {
-    const fs::path dir = make_scratch_directory();
-    const auto record = [&](const std::vector<std::int16_t>& stereo, const char* name) {
-        WavRecording wav;
-        std::string error;
-        EXPECT_TRUE(wav.open(dir / name, 49716, 7, error)) << error;
-        // In two pieces, so the one-sample delay is checked across the join as well.
-        EXPECT_TRUE(wav.append(stereo.data(), 2, error));
-        EXPECT_TRUE(wav.append(stereo.data() + 4, stereo.size() / 2 - 2, error));
-        EXPECT_TRUE(wav.finish(error)) << error;
-        WavFormat format;
-        EXPECT_TRUE(read_wav_format(dir / name, format, error)) << error;
-        EXPECT_EQ(format.sample_frames, stereo.size() / 2);
-        return std::pair{format.channels, wav_samples(dir / name)};
-    };
-    // left 1, 2, 3, 4, 5 with the right channel one behind, starting from the 7 before it
-    const std::vector<std::int16_t> delayed{1, 7, 2, 1, 3, 2, 4, 3, 5, 4};
-    EXPECT_EQ(record(delayed, "mono.wav"),
-              (std::pair{1, std::vector<std::int16_t>{1, 2, 3, 4, 5}}));
-    std::vector<std::int16_t> stereo = delayed;
-    stereo[7] = -3;  // the right channel differs once
-    EXPECT_EQ(record(stereo, "stereo.wav"), (std::pair{2, stereo}));
-    fs::remove_all(dir);
-}
-
 }  // namespace

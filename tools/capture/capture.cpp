@@ -140,14 +140,9 @@ struct Recording {
 
     bool start_music(std::uint64_t frame0_dot) {
         first_frame_dot = frame0_dot;
-        // What the player played before frame 0 reached the screen is not part of the stretch;
-        // its last left sample is what the stretch's first right sample should repeat.
-        std::int16_t last_left = 0;
-        pull_music(music_sample_at_dot(frame0_dot), [&](std::size_t count) {
-            last_left = music_chunk[2 * (count - 1)];
-            return true;
-        });
-        return wav.open(wav_temporary, HscMusic::sample_rate_hz, last_left, error);
+        // What the player played before frame 0 reached the screen is not part of the stretch.
+        pull_music(music_sample_at_dot(frame0_dot), [](std::size_t) { return true; });
+        return wav.open(wav_temporary, HscMusic::sample_rate_hz, error);
     }
 
     bool record_music_until(std::uint64_t sample) {

@@ -1,8 +1,5 @@
 #include "tools/capture/wav_file.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -15,6 +12,8 @@ namespace {
 
 constexpr long header_bytes = 44;
 constexpr int bytes_per_sample = 2;
+// The RIFF sizes are 32-bit.
+constexpr std::uint64_t max_samples = (UINT32_MAX - header_bytes) / bytes_per_sample;
 
 void put_u16(std::uint8_t* at, std::uint32_t v) {
     at[0] = static_cast<std::uint8_t>(v);
@@ -42,41 +41,39 @@ bool WavRecording::fail(std::string& error) {
     return false;
 }
 
-bool WavRecording::open(const std::string& path, int sample_rate_hz, std::int16_t preceding_left,
-                        std::string& error) {
+bool WavRecording::open(const std::string& path, int sample_rate_hz, std::string& error) {
     path_ = path;
     sample_rate_hz_ = sample_rate_hz;
-    previous_left_ = preceding_left;
-    mono_ = true;
-    frames_ = 0;
-    file_ = std::fopen(path.c_str(), "w+b");
+    samples_ = 0;
+    file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) return fail(error);
-    return write_header(2, error);
+    return write_header(error);  // a placeholder until the length is known
 }
 
 bool WavRecording::append(const std::int16_t* stereo, std::size_t frames, std::string& error) {
-    for (std::size_t i = 0; i < frames && mono_; ++i) {
-        mono_ = stereo[2 * i + 1] == previous_left_;
-        previous_left_ = stereo[2 * i];
+    mono_.resize(frames);
+    for (std::size_t i = 0; i < frames; ++i) mono_[i] = stereo[2 * i];
+    if (samples_ + frames > max_samples) {
+        error = path_ + ": the music is too long for a WAV file";
+        return false;
     }
-    frames_ += frames;
-    if (std::fwrite(stereo, bytes_per_sample * 2, frames, file_) != frames) return fail(error);
+    samples_ += frames;
+    if (std::fwrite(mono_.data(), bytes_per_sample, frames, file_) != frames) return fail(error);
     return true;
 }
 
-bool WavRecording::write_header(int channels, std::string& error) {
-    const auto data_bytes = static_cast<std::uint32_t>(frames_ * bytes_per_sample * channels);
-    const auto block_bytes = static_cast<std::uint32_t>(bytes_per_sample * channels);
+bool WavRecording::write_header(std::string& error) {
+    const auto data_bytes = static_cast<std::uint32_t>(samples_ * bytes_per_sample);
     std::array<std::uint8_t, header_bytes> header{};
     std::memcpy(&header[0], "RIFF", 4);
     put_u32(&header[4], 36 + data_bytes);
     std::memcpy(&header[8], "WAVEfmt ", 8);
     put_u32(&header[16], 16);  // the PCM format block
     put_u16(&header[20], 1);   // PCM
-    put_u16(&header[22], static_cast<std::uint32_t>(channels));
+    put_u16(&header[22], 1);   // one channel
     put_u32(&header[24], static_cast<std::uint32_t>(sample_rate_hz_));
-    put_u32(&header[28], static_cast<std::uint32_t>(sample_rate_hz_) * block_bytes);
-    put_u16(&header[32], block_bytes);
+    put_u32(&header[28], static_cast<std::uint32_t>(sample_rate_hz_) * bytes_per_sample);
+    put_u16(&header[32], bytes_per_sample);
     put_u16(&header[34], 8 * bytes_per_sample);
     std::memcpy(&header[36], "data", 4);
     put_u32(&header[40], data_bytes);
@@ -86,35 +83,7 @@ bool WavRecording::write_header(int channels, std::string& error) {
 }
 
 bool WavRecording::finish(std::string& error) {
-    if (frames_ * bytes_per_sample * 2 > UINT32_MAX - header_bytes) {
-        error = path_ + ": the music is too long for a WAV file";
-        return false;
-    }
-    if (mono_) {
-        // Keep the left channel: read the stereo frames in chunks and write them back in place,
-        // each mono chunk landing before the part of the file still to be read.
-        std::vector<std::int16_t> chunk(2 * 8192);
-        std::uint64_t done = 0;
-        while (done < frames_) {
-            const auto count =
-                static_cast<std::size_t>(std::min<std::uint64_t>(8192, frames_ - done));
-            if (std::fseek(file_, header_bytes + static_cast<long>(4 * done), SEEK_SET) != 0 ||
-                std::fread(chunk.data(), 4, count, file_) != count) {
-                return fail(error);
-            }
-            for (std::size_t i = 0; i < count; ++i) chunk[i] = chunk[2 * i];
-            if (std::fseek(file_, header_bytes + static_cast<long>(2 * done), SEEK_SET) != 0 ||
-                std::fwrite(chunk.data(), 2, count, file_) != count) {
-                return fail(error);
-            }
-            done += count;
-        }
-        if (std::fflush(file_) != 0 ||
-            ftruncate(fileno(file_), header_bytes + static_cast<long>(2 * frames_)) != 0) {
-            return fail(error);
-        }
-    }
-    if (!write_header(mono_ ? 1 : 2, error)) return false;
+    if (!write_header(error)) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed) return fail(error);

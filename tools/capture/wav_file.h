@@ -1,14 +1,16 @@
 // The recording's music as a 16-bit PCM WAV file, written as it is pulled from the player.
 //
-// The chip hands out stereo frames. On an OPL2 both channels carry the same signal, the right
-// one a sample late (the emulator's output timing), so when that holds for the whole stretch
-// the file is made mono from the left channel; otherwise both channels are kept as they came.
+// The OPL2 has a single output. The emulator hands out stereo frames, but in OPL2 mode both
+// channels carry the same voices: the left one is the chip's mix at the sample, the right one
+// is put together a sample later, after some of the operators have already moved on. So the
+// file is mono, from the left channel.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class WavRecording {
   public:
@@ -17,27 +19,21 @@ class WavRecording {
     WavRecording(const WavRecording&) = delete;
     WavRecording& operator=(const WavRecording&) = delete;
 
-    // Creates the file. `preceding_left` is the left sample just before the stretch, against
-    // which its first right sample is compared.
-    bool open(const std::string& path, int sample_rate_hz, std::int16_t preceding_left,
-              std::string& error);
+    bool open(const std::string& path, int sample_rate_hz, std::string& error);
+    // Takes `frames` stereo frames of the player's output.
     bool append(const std::int16_t* stereo, std::size_t frames, std::string& error);
-    // Writes the header, halving the file to one channel when the music was mono.
+    // Writes the header with the final length and closes the file.
     bool finish(std::string& error);
 
-    bool mono_so_far() const { return mono_; }
-    std::uint64_t frames_written() const { return frames_; }
-
   private:
-    bool write_header(int channels, std::string& error);
+    bool write_header(std::string& error);
     bool fail(std::string& error);
 
     std::FILE* file_ = nullptr;
     std::string path_;
     int sample_rate_hz_ = 0;
-    std::int16_t previous_left_ = 0;
-    bool mono_ = true;
-    std::uint64_t frames_ = 0;
+    std::uint64_t samples_ = 0;
+    std::vector<std::int16_t> mono_;
 };
 
 // The fields of a WAV header this tool writes, read back for checks.
