@@ -116,20 +116,13 @@ struct DecodedPng {
     std::vector<png_color> palette;
 };
 
-DecodedPng decode_png(const fs::path& path) {
-    DecodedPng image;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot open " << path;
-        return image;
-    }
+// Reads the whole PNG from an open file; false when libpng gives up on it.
+bool read_png(FILE* file, DecodedPng& image) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
-        ADD_FAILURE() << "libpng cannot read " << path;
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return DecodedPng{};
+        return false;
     }
     png_init_io(png, file);
     png_read_info(png, info);
@@ -139,13 +132,29 @@ DecodedPng decode_png(const fs::path& path) {
     image.colour_type = png_get_color_type(png, info);
     png_colorp colours = nullptr;
     int colour_count = 0;
-    if (png_get_PLTE(png, info, &colours, &colour_count))
+    if (png_get_PLTE(png, info, &colours, &colour_count)) {
         image.palette.assign(colours, colours + colour_count);
+    }
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
+    for (int y = 0; y < image.height; ++y) {
         png_read_row(png, &image.pixels[static_cast<std::size_t>(y) * image.width], nullptr);
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+DecodedPng decode_png(const fs::path& path) {
+    DecodedPng image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return image;
+    }
+    if (!read_png(file, image)) {
+        ADD_FAILURE() << "libpng cannot read " << path;
+        image = DecodedPng{};
+    }
     std::fclose(file);
     return image;
 }
