@@ -1,0 +1,502 @@
+// intro-capture: the recording of frames, palettes and music, and its handling of bad input.
+// Most tests run the real binary (its path comes from the build) in a scratch directory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <thread>
+
+#include "app/lifecycle.h"
+#include "assets/assets.h"
+#include "platform/headless/headless.h"
+#include "platform/hsc_music.h"
+#include "platform/scan_codes.h"
+#include "tools/capture/options.h"
+#include "tools/capture/wav_file.h"
+#include "video/palette.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- helpers -------------------------------------------------------------------------------------
+
+fs::path make_scratch_directory() {
+    std::string pattern = (fs::path(testing::TempDir()) / "capture-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    return pattern;
+}
+
+struct ToolRun {
+    int exit_status = -1;
+    int signal_number = 0;  // set when the tool was killed by a signal
+    std::string error_text;
+};
+
+pid_t spawn_tool(const fs::path& dir, const std::vector<std::string>& args,
+                 const fs::path& stderr_file, const char* path_variable = nullptr) {
+    std::vector<std::string> strings{INTRO_CAPTURE_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        if (path_variable && std::string_view(*e).starts_with("PATH=")) continue;
+        env_strings.emplace_back(*e);
+    }
+    if (path_variable) env_strings.push_back(std::string("PATH=") + path_variable);
+    std::vector<char*> envp;
+    for (auto& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+ToolRun wait_for_tool(pid_t pid, const fs::path& stderr_file) {
+    ToolRun run;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal_number = WTERMSIG(status);
+    std::ifstream in(stderr_file);
+    run.error_text.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(stderr_file);
+    return run;
+}
+
+// Runs the tool in `dir`; its standard error goes to a file outside that directory.
+ToolRun run_tool(const fs::path& dir, const std::vector<std::string>& args,
+                 const char* path_variable = nullptr) {
+    const fs::path stderr_file = dir.string() + ".stderr";
+    return wait_for_tool(spawn_tool(dir, args, stderr_file, path_variable), stderr_file);
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file under `dir` with its contents, by path relative to `dir`.
+std::map<std::string, std::string> directory_contents(const fs::path& dir) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(entry.path(), dir).string();
+        contents[name] = entry.is_regular_file() ? read_file(entry.path()) : "<dir>";
+    }
+    return contents;
+}
+
+struct DecodedPng {
+    int width = 0, height = 0, bit_depth = 0, colour_type = 0;
+    std::vector<std::uint8_t> pixels;
+    std::vector<png_color> palette;
+};
+
+// Reads the whole PNG from an open file; false when libpng gives up on it.
+bool read_png(FILE* file, DecodedPng& image) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.bit_depth = png_get_bit_depth(png, info);
+    image.colour_type = png_get_color_type(png, info);
+    png_colorp colours = nullptr;
+    int colour_count = 0;
+    if (png_get_PLTE(png, info, &colours, &colour_count)) {
+        image.palette.assign(colours, colours + colour_count);
+    }
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        png_read_row(png, &image.pixels[static_cast<std::size_t>(y) * image.width], nullptr);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+DecodedPng decode_png(const fs::path& path) {
+    DecodedPng image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return image;
+    }
+    if (!read_png(file, image)) {
+        ADD_FAILURE() << "libpng cannot read " << path;
+        image = DecodedPng{};
+    }
+    std::fclose(file);
+    return image;
+}
+
+std::string frame_file(int k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", k);
+    return name;
+}
+
+// The band phase t (mod 64) of a palette: entry 192 + q shows C((q - t) mod 64). -1 when the
+// band is no rotation of the ring.
+int band_phase_of(const std::vector<png_color>& palette) {
+    for (int t = 0; t < band_size; ++t) {
+        bool matches = true;
+        for (int q = 0; q < band_size && matches; ++q) {
+            const PaletteColour c = band_colour((q - t + band_size) % band_size);
+            const png_color& p = palette[band_first_entry + q];
+            matches = p.red == widen_dac_value(c[0]) && p.green == widen_dac_value(c[1]) &&
+                      p.blue == widen_dac_value(c[2]);
+        }
+        if (matches) return t;
+    }
+    return -1;
+}
+
+std::vector<std::int16_t> wav_samples(const fs::path& path) {
+    const std::string bytes = read_file(path);
+    std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+// --- one recording shared by several tests ------------------------------------------------------
+
+// 40 frames, with F1 after frame 10 and Escape after frame 30: frames 11 to 30 are the hidden
+// show, frame 31 on the main show again.
+const std::vector<std::string> hidden_show_run{"--frames", "40",     "--keys", "10:F1,30:Escape",
+                                               "--png",    "frames", "--wav",  "music.wav"};
+constexpr int hidden_show_run_frames = 40;
+
+class CaptureRecording : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        first_dir = new fs::path(make_scratch_directory());
+        first_run = run_tool(*first_dir, hidden_show_run);
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*first_dir);
+        delete first_dir;
+    }
+    static fs::path* first_dir;
+    static ToolRun first_run;
+};
+fs::path* CaptureRecording::first_dir = nullptr;
+ToolRun CaptureRecording::first_run;
+
+TEST_F(CaptureRecording, SameArgumentsGiveByteIdenticalFiles) {
+    ASSERT_EQ(first_run.exit_status, 0) << first_run.error_text;
+    const fs::path second_dir = make_scratch_directory();
+    ASSERT_EQ(run_tool(second_dir, hidden_show_run).exit_status, 0);
+    const auto first = directory_contents(*first_dir);
+    EXPECT_EQ(first.size(), hidden_show_run_frames + 2u);  // the frames, their folder, the WAV
+    EXPECT_TRUE(first == directory_contents(second_dir));
+    fs::remove_all(second_dir);
+}
+
+TEST_F(CaptureRecording, FramesFollowBothShowsInTheOrderPresented) {
+    ASSERT_EQ(first_run.exit_status, 0) << first_run.error_text;
+    std::vector<int> expected_phases;
+    for (int t = 0; t <= 10; ++t) expected_phases.push_back(t);   // main show, F1 read after 10
+    for (int t = 0; t <= 19; ++t) expected_phases.push_back(t);   // hidden show, frames 11-30
+    for (int t = 11; t <= 19; ++t) expected_phases.push_back(t);  // main show goes on at 11
+    for (int k = 0; k < hidden_show_run_frames; ++k) {
+        const DecodedPng image = decode_png(*first_dir / "frames" / frame_file(k));
+        ASSERT_EQ(image.palette.size(), 256u);
+        EXPECT_EQ(band_phase_of(image.palette), expected_phases[k]) << "frame " << k;
+    }
+}
+
+TEST_F(CaptureRecording, EachPngIsThePresentedFrameWithTheDacWidened) {
+    ASSERT_EQ(first_run.exit_status, 0) << first_run.error_text;
+    // The same show run through the intro's own main, every presented frame kept.
+    headless::reset({.record_frames = true});
+    headless::script_key(10, headless::extended_key(scan_code::f1));
+    headless::script_key(30, headless::escape_key);
+    headless::end_after_frames(hidden_show_run_frames);
+    testing::internal::CaptureStdout();
+    intro_main();
+    testing::internal::GetCapturedStdout();
+    const auto& recorded = headless::recorded_frames();
+    ASSERT_GE(recorded.size(), static_cast<std::size_t>(hidden_show_run_frames));
+
+    for (int k = 0; k < hidden_show_run_frames; ++k) {
+        const DecodedPng image = decode_png(*first_dir / "frames" / frame_file(k));
+        ASSERT_EQ(image.width, 320);
+        ASSERT_EQ(image.height, 200);
+        ASSERT_EQ(image.bit_depth, 8);
+        ASSERT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(image.palette.size(), 256u);
+        EXPECT_TRUE(image.pixels == recorded[k].pixels) << "pixels of frame " << k;
+        for (int i = 0; i < 256; ++i) {
+            const DacEntry& dac = recorded[k].palette[i];
+            const png_color& p = image.palette[i];
+            ASSERT_EQ((std::array{p.red, p.green, p.blue}),
+                      (std::array{widen_dac_value(dac[0]), widen_dac_value(dac[1]),
+                                  widen_dac_value(dac[2])}))
+                << "palette entry " << i << " of frame " << k;
+        }
+    }
+}
+
+TEST_F(CaptureRecording, WavIsTheMusicFromTheMomentFrameZeroIsPresented) {
+    ASSERT_EQ(first_run.exit_status, 0) << first_run.error_text;
+    // Frame 0 reaches the screen at the end of the first retrace, 414 lines after the music
+    // started: 414 x 800 x 49716 / 25175000 = 654.03 samples in.
+    constexpr std::size_t samples_before_frame_zero = 654;
+    const std::vector<std::int16_t> recorded = wav_samples(*first_dir / "music.wav");
+    HscMusic music;
+    music.load(compiled_music_module, music_module_bytes);
+    std::vector<std::int16_t> stereo(2 * (samples_before_frame_zero + recorded.size()));
+    music.render(stereo.data(), stereo.size() / 2);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        ASSERT_EQ(recorded[i], stereo[2 * (samples_before_frame_zero + i)]) << "sample " << i;
+    }
+}
+
+// --- the rest of the command line ----------------------------------------------------------------
+
+TEST(CaptureTool, WavHoldsExactlyTheSamplesOfTheRecordedFrames) {
+    const fs::path dir = make_scratch_directory();
+    for (const int frames : {1, 3, 70, 71, 1000}) {
+        const std::string name = "music-" + std::to_string(frames) + ".wav";
+        const ToolRun run = run_tool(dir, {"--frames", std::to_string(frames), "--wav", name});
+        ASSERT_EQ(run.exit_status, 0) << run.error_text;
+        WavFormat format;
+        std::string error;
+        ASSERT_TRUE(read_wav_format(dir / name, format, error)) << error;
+        const double period_s = 800.0 * 449.0 / 25175000.0;
+        EXPECT_EQ(format.sample_frames,
+                  static_cast<std::uint64_t>(std::llround(frames * period_s * 49716)))
+            << frames << " frames";
+        EXPECT_EQ(format.sample_rate_hz, 49716);
+        EXPECT_EQ(format.bits_per_sample, 16);
+        EXPECT_EQ(format.channels, 1);  // the OPL2 is mono
+        EXPECT_EQ(fs::file_size(dir / name), 44 + 2 * format.sample_frames);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTool, PngFromAndEveryChooseTheFramesWritten) {
+    const fs::path dir = make_scratch_directory();
+    const ToolRun run =
+        run_tool(dir, {"--frames", "20", "--png", "out", "--from", "5", "--every", "6"});
+    ASSERT_EQ(run.exit_status, 0) << run.error_text;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir / "out"))
+        written.push_back(entry.path().filename());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{frame_file(5), frame_file(11), frame_file(17)}));
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTool, ExportedAssetsAreTheCompiledInBytes) {
+    const fs::path dir = make_scratch_directory();
+    const ToolRun run = run_tool(dir, {"--export-assets", "assets"});
+    ASSERT_EQ(run.exit_status, 0) << run.error_text;
+    const auto bytes_of = [](const std::uint8_t* data, std::size_t size) {
+        return std::string(reinterpret_cast<const char*>(data), size);
+    };
+    const std::map<std::string, std::string> expected{
+        {"assets", "<dir>"},
+        {"assets/music_module.hsc", bytes_of(compiled_music_module, music_module_bytes)},
+        {"assets/font.bin", bytes_of(font, font_bytes)},
+        {"assets/ball_sprite.bin", bytes_of(ball_sprite, ball_sprite_bytes)},
+        {"assets/scroll_text.bin", bytes_of(scroll_text, scroll_text_bytes)},
+        {"assets/background_picture.bin", bytes_of(background_picture, background_picture_bytes)},
+    };
+    EXPECT_TRUE(directory_contents(dir) == expected);
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--frames", "10", "--png", "out", "--bogus"},
+        {"--frames", "10", "--png", "out", "--keys", "3:Foo"},
+        {"--frames", "10", "--png", "out", "--keys", "3:F13"},
+        {"--frames", "10", "--png", "out", "--keys", "3"},
+        {"--frames", "10", "--png", "out", "--keys", "10:Escape"},
+        {"--frames", "10", "--png", "out", "--from", "10"},
+        {"--frames", "10", "--png", "out", "--every", "0"},
+        {"--frames", "0", "--png", "out"},
+        {"--frames", "1000001", "--png", "out"},
+        {"--frames", "ten", "--png", "out"},
+        {"--frames", "10", "--png"},
+        {"--png", "out"},
+        {"--frames", "10", "--png", "a-file"},
+        {"--frames", "10", "--png", "a-file/out"},
+        {"--frames", "10", "--png", "existing", "--wav", "music.wav"},
+        {"--frames", "10", "--wav", "existing.wav"},
+        {"--frames", "10", "--wav", "missing/music.wav"},
+        {"--export-assets", "a-file"},
+    };
+    const fs::path dir = make_scratch_directory();
+    std::ofstream(dir / "a-file") << "not a directory";
+    std::ofstream(dir / "existing.wav") << "an older recording";
+    fs::create_directory(dir / "existing");
+    std::ofstream(dir / "existing" / frame_file(4)) << "an older frame";
+    const auto before = directory_contents(dir);
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        const ToolRun run = run_tool(dir, args);
+        EXPECT_EQ(run.exit_status, 2) << shown;
+        EXPECT_NE(run.error_text.find("intro-capture: "), std::string::npos) << shown;
+        EXPECT_TRUE(directory_contents(dir) == before) << shown;
+    }
+    // With --force the existing files are replaced.
+    const ToolRun forced =
+        run_tool(dir, {"--frames", "10", "--force", "--png", "existing", "--wav", "existing.wav"});
+    EXPECT_EQ(forced.exit_status, 0) << forced.error_text;
+    EXPECT_NE(read_file(dir / "existing.wav"), "an older recording");
+    EXPECT_EQ(decode_png(dir / "existing" / frame_file(4)).width, 320);
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
+    const fs::path dir = make_scratch_directory();
+    const fs::path stderr_file = dir.string() + ".stderr";
+    // A long recording, interrupted early: the WAV is never complete, some PNGs are.
+    const pid_t pid = spawn_tool(
+        dir, {"--frames", "1000000", "--png", "frames", "--every", "500", "--wav", "music.wav"},
+        stderr_file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    const ToolRun run = wait_for_tool(pid, stderr_file);
+    // Either the tool caught the signal and cleaned up, or it had not yet set up its handler.
+    EXPECT_TRUE(run.exit_status == 128 + SIGTERM || run.signal_number == SIGTERM)
+        << run.exit_status << " " << run.error_text;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().filename();
+        EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+        EXPECT_NE(name, "music.wav");
+        if (entry.path().extension() == ".png") {
+            EXPECT_EQ(decode_png(entry.path()).height, 200) << name;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+bool on_path(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(CaptureTool, VideoIsH264At4To3WithTheRefreshRateAndTheMusic) {
+    if (!on_path("ffmpeg") || !on_path("ffprobe")) GTEST_SKIP() << "no ffmpeg on PATH";
+    const fs::path dir = make_scratch_directory();
+    const ToolRun run = run_tool(dir, {"--frames", "30", "--video", "show.mp4"});
+    ASSERT_EQ(run.exit_status, 0) << run.error_text;
+    const std::string probe =
+        "ffprobe -v error -show_entries "
+        "stream=codec_type,codec_name,r_frame_rate,display_aspect_ratio,nb_frames "
+        "-of compact " +
+        (dir / "show.mp4").string() + " > " + (dir / "probe.txt").string();
+    ASSERT_EQ(std::system(probe.c_str()), 0);
+    const std::string streams = read_file(dir / "probe.txt");
+    const std::string video = streams.substr(0, streams.find('\n'));
+    for (const char* field : {"codec_name=h264", "codec_type=video", "r_frame_rate=125875/1796",
+                              "display_aspect_ratio=4:3", "nb_frames=30"}) {
+        EXPECT_NE(video.find(field), std::string::npos) << field << " in " << streams;
+    }
+    EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
+    fs::remove(dir / "probe.txt");
+    EXPECT_EQ(directory_contents(dir).size(), 1u);  // nothing but the film is left behind
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTool, VideoWithoutFfmpegIsRefusedBeforeAnythingIsWritten) {
+    const fs::path dir = make_scratch_directory();
+    fs::create_directory(dir / "empty-bin");
+    const ToolRun run =
+        run_tool(dir, {"--frames", "5", "--wav", "music.wav", "--video", "show.mp4"},
+                 (dir / "empty-bin").c_str());
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.error_text.find("ffmpeg"), std::string::npos) << run.error_text;
+    EXPECT_EQ(directory_contents(dir).size(), 1u);
+    fs::remove_all(dir);
+}
+
+// --- pieces, in-process -----------------------------------------------------------------------
+
+TEST(CaptureKeys, NamesGiveTheStrokesThePcKeyboardGives) {
+    const std::vector<std::pair<std::string, std::optional<KeyStroke>>> cases{
+        {"Escape", KeyStroke{27, 0x01}},
+        {"escape", KeyStroke{27, 0x01}},
+        {"Enter", KeyStroke{13, 0x1C}},
+        {"Space", KeyStroke{32, 0x39}},
+        {"Tab", KeyStroke{9, 0x0F}},
+        {"Backspace", KeyStroke{8, 0x0E}},
+        {"F1", KeyStroke{0, 0x3B}},
+        {"F10", KeyStroke{0, 0x44}},
+        {"F11", KeyStroke{0, 0x85}},
+        {"F12", KeyStroke{0, 0x86}},
+        {"Up", KeyStroke{0, 0x48}},
+        {"Down", KeyStroke{0, 0x50}},
+        {"Left", KeyStroke{0, 0x4B}},
+        {"Right", KeyStroke{0, 0x4D}},
+        {"Home", KeyStroke{0, 0x47}},
+        {"End", KeyStroke{0, 0x4F}},
+        {"PageUp", KeyStroke{0, 0x49}},
+        {"PageDown", KeyStroke{0, 0x51}},
+        {"Insert", KeyStroke{0, 0x52}},
+        {"Delete", KeyStroke{0, 0x53}},
+        {"a", KeyStroke{'a', 0}},
+        {"A", KeyStroke{'A', 0}},
+        {"~", KeyStroke{'~', 0}},
+        {"F0", std::nullopt},
+        {"F13", std::nullopt},
+        {"Esc", std::nullopt},
+        {"", std::nullopt},
+        {"\t", std::nullopt},
+    };
+    for (const auto& [name, stroke] : cases) EXPECT_EQ(key_stroke_named(name), stroke) << name;
+}
+
+TEST(CaptureKeys, ListKeepsOrderAndTakesCommaAndColonAsKeys) {
+    CaptureOptions options;
+    std::string error;
+    ASSERT_TRUE(
+        parse_capture_arguments({"--frames", "9", "--keys", "4:,,4::,4:Up,2:x"}, options, error))
+        << error;
+    const std::vector<std::pair<std::uint32_t, KeyStroke>> expected{
+        {4, {',', 0}}, {4, {':', 0}}, {4, {0, 0x48}}, {2, {'x', 0}}};
+    ASSERT_EQ(options.keys.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(options.keys[i].after_frame, expected[i].first);
+        EXPECT_EQ(options.keys[i].stroke, expected[i].second);
+    }
+    for (const char* bad : {"4:,5:a", "4:a,", ":a", "x:a"}) {
+        CaptureOptions o;
+        EXPECT_FALSE(parse_capture_arguments({"--frames", "9", "--keys", bad}, o, error)) << bad;
+    }
+}
+
+}  // namespace

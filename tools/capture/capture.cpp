@@ -1,0 +1,317 @@
+#include "tools/capture/capture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/hsc_music.h"
+#include "tools/capture/asset_export.h"
+#include "tools/capture/music_timing.h"
+#include "tools/capture/pending_files.h"
+#include "tools/capture/png_frame.h"
+#include "tools/capture/progress_bar.h"
+#include "tools/capture/show_recorder.h"
+#include "tools/capture/video_encoder.h"
+#include "tools/capture/wav_file.h"
+
+namespace {
+
+bool path_exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool is_writable_directory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string parent_directory(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// An output directory either exists and takes new files, or can be made in its parent.
+bool check_output_directory(const std::string& option, const std::string& dir, std::string& error) {
+    if (is_writable_directory(dir)) return true;
+    if (path_exists(dir)) {
+        error = option + ": " + dir + " is not a directory that can be written";
+        return false;
+    }
+    if (!is_writable_directory(parent_directory(dir))) {
+        error = option + ": cannot create " + dir + ": its parent is not a writable directory";
+        return false;
+    }
+    return true;
+}
+
+bool check_output_file(const std::string& option, const std::string& path, bool force,
+                       std::string& error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            error = option + ": " + path + " is a directory";
+            return false;
+        }
+        if (!force) {
+            error = option + ": " + path + " exists (use --force to overwrite it)";
+            return false;
+        }
+    }
+    if (!is_writable_directory(parent_directory(path))) {
+        error = option + ": cannot write " + path + ": its directory is missing or not writable";
+        return false;
+    }
+    return true;
+}
+
+bool make_directory(const std::string& dir, std::string& error) {
+    if (mkdir(dir.c_str(), 0777) == 0 || is_writable_directory(dir)) return true;
+    error = dir + ": " + std::strerror(errno);
+    return false;
+}
+
+void report(const std::string& message) {
+    std::fprintf(stderr, "intro-capture: %s\n", message.c_str());
+}
+
+bool export_assets(const std::string& dir, std::string& error) {
+    if (!make_directory(dir, error)) return false;
+    for (const ExportedAsset& asset : exported_assets()) {
+        const std::string final_path = dir + "/" + asset.file_name;
+        const std::string temporary = begin_pending_file(final_path);
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        const bool written =
+            file != nullptr && std::fwrite(asset.bytes, 1, asset.size, file) == asset.size;
+        const bool closed = file != nullptr && std::fclose(file) == 0;
+        if (!written || !closed || !complete_pending_file(temporary, final_path)) {
+            error = final_path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool png_selected(const CaptureOptions& options, std::uint32_t k) {
+    return !options.png_dir.empty() && k >= options.png_from_frame &&
+           (k - options.png_from_frame) % options.png_every == 0;
+}
+
+// Everything that one recording writes while the show runs.
+struct Recording {
+    const CaptureOptions& options;
+    std::string error;
+    bool wants_music = false;
+    std::string wav_temporary;
+    WavRecording wav;
+    std::uint64_t first_frame_dot = 0;
+    std::uint64_t music_samples_pulled = 0;  // player samples since the start command
+    std::vector<std::int16_t> music_chunk;
+    std::unique_ptr<VideoEncoder> video;
+    std::string video_picture_temporary;
+    ProgressBar progress;
+
+    explicit Recording(const CaptureOptions& o)
+        : options(o), progress(*o.frame_total, o.show_progress) {}
+
+    // Pulls the player's output up to `until_sample`; `use` gets each chunk of stereo frames.
+    template <typename Use>
+    bool pull_music(std::uint64_t until_sample, Use use) {
+        while (music_samples_pulled < until_sample) {
+            const auto count = static_cast<std::size_t>(
+                std::min<std::uint64_t>(until_sample - music_samples_pulled, 4096));
+            music_chunk.resize(2 * count);
+            headless::render_music(music_chunk.data(), count);
+            music_samples_pulled += count;
+            if (!use(count)) return false;
+        }
+        return true;
+    }
+
+    bool start_music(std::uint64_t frame0_dot) {
+        first_frame_dot = frame0_dot;
+        // What the player played before frame 0 reached the screen is not part of the stretch.
+        pull_music(music_sample_at_dot(frame0_dot), [](std::size_t) { return true; });
+        return wav.open(wav_temporary, HscMusic::sample_rate_hz, error);
+    }
+
+    bool record_music_until(std::uint64_t sample) {
+        return pull_music(sample, [&](std::size_t count) {
+            return wav.append(music_chunk.data(), count, error);
+        });
+    }
+
+    bool take_frame(const headless::PresentedFrame& frame) {
+        const std::uint32_t k = frame.index;
+        if (wants_music) {
+            if (k == 0 && !start_music(frame.dot)) return false;
+            // The music heard while this frame is on the screen, up to the next refresh.
+            const std::uint64_t end_dot = frame.dot - first_frame_dot + vga_dots_per_refresh;
+            if (!record_music_until(music_sample_at_dot(first_frame_dot) +
+                                    music_sample_at_dot(end_dot))) {
+                return false;
+            }
+        }
+        if (png_selected(options, k)) {
+            const std::string final_path = options.png_dir + "/" + png_frame_name(k);
+            const std::string temporary = begin_pending_file(final_path);
+            if (!write_indexed_png_file(temporary, frame.pixels, *frame.palette, error)) {
+                return false;
+            }
+            if (!complete_pending_file(temporary, final_path)) {
+                error = final_path + ": " + std::strerror(errno);
+                return false;
+            }
+        }
+        if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return false;
+        progress.show(k + 1);
+        return interrupt_signal() == 0;
+    }
+
+    bool finish_outputs(std::uint32_t frames_recorded) {
+        if (wants_music) {
+            if (frames_recorded == 0 || !wav.finish(error)) return false;
+            if (!options.wav_path.empty() &&
+                !complete_pending_file(wav_temporary, options.wav_path)) {
+                error = options.wav_path + ": " + std::strerror(errno);
+                return false;
+            }
+        }
+        if (video) {
+            if (!video->finish(error)) return false;
+            const std::string music = options.wav_path.empty() ? wav_temporary : options.wav_path;
+            const std::string temporary = begin_pending_file(options.video_path);
+            if (!mux_video_with_music(video_picture_temporary, music, temporary, error)) {
+                return false;
+            }
+            if (interrupt_signal() != 0) return false;
+            if (!complete_pending_file(temporary, options.video_path)) {
+                error = options.video_path + ": " + std::strerror(errno);
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+int record(const CaptureOptions& options) {
+    Recording recording(options);
+    std::string& error = recording.error;
+    if (!options.png_dir.empty() && !make_directory(options.png_dir, error)) {
+        report(error);
+        return 1;
+    }
+    recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
+    if (recording.wants_music) {
+        recording.wav_temporary = begin_pending_file(
+            options.wav_path.empty() ? options.video_path + ".music" : options.wav_path);
+    }
+    if (!options.video_path.empty()) {
+        recording.video_picture_temporary = begin_pending_file(options.video_path + ".picture");
+        recording.video = std::make_unique<VideoEncoder>();
+        if (!recording.video->start(recording.video_picture_temporary, error)) {
+            discard_all_pending_files();
+            report(error);
+            return 1;
+        }
+    }
+
+    const std::uint32_t frame_total = *options.frame_total;
+    const ShowResult shown = record_show(
+        frame_total, options.keys, recording.wants_music,
+        [&](const headless::PresentedFrame& frame) { return recording.take_frame(frame); });
+    recording.progress.finish();
+
+    bool finished = shown.shown && error.empty() && interrupt_signal() == 0 &&
+                    recording.finish_outputs(shown.frames_recorded);
+    if (recording.video) recording.video->abandon();
+    discard_all_pending_files();  // the intermediate files, and everything after a failure
+    if (interrupt_signal() != 0) {
+        report("interrupted; the files not yet complete were removed");
+        return 128 + interrupt_signal();
+    }
+    if (!shown.shown) error = "the show could not start";
+    if (!finished) {
+        report(error);
+        return 1;
+    }
+    if (shown.frames_recorded < frame_total) {
+        report("the show ended after " + std::to_string(shown.frames_recorded) +
+               " frames, before --frames was reached");
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string png_frame_name(std::uint32_t k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06u.png", k);
+    return name;
+}
+
+bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
+    if (!options.png_dir.empty()) {
+        if (!check_output_directory("--png", options.png_dir, error)) return false;
+        if (!options.force) {
+            for (std::uint32_t k = options.png_from_frame; k < *options.frame_total;
+                 k += options.png_every) {
+                const std::string path = options.png_dir + "/" + png_frame_name(k);
+                if (path_exists(path)) {
+                    error = "--png: " + path + " exists (use --force to overwrite it)";
+                    return false;
+                }
+            }
+        }
+    }
+    if (!options.wav_path.empty() &&
+        !check_output_file("--wav", options.wav_path, options.force, error)) {
+        return false;
+    }
+    if (!options.video_path.empty()) {
+        if (!check_output_file("--video", options.video_path, options.force, error)) return false;
+        if (options.video_path == options.wav_path) {
+            error = "--video and --wav name the same file";
+            return false;
+        }
+        if (!ffmpeg_available()) {
+            error = "--video needs ffmpeg, and there is no ffmpeg on PATH";
+            return false;
+        }
+    }
+    if (!options.export_dir.empty()) {
+        if (!check_output_directory("--export-assets", options.export_dir, error)) return false;
+        for (const ExportedAsset& asset : exported_assets()) {
+            const std::string path = options.export_dir + "/" + asset.file_name;
+            if (path_exists(path) &&
+                !check_output_file("--export-assets", path, options.force, error)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int run_capture(const CaptureOptions& options) {
+    catch_interrupt_signals();
+    if (!options.export_dir.empty()) {
+        std::string error;
+        if (!export_assets(options.export_dir, error)) {
+            discard_all_pending_files();
+            report(error);
+            return 1;
+        }
+    }
+    if (!options.frame_total) return 0;
+    return record(options);
+}

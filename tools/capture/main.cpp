@@ -1,0 +1,28 @@
+// intro-capture: records the intro's show frame by frame, with its music, identically on every
+// run. See capture_usage in options.cpp for the command line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/capture/capture.h"
+#include "tools/capture/options.h"
+
+namespace {
+constexpr int exit_bad_arguments = 2;
+}
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    CaptureOptions options;
+    std::string error;
+    const bool valid = parse_capture_arguments(args, options, error);
+    if (valid && options.show_help) {
+        std::fputs(capture_usage, stdout);
+        return 0;
+    }
+    if (!valid || !check_capture_outputs(options, error)) {
+        std::fprintf(stderr, "intro-capture: %s\nTry 'intro-capture --help'.\n", error.c_str());
+        return exit_bad_arguments;
+    }
+    return run_capture(options);
+}

@@ -1,0 +1,62 @@
+#include "tools/capture/pending_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& pending_paths() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+volatile std::sig_atomic_t caught_signal = 0;
+
+void remember_signal(int signal_number) {
+    caught_signal = signal_number;
+}
+
+void forget(const std::string& temporary_path) {
+    auto& paths = pending_paths();
+    paths.erase(std::remove(paths.begin(), paths.end(), temporary_path), paths.end());
+}
+
+}  // namespace
+
+std::string begin_pending_file(const std::string& final_path) {
+    std::string temporary = final_path + ".partial-" + std::to_string(getpid());
+    pending_paths().push_back(temporary);
+    return temporary;
+}
+
+bool complete_pending_file(const std::string& temporary_path, const std::string& final_path) {
+    const bool renamed = std::rename(temporary_path.c_str(), final_path.c_str()) == 0;
+    if (renamed) forget(temporary_path);
+    return renamed;
+}
+
+void discard_pending_file(const std::string& temporary_path) {
+    std::remove(temporary_path.c_str());
+    forget(temporary_path);
+}
+
+void discard_all_pending_files() {
+    for (const std::string& path : pending_paths()) std::remove(path.c_str());
+    pending_paths().clear();
+}
+
+void catch_interrupt_signals() {
+    struct sigaction action {};
+    action.sa_handler = remember_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows as a failed write instead
+}
+
+int interrupt_signal() {
+    return caught_signal;
+}

@@ -1,0 +1,126 @@
+#include "tools/capture/png_frame.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "video/frame.h"
+
+namespace {
+
+void report_png_error(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    *error = message;
+    std::longjmp(png_jmpbuf(png), 1);
+}
+
+void ignore_png_warning(png_structp, png_const_charp) {}
+
+// libpng and zlib allocate the same few large blocks for every file. Handing them back to the
+// C library each time costs more than encoding a frame (the heap is trimmed and the pages are
+// faulted in and cleared again), so freed blocks are kept by size and given out again.
+// Each block carries its size in front of it, so that the free can file it.
+constexpr std::size_t block_header_bytes = sizeof(std::max_align_t);
+
+std::byte* block_start(png_voidp block) {
+    return static_cast<std::byte*>(block) - block_header_bytes;
+}
+
+struct RecycledBlocks {
+    static constexpr std::size_t limit = 16;
+    std::vector<std::pair<png_alloc_size_t, png_voidp>> blocks;  // size, block
+    ~RecycledBlocks() {
+        for (const auto& [bytes, block] : blocks) std::free(block_start(block));
+    }
+};
+RecycledBlocks recycled;
+
+png_voidp allocate_block(png_structp, png_alloc_size_t bytes) {
+    auto& blocks = recycled.blocks;
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+        if (it->first == bytes) {
+            png_voidp block = it->second;
+            blocks.erase(it);
+            return block;
+        }
+    }
+    auto* start = static_cast<std::byte*>(std::malloc(block_header_bytes + bytes));
+    if (start == nullptr) return nullptr;
+    std::memcpy(start, &bytes, sizeof bytes);
+    return start + block_header_bytes;
+}
+
+void free_block(png_structp, png_voidp block) {
+    if (block == nullptr) return;
+    if (recycled.blocks.size() < RecycledBlocks::limit) {
+        png_alloc_size_t bytes = 0;
+        std::memcpy(&bytes, block_start(block), sizeof bytes);
+        recycled.blocks.emplace_back(bytes, block);
+    } else {
+        std::free(block_start(block));
+    }
+}
+
+}  // namespace
+
+bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,
+                       std::string& error) {
+    png_structp png =
+        png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &error, report_png_error,
+                                  ignore_png_warning, nullptr, allocate_block, free_block);
+    if (png == nullptr) {
+        error = "libpng could not start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (error.empty()) error = "libpng failed";
+        return false;
+    }
+
+    png_color widened[256];
+    for (int i = 0; i < 256; ++i) {
+        widened[i].red = widen_dac_value(palette[i][0]);
+        widened[i].green = widen_dac_value(palette[i][1]);
+        widened[i].blue = widen_dac_value(palette[i][2]);
+    }
+
+    png_init_io(png, file);
+    // Capture speed matters more than file size: the fastest deflate on unfiltered rows still
+    // shrinks the picture's long runs of black and white well.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_IHDR(png, info, frame_width, frame_height, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_PLTE(png, info, widened, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < frame_height; ++y) {
+        png_write_row(png, pixels + pixel_offset(0, y));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
+                            const DacPalette& palette, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    static char file_buffer[1 << 16];  // one write for a typical frame
+    std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
+    const bool written = write_indexed_png(file, pixels, palette, error);
+    const bool closed = std::fclose(file) == 0;
+    if (written && !closed) error = path + ": " + std::strerror(errno);
+    return written && closed;
+}

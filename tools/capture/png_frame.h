@@ -1,0 +1,16 @@
+// One presented frame as an 8-bit indexed PNG: the 64000 palette indices as they are, and a
+// 256-entry palette that is the DAC at the moment of presentation, widened to 8 bits.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/vga_dac.h"
+
+// Encodes the frame into an open file. False (with a message in `error`) on failure.
+bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,
+                       std::string& error);
+// Writes the frame to `path` (created or truncated).
+bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
+                            const DacPalette& palette, std::string& error);

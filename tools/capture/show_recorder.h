@@ -1,0 +1,23 @@
+// Runs the show on a fresh headless machine the way the intro's main does (card present, music
+// started, mode 13h, run_show, text mode, music stopped) and hands each recorded frame over.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "tools/capture/options.h"
+
+// Called for frames 0 to frame_total - 1 as they are presented; returning false ends the show
+// after the current frame (the keyboard then gives only Escape).
+using FrameHandler = std::function<bool(const headless::PresentedFrame&)>;
+
+struct ShowResult {
+    std::uint32_t frames_recorded = 0;
+    bool shown = true;  // false when run_show could not start (no memory for its buffer)
+};
+
+// With `render_music` the player really plays, so headless::render_music gives the song.
+ShowResult record_show(std::uint32_t frame_total, const std::vector<ScriptedKey>& keys,
+                       bool render_music, const FrameHandler& handle_frame);

@@ -1,0 +1,172 @@
+#include "tools/capture/video_encoder.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "video/frame.h"
+
+extern char** environ;
+
+namespace {
+
+// 320 x 200 shown at 4:3 has pixels 1.2 times as tall as wide: 5 x 6 copies of each keeps them
+// square on the screen and needs no blending of neighbours.
+constexpr const char* scale_filter = "scale=1600:1200:flags=neighbor,setsar=1";
+// The refresh rate 25175000 / 359200 in lowest terms.
+constexpr const char* frame_rate = "125875/1796";
+
+// Runs ffmpeg with the given arguments in a process group of its own (so a Ctrl-C at the
+// terminal reaches only this tool, which then ends ffmpeg itself). With `stdin_fd` >= 0 that
+// descriptor becomes ffmpeg's standard input.
+bool spawn_ffmpeg(const std::vector<std::string>& args, int stdin_fd, pid_t& pid,
+                  std::string& error) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("ffmpeg"));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdin_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stdin_fd, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int result = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) {
+        error = std::string("cannot run ffmpeg: ") + std::strerror(result);
+        return false;
+    }
+    return true;
+}
+
+bool wait_for_ffmpeg(pid_t pid, std::string& error) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            error = std::string("waiting for ffmpeg: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    error = "ffmpeg failed (see its messages above)";
+    return false;
+}
+
+}  // namespace
+
+bool ffmpeg_available() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::stringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/ffmpeg";
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+VideoEncoder::~VideoEncoder() {
+    abandon();
+}
+
+bool VideoEncoder::start(const std::string& video_path, std::string& error) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    const std::vector<std::string> args{"-hide_banner", "-loglevel",  "error",
+                                        "-y",           "-f",         "rawvideo",
+                                        "-pix_fmt",     "rgb24",      "-video_size",
+                                        "320x200",      "-framerate", frame_rate,
+                                        "-i",           "pipe:0",     "-vf",
+                                        scale_filter,   "-c:v",       "libx264",
+                                        "-preset",      "veryfast",   "-crf",
+                                        "16",           "-pix_fmt",   "yuv420p",
+                                        "-r",           frame_rate,   "-video_track_timescale",
+                                        "125875",       "-f",         "mp4",
+                                        video_path};
+    const bool spawned = spawn_ffmpeg(args, fds[0], pid_, error);
+    close(fds[0]);
+    if (!spawned) {
+        close(fds[1]);
+        pid_ = -1;
+        return false;
+    }
+    pipe_fd_ = fds[1];
+    rgb_.resize(frame_bytes * 3);
+    return true;
+}
+
+bool VideoEncoder::add_frame(const std::uint8_t* pixels, const DacPalette& palette,
+                             std::string& error) {
+    std::uint8_t colours[256][3];
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) colours[i][c] = widen_dac_value(palette[i][c]);
+    }
+    for (std::size_t p = 0; p < frame_bytes; ++p) std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
+    std::size_t written = 0;
+    while (written < rgb_.size()) {
+        const ssize_t n = write(pipe_fd_, rgb_.data() + written, rgb_.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "ffmpeg stopped taking frames (see its messages above)";
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool VideoEncoder::finish(std::string& error) {
+    close(pipe_fd_);
+    pipe_fd_ = -1;
+    const pid_t pid = pid_;
+    pid_ = -1;
+    return wait_for_ffmpeg(pid, error);
+}
+
+void VideoEncoder::abandon() {
+    if (pipe_fd_ >= 0) close(pipe_fd_);
+    pipe_fd_ = -1;
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pid_ = -1;
+}
+
+bool mux_video_with_music(const std::string& video_path, const std::string& wav_path,
+                          const std::string& output_path, std::string& error) {
+    // AAC has no 49716 Hz mode, so the music is resampled to 48 kHz for the film alone.
+    const std::vector<std::string> args{
+        "-hide_banner", "-loglevel", "error", "-y",       "-i",  video_path, "-i",
+        wav_path,       "-map",      "0:v",   "-map",     "1:a", "-c:v",     "copy",
+        "-c:a",         "aac",       "-b:a",  "192k",     "-ar", "48000",    "-movflags",
+        "+faststart",   "-f",        "mp4",   output_path};
+    pid_t pid = -1;
+    return spawn_ffmpeg(args, -1, pid, error) && wait_for_ffmpeg(pid, error);
+}

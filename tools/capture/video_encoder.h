@@ -1,0 +1,40 @@
+// The recording as an MP4, made by ffmpeg: the frames go through a pipe as RGB, scaled up
+// without blur to 4:3 and encoded as H.264 at the exact mode 13h refresh rate; the music is
+// muxed in afterwards from the recording's WAV file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vga_dac.h"
+
+// True when an executable ffmpeg is found on PATH.
+bool ffmpeg_available();
+
+class VideoEncoder {
+  public:
+    VideoEncoder() = default;
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    // Starts ffmpeg writing the picture alone to `video_path`.
+    bool start(const std::string& video_path, std::string& error);
+    bool add_frame(const std::uint8_t* pixels, const DacPalette& palette, std::string& error);
+    // Ends the picture stream and waits for ffmpeg.
+    bool finish(std::string& error);
+    // Stops ffmpeg at once, leaving whatever it wrote for the caller to remove.
+    void abandon();
+
+  private:
+    pid_t pid_ = -1;
+    int pipe_fd_ = -1;
+    std::vector<std::uint8_t> rgb_;
+};
+
+// Joins the picture of `video_path` and the music of `wav_path` into `output_path`.
+bool mux_video_with_music(const std::string& video_path, const std::string& wav_path,
+                          const std::string& output_path, std::string& error);
