@@ -31,15 +31,31 @@ PixelRect fit_picture_in_window(int window_width, int window_height);
 PixelRect default_window_size(int desktop_width, int desktop_height);
 
 // Nearest-neighbour expansion of a frame of palette indices into 32-bit pixels.
+//
+// The scaler remembers the colours it last wrote, and redraws only the spans of frame rows whose
+// colours changed: most of the paper stays as it is from frame to frame, and the window's
+// pixels are by far the largest cost of showing the show.
 class PictureScaler {
-public:
+  public:
     // Writes the frame, through `palette`, into the `width` x `height` pixels at `target`, whose
-    // rows are `pitch_bytes` apart. Rows that show the same frame row are copied, not redrawn.
-    void scale(const std::uint8_t* frame, const std::uint32_t* palette, std::uint8_t* target,
-               int pitch_bytes, int width, int height);
+    // rows are `pitch_bytes` apart, where they differ from what the last call wrote there.
+    // Returns the rectangle of target pixels that changed (empty when none did).
+    PixelRect scale(const std::uint8_t* frame, const std::uint32_t* palette, std::uint8_t* target,
+                    int pitch_bytes, int width, int height);
+    // The target no longer holds what the last call wrote (a new surface, a lost texture): the
+    // next call writes every pixel.
+    void forget_target() { target_valid_ = false; }
 
-private:
+  private:
+    void lay_out(int width, int height);
+
+    int width_ = 0;
+    int height_ = 0;
+    bool target_valid_ = false;
     std::vector<std::uint16_t> source_column_;  // frame column shown by each target column
+    std::vector<int> first_column_;             // first target column of each frame column, + end
+    std::vector<int> first_row_;                // first target row of each frame row, + end
+    std::vector<std::uint32_t> shown_;          // the 320 x 200 colours the target holds
 };
 
 // The frame row or column shown by target row or column `target` of `target_size`.

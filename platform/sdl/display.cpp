@@ -47,18 +47,20 @@ public:
         const int y = staging_ ? 0 : rect_.y;
         auto* pixels = static_cast<std::uint8_t*>(target->pixels) +
                        static_cast<std::ptrdiff_t>(y) * target->pitch + x * 4;
-        scaler_.scale(frame, palette_, pixels, target->pitch, rect_.width, rect_.height);
+        const PixelRect changed =
+            scaler_.scale(frame, palette_, pixels, target->pitch, rect_.width, rect_.height);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        if (staging_) {
-            SDL_Rect to{rect_.x, rect_.y, rect_.width, rect_.height};
-            SDL_BlitSurface(staging_, nullptr, surface_, &to);
+        // Only what changed is converted and sent on: on a desktop most of the paper stays.
+        SDL_Rect dirty{rect_.x + changed.x, rect_.y + changed.y, changed.width, changed.height};
+        if (staging_ && changed.width > 0) {
+            SDL_Rect from{changed.x, changed.y, changed.width, changed.height};
+            SDL_BlitSurface(staging_, &from, surface_, &dirty);
         }
         if (whole_window_due_) {
             SDL_UpdateWindowSurface(window_);
             whole_window_due_ = false;
-        } else {
-            const SDL_Rect picture{rect_.x, rect_.y, rect_.width, rect_.height};
-            SDL_UpdateWindowSurfaceRects(window_, &picture, 1);
+        } else if (changed.width > 0) {
+            SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
         }
     }
 
@@ -80,6 +82,7 @@ private:
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.width, rect_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888);
         }
+        scaler_.forget_target();
         whole_window_due_ = true;
         return true;
     }
@@ -109,6 +112,7 @@ public:
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        scaler_.forget_target();  // a locked texture's old contents are not guaranteed
         scaler_.scale(frame, palette_, static_cast<std::uint8_t*>(pixels), pitch, picture_width,
                       picture_height);
         SDL_UnlockTexture(texture_);
