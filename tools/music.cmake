@@ -15,7 +15,7 @@ set(music_pass_wav ${CMAKE_BINARY_DIR}/music_pass.wav)
 add_custom_target(music_spectrogram
     COMMAND render_music ${music_pass_wav}
     COMMAND sox ${music_pass_wav} -n remix 1 rate 16k spectrogram -x 1200 -y 257 -z 90
-            -t "Paper Lanterns, one pass" -o ${CMAKE_SOURCE_DIR}/docs/images/music_spectrogram.png
+            -t "Paper Lanterns, one pass" -o ${CMAKE_SOURCE_DIR}/docs/images/music-sonogram.png
     DEPENDS render_music
     COMMENT "Rendering one pass of the song and its spectrogram"
     VERBATIM)
