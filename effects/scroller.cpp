@@ -3,7 +3,12 @@
 #include "effects/scroller.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "assets/assets.h"
 #include "effects/arith.h"
@@ -38,6 +43,27 @@ std::uint8_t strip_char(const std::uint8_t* text, std::uint16_t k) {
     return text[chunk * scroll_chunk_bytes + k % scroll_chunk_shown];
 }
 
+// Bit r set where row r of a 20-byte glyph column holds ink.
+std::uint32_t ink_rows(const std::uint8_t* column) {
+#if defined(__SSE2__)
+    static_assert(glyph_size == 20);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rows_0_15 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
+    std::uint32_t rows_16_19 = 0;
+    std::memcpy(&rows_16_19, column + 16, 4);
+    const __m128i tail = _mm_cvtsi32_si128(static_cast<int>(rows_16_19));
+    const auto paper_0_15 =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(rows_0_15, zero)));
+    const auto paper_16_19 =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, zero))) & 0xF;
+    return ~(paper_0_15 | paper_16_19 << 16) & 0xFFFFF;
+#else
+    std::uint32_t ink = 0;
+    for (int r = 0; r < glyph_size; ++r) ink |= static_cast<std::uint32_t>(column[r] != 0) << r;
+    return ink;
+#endif
+}
+
 }  // namespace
 
 std::int16_t scroller_wave_offset(std::int16_t screen_column) {
@@ -65,9 +91,12 @@ void draw_scroller_from(const std::uint8_t* glyphs, const std::uint8_t* text,
             glyphs + static_cast<std::size_t>(code - first_glyph_code) * glyph_bytes +
             static_cast<std::size_t>(col) * glyph_size;
         std::uint8_t* pixel = back_buffer + pixel_offset(sx, top_row + yoff);
-        for (int r = 0; r < glyph_size; ++r, pixel += frame_width) {
-            const std::uint8_t g = glyph_column[r];
-            if (g != 0) *pixel = static_cast<std::uint8_t>(colour_base + g + 2 * (col + r));
+        // Only the ink pixels are visited, found through a mask of the column's non-zero
+        // bytes: ink and paper alternate too unpredictably down a column for a branch per pixel.
+        for (std::uint32_t ink = ink_rows(glyph_column); ink != 0; ink &= ink - 1) {
+            const int r = std::countr_zero(ink);
+            pixel[r * frame_width] =
+                static_cast<std::uint8_t>(colour_base + glyph_column[r] + 2 * (col + r));
         }
     }
 }
