@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev
-          libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils sox ffmpeg)
+          libgtest-dev libbenchmark-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-utils
+          openbox sox ffmpeg valgrind)
 
 install_missing_packages() {
     local missing=()
