@@ -36,9 +36,9 @@ debian_mirror() {
     done
     cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
         awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) break;
-                           if ($(i + 1) == "bookworm") print $i }'
+                           if ($(i + 1) == "bookworm") print $i }' || true
 }
-mirror=$(debian_mirror | head -n 1)
+mirror=$(debian_mirror | head -n 1) || true
 [ -n "$mirror" ] || fail "no bookworm mirror in /etc/apt/sources.list*"
 
 echo "== building the package in $build_dir"
