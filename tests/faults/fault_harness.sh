@@ -29,13 +29,21 @@ now_ms() {
 }
 
 # A window manager, for what only a window manager does: minimising, decorations, focus.
+# A busy machine may refuse it the display once: it is given three tries.
 start_window_manager() {
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-        sleep 0.05
+    for _ in 1 2 3; do
+        openbox --sm-disable >"$work/wm.log" 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        sleep 0.2
     done
+    wm_pid=
     fail "the window manager did not start: $(cat "$work/wm.log")"
 }
 

@@ -5,11 +5,20 @@
 #   window_states.sh INTRO E2E_PROBE FAULT_PROBE minimise|hide|resize
 source "$(dirname "$0")/fault_harness.sh"
 
+# The window manager takes its time: a state is waited for, up to five seconds.
 expect_wm_state() {
-    xprop -id "$window" WM_STATE | grep -q "window state: $1" || fail "the window is not $1"
+    for _ in $(seq 100); do
+        xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1" && return 0
+        sleep 0.05
+    done
+    fail "the window is not $1"
 }
 expect_map_state() {
-    xwininfo -id "$window" | grep -q "Map State: $1" || fail "the window is not $1"
+    for _ in $(seq 100); do
+        xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $1" && return 0
+        sleep 0.05
+    done
+    fail "the window is not $1"
 }
 
 start_xvfb
@@ -18,6 +27,7 @@ start_marked_intro
 wait_for_window
 case "$1" in
     minimise)
+        expect_wm_state Normal  # managed: the window manager will take the request
         xdotool windowminimize --sync "$window"
         expect_wm_state Iconic
         expect_still_running "minimising must not end the show"
@@ -30,6 +40,7 @@ case "$1" in
         ask_end TERM  # keys cannot reach a minimised window
         ;;
     hide)
+        expect_wm_state Normal
         xdotool windowunmap --sync "$window"
         expect_map_state IsUnMapped
         expect_still_running "hiding the window must not end the show"
