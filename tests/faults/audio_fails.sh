@@ -30,7 +30,8 @@ case "$1" in
     gone-during-show)
         # The reader takes about 1.5 s of sound and goes: the next write finds no reader.
         mkfifo "$work/audio.fifo"
-        head -c 300000 "$work/audio.fifo" >/dev/null &
+        head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
+        helper_pids+=($!)
         start_marked_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
         wait_for_window
         sleep 2.5
@@ -40,9 +41,10 @@ case "$1" in
     stalled-during-show)
         # The reader takes about 1.5 s of sound and then reads no more, but stays.
         mkfifo "$work/audio.fifo"
-        sleep 60 <"$work/audio.fifo" &  # holds the pipe open for reading, and never reads
-        holder_pid=$!
-        head -c 300000 "$work/audio.fifo" >/dev/null &
+        sleep 60 <"$work/audio.fifo" >/dev/null 2>&1 &  # holds the pipe open, never reads
+        helper_pids+=($!)
+        head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
+        helper_pids+=($!)
         start_marked_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
         wait_for_window
         sleep 2.5
@@ -52,5 +54,3 @@ esac
 press Escape
 end_asked_ms=$(now_ms)
 expect_quick_clean_end
-[ -n "${holder_pid:-}" ] && kill "$holder_pid" 2>/dev/null
-exit 0

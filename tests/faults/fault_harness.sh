@@ -13,9 +13,11 @@ shift
 run_mark="INTRO_FAULT_RUN=$$-$RANDOM$RANDOM"
 end_limit_ms=1000
 wm_pid=
+helper_pids=()  # further processes a test starts beside the intro
 
 fault_cleanup() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     cleanup
 }
 trap fault_cleanup EXIT
