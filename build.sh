@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev
-          libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils sox ffmpeg)
+          libgtest-dev libbenchmark-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-utils
+          openbox sox ffmpeg valgrind)
 
 install_missing_packages() {
     local missing=()
@@ -30,6 +31,30 @@ build() {
     cmake --build "$dir" --parallel
 }
 
+# Runs ctest on the sanitized build. Every report of AddressSanitizer and LeakSanitizer goes to
+# a file of its own, and any such file fails the run: a test that expects its program to fail
+# (bad input, no display) would otherwise pass with a leak on that very path. UndefinedBehavior-
+# Sanitizer writes to standard error whatever it is told, so it aborts the program instead, and
+# the tests that expect a failure expect the program's own exit status.
+sanitized_ctest() {
+    local reports=$PWD/build-sanitize/sanitizer-reports status=0
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:log_path=$reports/asan \
+    LSAN_OPTIONS=print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:abort_on_error=1 \
+        ctest "$@" || status=$?
+    if [ -n "$(ls -A "$reports")" ]; then
+        for report in "$reports"/*; do
+            echo "--- sanitizer report $(basename "$report"):" >&2
+            cat "$report" >&2
+        done
+        echo "FAILED: the sanitizers reported errors (reports in $reports)" >&2
+        return 1
+    fi
+    return "$status"
+}
+
 case "${1:-}" in
     run)
         install_missing_packages
@@ -41,8 +66,7 @@ case "${1:-}" in
         build build
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"
         build build-sanitize -DINTRO_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF
-        ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
+        sanitized_ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
         ;;
     *)
         echo "usage: $0 run|test" >&2

@@ -4,7 +4,12 @@
 // Only the callback touches the player and the chip once the output runs; start and stop reach
 // them under SDL's audio lock. The show never waits for the audio thread, so an output that
 // stalls or disappears (a USB headset pulled out) leaves the show running.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -15,18 +20,41 @@
 namespace sdl_pc {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int callback_frames = 1024;  // about 21 ms at the chip's rate
+// Twenty callbacks missed: the driver is stuck, not merely late.
+constexpr auto stalled_after = std::chrono::milliseconds(400);
 
 SDL_AudioDeviceID audio_device = 0;
 std::unique_ptr<HscMusic> music;  // owned by the callback while the output runs
+std::atomic<Clock::rep> last_callback_ticks{0};
 
 void render_audio(void*, Uint8* stream, int bytes) {
+    last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     const auto frames = static_cast<std::size_t>(bytes) / (HscMusic::channels * sizeof(std::int16_t));
     if (music) {
         music->render(reinterpret_cast<std::int16_t*>(stream), frames);
     } else {
         std::memset(stream, 0, static_cast<std::size_t>(bytes));
     }
+}
+
+// The audio thread calls back between writes to the driver; when it has not for a while it is
+// stuck inside the driver (a sound server that stopped reading), and closing the device, which
+// waits for that thread, would never return.
+bool output_stalled() {
+    const Clock::time_point last{Clock::duration{last_callback_ticks.load(std::memory_order_relaxed)}};
+    return Clock::now() - last > stalled_after;
+}
+
+// A driver stuck in a write also holds that write's buffered stream, which the end of the
+// process would flush and so wait for as well: once the program's own streams are out, the
+// process ends without that flush.
+void end_without_flushing_the_driver(int exit_status, void*) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(exit_status);
 }
 
 void close_audio() {
@@ -87,14 +115,24 @@ void music_player_start(const std::uint8_t* module, std::size_t bytes) {
     SDL_LockAudioDevice(audio_device);
     music = std::move(loaded);
     SDL_UnlockAudioDevice(audio_device);
+    last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     SDL_PauseAudioDevice(audio_device, 0);
 }
 
 void music_player_stop() {
     if (!audio_open()) return;
-    SDL_LockAudioDevice(audio_device);
+    SDL_LockAudioDevice(audio_device);  // the thread holds it only while it calls back
     if (music) music->stop();
+    const bool stalled = output_stalled();
+    if (stalled) music.reset();  // should the driver ever wake, it finds nothing to play
     SDL_UnlockAudioDevice(audio_device);
+    if (stalled) {
+        // The device stays open and SDL running, so nothing waits for the stuck thread; the
+        // end of the process takes both away.
+        std::fprintf(stderr, "intro: the audio output stopped taking sound; leaving it behind\n");
+        on_exit(end_without_flushing_the_driver, nullptr);
+        return;
+    }
     close_audio();
     quit_sdl_when_idle();
 }

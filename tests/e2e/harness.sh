@@ -78,6 +78,9 @@ wait_for_exit() {
     status=0
     wait "$intro_pid" || status=$?
     intro_pid=
+    if grep -q -E "runtime error:|ERROR: [A-Za-z]+Sanitizer" "$work/stderr"; then
+        fail "a sanitizer reported an error"
+    fi
 }
 
 expect_still_running() {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # With no X server and no Wayland compositor the window cannot be opened: a message on standard
-# error, the music stopped, a non-zero exit status.
+# error, the music stopped, exit status 1 (a crash or a sanitizer's abort is no clean failure).
 source "$(dirname "$0")/harness.sh"
 mkdir "$work/runtime"
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=disk \
     SDL_DISKAUDIOFILE="$work/audio.raw" "$intro" >"$work/stdout" 2>"$work/stderr" &
 intro_pid=$!
 wait_for_exit
-[ "$status" -ne 0 ] || fail "exit status 0 without a display"
+[ "$status" -eq 1 ] || fail "exit status $status without a display, not 1"
 grep -q "display" "$work/stderr" || fail "no message about the display on standard error"

@@ -6,8 +6,9 @@ file(WRITE ${WORK_DIR}/broken.txt "; nothing of the format\n|short|\n")
 file(WRITE ${WORK_DIR}/out.bin "stale")
 execute_process(COMMAND ${TOOL} ${WORK_DIR}/broken.txt ${WORK_DIR}/out.bin
                 RESULT_VARIABLE status ERROR_VARIABLE message)
-if(status EQUAL 0)
-    message(FATAL_ERROR "${TOOL} accepted a broken source")
+# Exactly 1: a crash or a sanitizer's abort is not a clean rejection.
+if(NOT status STREQUAL "1")
+    message(FATAL_ERROR "${TOOL} accepted a broken source or did not end cleanly: ${status}")
 endif()
 if(NOT message MATCHES "broken.txt:2: ")
     message(FATAL_ERROR "${TOOL} did not name the line: ${message}")

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The window minimised or hidden (unmapped) during the show under a window manager, or resized
+# to sizes no window manager would allow: the show goes on through each change, and ends
+# cleanly in that state or after it.
+#   window_states.sh INTRO E2E_PROBE FAULT_PROBE minimise|hide|resize
+source "$(dirname "$0")/fault_harness.sh"
+
+# The window manager takes its time: a state is waited for, up to five seconds.
+expect_wm_state() {
+    for _ in $(seq 100); do
+        xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1" && return 0
+        sleep 0.05
+    done
+    fail "the window is not $1"
+}
+expect_map_state() {
+    for _ in $(seq 100); do
+        xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $1" && return 0
+        sleep 0.05
+    done
+    fail "the window is not $1"
+}
+
+start_xvfb
+[ "$1" = resize ] || start_window_manager  # one would keep the window at its minimum size
+start_marked_intro
+wait_for_window
+case "$1" in
+    minimise)
+        expect_wm_state Normal  # managed: the window manager will take the request
+        xdotool windowminimize --sync "$window"
+        expect_wm_state Iconic
+        expect_still_running "minimising must not end the show"
+        xdotool windowactivate --sync "$window"
+        expect_wm_state Normal
+        expect_still_running "restoring must not end the show"
+        xdotool windowminimize --sync "$window"
+        expect_wm_state Iconic
+        sleep 0.5
+        ask_end TERM  # keys cannot reach a minimised window
+        ;;
+    hide)
+        expect_wm_state Normal
+        xdotool windowunmap --sync "$window"
+        expect_map_state IsUnMapped
+        expect_still_running "hiding the window must not end the show"
+        xdotool windowmap --sync "$window"
+        expect_map_state IsViewable
+        expect_still_running "showing the window again must not end the show"
+        xdotool windowunmap --sync "$window"
+        sleep 0.5
+        ask_end TERM
+        ;;
+    resize)
+        # Below the window's minimum size, down to one pixel, and far beyond the screen.
+        for size in "1 1" "2 3" "7 1" "1 500" "319 1" "5000 4000" "321 241" "960 720"; do
+            read -r width height <<<"$size"
+            xdotool windowsize --sync "$window" "$width" "$height"
+            eval "$(xdotool getwindowgeometry --shell "$window")"
+            [ "$WIDTH" -eq "$width" ] && [ "$HEIGHT" -eq "$height" ] ||
+                fail "the window is ${WIDTH}x${HEIGHT}, not ${width}x${height}"
+            sleep 0.3
+            kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended at a ${width}x${height} window"
+        done
+        expect_still_running "resizing must not end the show"
+        xdotool windowfocus --sync "$window"
+        ask_end Escape
+        ;;
+esac
+expect_quick_clean_end
