@@ -2,6 +2,8 @@
 // with the music rendered beside it, visiting the hidden show every 50000 frames, and prints
 // the frame rate and the memory in use near the start and at the end. The show allocates only
 // its one back buffer, so the figures at the end must equal those at the start.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +23,13 @@ constexpr std::uint32_t hidden_show_every = 50000;
 constexpr std::uint32_t hidden_show_frames = 200;
 constexpr std::uint32_t report_every = 100000;
 
-// Resident and peak resident memory of this process, in KiB.
+// Resident and peak resident memory of this process, and the bytes its allocations hold.
+// Resident memory may still grow as pages are touched for the first time; the heap in use is
+// what a leak would raise.
 struct Memory {
     long rss_kib = 0;
     long peak_kib = 0;
+    std::size_t heap_bytes = 0;
 };
 
 Memory read_memory() {
@@ -35,6 +40,7 @@ Memory read_memory() {
         if (key == "VmRSS:") status >> m.rss_kib;
         if (key == "VmHWM:") status >> m.peak_kib;
     }
+    m.heap_bytes = mallinfo2().uordblks;
     return m;
 }
 
@@ -55,6 +61,7 @@ int main(int argc, char** argv) {
     std::vector<std::int16_t> audio;
     std::uint64_t samples_done = 0;
     Memory at_start;
+    Memory at_last_frame;
     auto started = std::chrono::steady_clock::now();
     auto lap = started;
     headless::on_present([&](const headless::PresentedFrame& frame) {
@@ -65,12 +72,13 @@ int main(int argc, char** argv) {
         samples_done = due;
         const std::uint32_t done = frame.index + 1;
         if (done == 10000) at_start = read_memory();
+        if (done == frames) at_last_frame = read_memory();
         if (done % report_every == 0) {
             const auto now = std::chrono::steady_clock::now();
             const double s = std::chrono::duration<double>(now - lap).count();
             const Memory m = read_memory();
-            std::fprintf(stderr, "%8u frames  %8.0f frames/s  rss %ld KiB\n", done,
-                         report_every / s, m.rss_kib);
+            std::fprintf(stderr, "%8u frames  %8.0f frames/s  rss %ld KiB  heap %zu bytes\n", done,
+                         report_every / s, m.rss_kib, m.heap_bytes);
             lap = now;
         }
     });
@@ -83,7 +91,7 @@ int main(int argc, char** argv) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const Memory at_end = read_memory();
+    const Memory& at_end = at_last_frame;
     std::printf("frames presented     %u (main and hidden show)\n", headless::frames_presented());
     std::printf("music rendered       %.1f s at %d Hz\n",
                 static_cast<double>(samples_done) / HscMusic::sample_rate_hz,
@@ -92,10 +100,12 @@ int main(int argc, char** argv) {
     std::printf("frames per second    %.0f (%.0f times real time)\n",
                 headless::frames_presented() / seconds,
                 headless::frames_presented() / seconds / 70.086);
-    std::printf("memory at 10k frames rss %ld KiB, peak %ld KiB\n", at_start.rss_kib,
-                at_start.peak_kib);
-    std::printf("memory at the end    rss %ld KiB, peak %ld KiB\n", at_end.rss_kib,
-                at_end.peak_kib);
-    std::printf("memory growth        %ld KiB\n", at_end.rss_kib - at_start.rss_kib);
+    std::printf("memory at 10k frames rss %ld KiB, peak %ld KiB, heap in use %zu bytes\n",
+                at_start.rss_kib, at_start.peak_kib, at_start.heap_bytes);
+    std::printf("memory at last frame rss %ld KiB, peak %ld KiB, heap in use %zu bytes\n",
+                at_end.rss_kib, at_end.peak_kib, at_end.heap_bytes);
+    std::printf(
+        "growth               rss %ld KiB, heap %lld bytes\n", at_end.rss_kib - at_start.rss_kib,
+        static_cast<long long>(at_end.heap_bytes) - static_cast<long long>(at_start.heap_bytes));
     return status;
 }
