@@ -5,7 +5,6 @@
 // an 8-bit greyscale PNG in which palette index v is stored as the grey (v << 2) | (v >> 4), so
 // that any viewer shows it as the show's grey ramp does. Everything is computed from fixed
 // seeds and formulas: running it again writes the same file byte for byte.
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "stroke_font.h"
+#include "tools/png_file.h"
 
 namespace {
 
@@ -326,36 +326,14 @@ std::vector<std::uint8_t> draw_picture() {
     return indices;
 }
 
+// Palette index v is stored as the grey (v << 2) | (v >> 4), so the PNG looks right anywhere.
 bool write_grey_png(const char* path, const std::vector<std::uint8_t>& indices) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        std::perror(path);
-        return false;
+    std::vector<std::uint8_t> greys(indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const int v = indices[i];
+        greys[i] = static_cast<std::uint8_t>((v << 2) | (v >> 4));
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        std::fprintf(stderr, "draw_background: cannot write %s\n", path);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(width);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int v = indices[static_cast<std::size_t>(y) * width + x];
-            row[x] = static_cast<png_byte>((v << 2) | (v >> 4));
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return write_png_file(path, width, height, PngColours::grey, greys.data());
 }
 
 }  // namespace

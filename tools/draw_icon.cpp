@@ -5,7 +5,6 @@
 // plasma panel (square as the monitor shows it: the frame's pixels are 1.2 times as tall as
 // wide, so 150 columns by 125 rows) and writes it as DIR/intro-SIZE.png, SIZE x SIZE, for each
 // SIZE given.
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include "platform/scan_codes.h"
 #include "platform/vga_dac.h"
 #include "video/frame.h"
+#include "tools/png_file.h"
 
 namespace {
 
@@ -98,34 +98,7 @@ std::vector<std::uint8_t> resample(const Crop& crop, int size) {
 }
 
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, int size) {
-    const std::string tmp_path = path + ".tmp";
-    std::FILE* file = std::fopen(tmp_path.c_str(), "wb");
-    if (!file) {
-        std::perror(tmp_path.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(tmp_path.c_str());
-        std::fprintf(stderr, "draw_icon: cannot encode %s\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, &rgb[std::size_t(y) * size * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0 || std::rename(tmp_path.c_str(), path.c_str()) != 0) {
-        std::perror(path.c_str());
-        std::remove(tmp_path.c_str());
-        return false;
-    }
-    return true;
+    return write_png_file(path, size, size, PngColours::rgb, rgb.data());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 //
 // On the sheet, ink whose column + row is 32 or more is red: there the scroller's colour
 // gradient runs past the palette band into the grey ramp.
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/vga_dac.h"
 #include "video/frame.h"
+#include "tools/png_file.h"
 
 namespace {
 
@@ -38,39 +38,9 @@ struct Picture {
 };
 
 bool write_png(const std::string& path, const Picture& picture) {
-    const std::string tmp_path = path + ".tmp";
-    FILE* file = std::fopen(tmp_path.c_str(), "wb");
-    if (!file) {
-        std::perror(tmp_path.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(tmp_path.c_str());
-        std::fprintf(stderr, "draw_scroller_pictures: cannot encode %s\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row =
-            reinterpret_cast<png_const_bytep>(&picture.pixels[std::size_t(y) * picture.width]);
-        png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0 || std::rename(tmp_path.c_str(), path.c_str()) != 0) {
-        std::perror(path.c_str());
-        std::remove(tmp_path.c_str());
-        return false;
-    }
-    return true;
+    static_assert(sizeof(Rgb) == 3);
+    return write_png_file(path, picture.width, picture.height, PngColours::rgb,
+                          reinterpret_cast<const std::uint8_t*>(picture.pixels.data()));
 }
 
 Picture draw_font_sheet() {

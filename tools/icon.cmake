@@ -1,7 +1,7 @@
 # The desktop icon, drawn from a frame of the show at the sizes desktops look for, and
 # installed into the hicolor theme.
 add_executable(draw_icon ${CMAKE_CURRENT_LIST_DIR}/draw_icon.cpp)
-target_link_libraries(draw_icon PRIVATE intro_show platform_headless PNG::PNG)
+target_link_libraries(draw_icon PRIVATE intro_show platform_headless tool_png)
 
 set(icon_sizes 16 32 48 64 128 256)
 set(icon_dir ${CMAKE_BINARY_DIR}/icons)

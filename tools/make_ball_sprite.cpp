@@ -11,7 +11,6 @@
 // of opaque pixels, the four brightest pixels, the dark rim) and fails the build if any of it
 // does not hold. With a second argument it also writes a preview, scaled up and in the
 // light-green ramp, as a PNG.
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "tools/png_file.h"
 
 namespace {
 
@@ -148,37 +148,21 @@ bool write_file(const std::string& path, const Sprite& s) {
 // The ball as the show draws it with colour base 128 (the light-green ramp), each pixel a
 // square of `scale`, transparent pixels in magenta.
 bool write_preview(const std::string& path, const Sprite& s, int scale) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
     const int side = ball_size * scale;
-    png_init_io(png, f);
-    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(side) * 3);
-    auto widen = [](int six_bit) { return static_cast<png_byte>(six_bit * 255 / 63); };
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(side) * side * 3);
+    auto widen = [](int six_bit) { return static_cast<std::uint8_t>(six_bit * 255 / 63); };
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const int v = pixel(s, x / scale, y / scale);
-            png_byte* p = &row[static_cast<std::size_t>(x) * 3];
+            std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * side + x) * 3];
             if (v == 0) {
                 p[0] = 255, p[1] = 0, p[2] = 255;
             } else {
                 p[0] = widen(v / 2), p[1] = widen(v), p[2] = widen(v / 2);
             }
         }
-        png_write_row(png, row.data());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return write_png_file(path, side, side, PngColours::rgb, rgb.data());
 }
 
 }  // namespace

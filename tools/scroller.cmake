@@ -14,7 +14,7 @@ target_link_libraries(compile_scroll_text PRIVATE scroller_sources)
 # pictures under docs/images/ from the compiled-in font and the show itself.
 add_executable(draw_scroller_pictures EXCLUDE_FROM_ALL
     ${CMAKE_CURRENT_LIST_DIR}/draw_scroller_pictures.cpp)
-target_link_libraries(draw_scroller_pictures PRIVATE intro_show platform_headless PNG::PNG)
+target_link_libraries(draw_scroller_pictures PRIVATE intro_show platform_headless tool_png)
 add_custom_target(scroller_pictures
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/docs/images
     COMMAND draw_scroller_pictures ${CMAKE_SOURCE_DIR}/docs/images
