@@ -24,8 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A script that runs many cases may name the current one in $fail_context.
 fail() {
-    echo "FAIL: $*" >&2
+    echo "${fail_context:+$fail_context: }FAIL: $*" >&2
     for f in stdout stderr; do
         [ -s "$work/$f" ] && { echo "--- intro $f:" >&2; cat "$work/$f" >&2; }
     done

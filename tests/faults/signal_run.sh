@@ -6,13 +6,7 @@
 source "$(dirname "$0")/fault_harness.sh"
 run=$1 signal=$2 delay_ms=$3 show=$4
 what="run $run: SIG$signal $delay_ms ms in, $show show"
-fail() {
-    echo "$what: FAIL: $*" >&2
-    for f in stdout stderr; do
-        [ -s "$work/$f" ] && { echo "--- intro $f:" >&2; cat "$work/$f" >&2; }
-    done
-    exit 1
-}
+fail_context=$what
 
 # The signals the intro catches, from the bit mask of caught signals the kernel shows.
 handles_break_signals() {
