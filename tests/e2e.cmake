@@ -11,7 +11,7 @@ if(TARGET intro)
         add_test(NAME e2e.${name}
                  COMMAND bash ${e2e_dir}/${script} $<TARGET_FILE:intro> $<TARGET_FILE:e2e_probe>
                          ${ARGN})
-        set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 60)
+        set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 300)
     endfunction()
 
     add_e2e_test(escape_ends_show escape_ends_show.sh)

@@ -12,7 +12,7 @@ if(TARGET intro)
         add_test(NAME fault.${name}
                  COMMAND bash ${faults_dir}/${script} $<TARGET_FILE:intro> $<TARGET_FILE:e2e_probe>
                          $<TARGET_FILE:fault_probe> ${ARGN})
-        set_tests_properties(fault.${name} PROPERTIES LABELS faults TIMEOUT 120)
+        set_tests_properties(fault.${name} PROPERTIES LABELS faults TIMEOUT 300)
     endfunction()
 
     add_fault_test(key_burst key_burst.sh)
@@ -23,6 +23,8 @@ if(TARGET intro)
     add_fault_test(window_hidden window_states.sh hide)
     add_fault_test(window_resized window_states.sh resize)
     add_fault_test(signals_at_random_moments signals_at_random_moments.sh)
+    # 50 runs, at most as many at a time as there are cores: long on a small machine.
+    set_tests_properties(fault.signals_at_random_moments PROPERTIES TIMEOUT 1200)
     add_fault_test(audio_missing_device audio_fails.sh missing-device)
     add_fault_test(audio_full_at_first_write audio_fails.sh full-at-first-write)
     add_fault_test(audio_gone_during_show audio_fails.sh gone-during-show)

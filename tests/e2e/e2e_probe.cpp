@@ -5,13 +5,24 @@
 //   e2e_probe check-picture WINDOW X Y WIDTH HEIGHT
 //                                    the window shows the background picture scaled into that
 //                                    rectangle, nearest neighbour, with black everywhere else
+//   e2e_probe frames WINDOW COUNT    waits until the program that owns WINDOW has been through
+//                                    COUNT more turns of its event loop, each after the one
+//                                    before (see wait_for_frames)
+//   e2e_probe watch-root             prints "watching" once it sees every window created or
+//                                    mapped on the screen, then a line for each such event,
+//                                    until SIGTERM; it exits when everything the server did
+//                                    before the signal has been printed
 //
 // The picture check leaves out what the show draws over the picture at its start: the
 // scroller's rows at the top and the plasma panel, where the dot tunnel runs.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +31,11 @@
 #include "assets/assets.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Only bounds a hang: a loaded machine running the sanitizer build is slow, never this slow.
+constexpr auto hang_limit = std::chrono::seconds(30);
 
 constexpr int frame_width = 320;
 constexpr int frame_height = 200;
@@ -63,6 +79,100 @@ int close_window(Display* display, Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
+    return 0;
+}
+
+bool x_error_seen = false;
+int note_x_error(Display*, XErrorEvent*) {
+    x_error_seen = true;
+    return 0;
+}
+
+bool window_exists(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    x_error_seen = false;
+    const bool found = XGetWindowAttributes(display, window, &attributes) != 0;
+    XSync(display, False);
+    return found && !x_error_seen;
+}
+
+// Waits up to `timeout` for an event on the connection; false when none came.
+bool wait_for_event(Display* display, std::chrono::milliseconds timeout) {
+    if (XPending(display) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, static_cast<int>(timeout.count())) > 0 && XPending(display) > 0;
+}
+
+// A window manager asks a window's owner whether it is still alive with a _NET_WM_PING client
+// message, and SDL sends it back to the root window from its event loop. The show runs that
+// loop once a frame, after presenting, and X delivers events in order: each answer means that
+// every event sent before the ping has been taken in, and waiting for one answer before
+// sending the next ping means a further turn of the loop, so a further frame.
+int wait_for_frames(Display* display, Window window, long count) {
+    XSetErrorHandler(note_x_error);
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    const auto give_up_at = Clock::now() + hang_limit;
+    for (long k = 0; k < count; ++k) {
+        // The message carries 32 bits a field.
+        const long stamp = static_cast<long>((getpid() & 0x3FF) << 20 | (k & 0xFFFFF));
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping);
+        event.xclient.data.l[1] = stamp;
+        event.xclient.data.l[2] = static_cast<long>(window);
+        x_error_seen = false;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XSync(display, False);
+        if (x_error_seen) return fail("the window is gone");
+        for (bool answered = false; !answered;) {
+            if (Clock::now() > give_up_at) {
+                return fail("no answer after " + std::to_string(k) + " of " +
+                            std::to_string(count) + " frames");
+            }
+            if (!wait_for_event(display, std::chrono::milliseconds(100))) {
+                if (!window_exists(display, window)) return fail("the window is gone");
+                continue;
+            }
+            XEvent reply;
+            XNextEvent(display, &reply);
+            answered = reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                       reply.xclient.data.l[0] == static_cast<long>(ping) &&
+                       reply.xclient.data.l[1] == stamp;
+        }
+    }
+    return 0;
+}
+
+volatile std::sig_atomic_t watch_ended = 0;
+void end_watch(int) { watch_ended = 1; }
+
+void print_root_event(Display* display) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == CreateNotify) std::printf("created %lu\n", event.xcreatewindow.window);
+    if (event.type == MapNotify) std::printf("mapped %lu\n", event.xmap.window);
+}
+
+int watch_root(Display* display) {
+    struct sigaction action {};
+    action.sa_handler = end_watch;
+    sigaction(SIGTERM, &action, nullptr);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    while (!watch_ended) {
+        if (wait_for_event(display, std::chrono::milliseconds(50))) print_root_event(display);
+    }
+    // The answer to a round trip comes after every event the server sent before it.
+    XSync(display, False);
+    while (XPending(display) > 0) print_root_event(display);
     return 0;
 }
 
@@ -110,19 +220,30 @@ int check_picture(Display* display, Window window, int left, int top, int width,
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!((command == "close" && argc == 3) || (command == "check-picture" && argc == 7))) {
+    if (!((command == "close" && argc == 3) || (command == "check-picture" && argc == 7) ||
+          (command == "frames" && argc == 4) || (command == "watch-root" && argc == 2))) {
         std::fprintf(stderr, "usage: e2e_probe close WINDOW\n"
-                             "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n");
+                             "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n"
+                             "       e2e_probe frames WINDOW COUNT\n"
+                             "       e2e_probe watch-root\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return fail("cannot open the display");
-    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-    const int status =
-        command == "close"
-            ? close_window(display, window)
-            : check_picture(display, window, std::atoi(argv[3]), std::atoi(argv[4]),
-                            std::atoi(argv[5]), std::atoi(argv[6]));
+    int status = 0;
+    if (command == "watch-root") {
+        status = watch_root(display);
+    } else {
+        const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+        if (command == "close") {
+            status = close_window(display, window);
+        } else if (command == "frames") {
+            status = wait_for_frames(display, window, std::atol(argv[3]));
+        } else {
+            status = check_picture(display, window, std::atoi(argv[3]), std::atoi(argv[4]),
+                                   std::atoi(argv[5]), std::atoi(argv[6]));
+        }
+    }
     XCloseDisplay(display);
     return status;
 }

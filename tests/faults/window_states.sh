@@ -5,20 +5,18 @@
 #   window_states.sh INTRO E2E_PROBE FAULT_PROBE minimise|hide|resize
 source "$(dirname "$0")/fault_harness.sh"
 
-# The window manager takes its time: a state is waited for, up to five seconds.
+# The window manager takes its time: a state is waited for.
+has_wm_state() {
+    xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1"
+}
 expect_wm_state() {
-    for _ in $(seq 100); do
-        xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1" && return 0
-        sleep 0.05
-    done
-    fail "the window is not $1"
+    wait_until "the window is not $1" has_wm_state "$1"
+}
+has_map_state() {
+    xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $1"
 }
 expect_map_state() {
-    for _ in $(seq 100); do
-        xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $1" && return 0
-        sleep 0.05
-    done
-    fail "the window is not $1"
+    wait_until "the window is not $1" has_map_state "$1"
 }
 
 start_xvfb
@@ -36,7 +34,7 @@ case "$1" in
         expect_still_running "restoring must not end the show"
         xdotool windowminimize --sync "$window"
         expect_wm_state Iconic
-        sleep 0.5
+        wait_for_frames 10  # the show runs on with the window minimised
         ask_end TERM  # keys cannot reach a minimised window
         ;;
     hide)
@@ -48,7 +46,7 @@ case "$1" in
         expect_map_state IsViewable
         expect_still_running "showing the window again must not end the show"
         xdotool windowunmap --sync "$window"
-        sleep 0.5
+        wait_for_frames 10
         ask_end TERM
         ;;
     resize)
@@ -59,12 +57,11 @@ case "$1" in
             eval "$(xdotool getwindowgeometry --shell "$window")"
             [ "$WIDTH" -eq "$width" ] && [ "$HEIGHT" -eq "$height" ] ||
                 fail "the window is ${WIDTH}x${HEIGHT}, not ${width}x${height}"
-            sleep 0.3
-            kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended at a ${width}x${height} window"
+            "$probe" frames "$window" 3 || fail "the intro ended at a ${width}x${height} window"
         done
         expect_still_running "resizing must not end the show"
         xdotool windowfocus --sync "$window"
         ask_end Escape
         ;;
 esac
-expect_quick_clean_end
+expect_asked_end
