@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
-#include "platform/picture_scaler.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
