@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture_scaler.h"
+#include "platform/sdl/picture_scaler.h"
 
 namespace sdl_pc {
 

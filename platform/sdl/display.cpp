@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/picture_scaler.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {

@@ -1,5 +1,5 @@
 // From SDL's key events to the strokes the PC's keyboard BIOS stored.
-#include "platform/scan_codes.h"
+#include "platform/pc.h"
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {

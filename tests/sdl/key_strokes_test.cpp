@@ -1,7 +1,7 @@
 // The desktop's key events as the PC's keyboard BIOS would have stored them.
 #include <gtest/gtest.h>
 
-#include "platform/scan_codes.h"
+#include "platform/pc.h"
 #include "platform/sdl/sdl_pc.h"
 
 using sdl_pc::stroke_for_character;

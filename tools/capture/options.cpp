@@ -5,7 +5,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/scan_codes.h"
+#include "platform/pc.h"
 
 const char* const capture_usage =
     R"(usage: intro-capture --frames N [options]
