@@ -5,61 +5,30 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/scan_codes.h"
+#include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "platform/web/web_pc.h"
 
 namespace {
-
-struct CodeStroke {
-    std::string_view code;  // KeyboardEvent.code: the key's place, whatever the layout
-    KeyStroke stroke;
-};
-
-constexpr CodeStroke control_keys[] = {
-    {"Escape", {27, scan_code::escape}},
-    {"Enter", {13, scan_code::enter}},
-    {"NumpadEnter", {13, scan_code::enter}},
-    {"Backspace", {8, scan_code::backspace}},
-    {"Tab", {9, scan_code::tab}},
-    {"Home", {0, scan_code::home}},
-    {"ArrowUp", {0, scan_code::up}},
-    {"PageUp", {0, scan_code::page_up}},
-    {"ArrowLeft", {0, scan_code::left}},
-    {"ArrowRight", {0, scan_code::right}},
-    {"End", {0, scan_code::end}},
-    {"ArrowDown", {0, scan_code::down}},
-    {"PageDown", {0, scan_code::page_down}},
-    {"Insert", {0, scan_code::insert}},
-    {"Delete", {0, scan_code::del}},
-};
-
-std::optional<KeyStroke> stroke_for_event(std::string_view code, std::string_view key) {
-    for (const CodeStroke& entry : control_keys) {
-        if (entry.code == code) return entry.stroke;
-    }
-    if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
-        int n = 0;
-        for (const char c : code.substr(1)) {
-            if (c < '0' || c > '9') return std::nullopt;
-            n = n * 10 + (c - '0');
-        }
-        if (n >= 1 && n <= 12) return KeyStroke{0, scan_code::function_key(n)};
-        return std::nullopt;
-    }
-    // A typed character: KeyboardEvent.key is that character itself.
-    if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
-        return KeyStroke{static_cast<std::uint8_t>(key[0]), 0};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 // The page writes the event's code and key here (UTF-8, cut to fit) before web_key_down: a
 // call while the show sleeps cannot take strings through emscripten's ccall.
 constexpr std::size_t key_text_bytes = 32;
 char key_event_code[key_text_bytes];
 char key_event_key[key_text_bytes];
+
+// The key table's keys by KeyboardEvent.code (the key's place, whatever the layout); a key
+// that types a character (Space) and every other printable key by KeyboardEvent.key, which is
+// then that character, as a desktop's text input gives it.
+std::optional<KeyStroke> stroke_for_event(std::string_view code, std::string_view key) {
+    const PcKey* pc_key = pc_key_by_dom_code(code);
+    if (pc_key != nullptr && pc_key->typed_character == 0) return pc_key->stroke;
+    if (key.size() == 1) return stroke_for_typed_character(key[0]);
+    return std::nullopt;
+}
+
+}  // namespace
+
 
 extern "C" {
 

@@ -6,7 +6,7 @@
 //     KEYS    frame:ascii:scan,...  (or "-" for none)
 //     FRAMES  n,...
 //
-// Prints "frame N DIGEST" per frame asked for, among the intro's own console lines.
+// Prints "frame N DIGEST" per frame asked for.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +71,6 @@ int main(int argc, char** argv) {
         const std::uint64_t digest = frame_digest(frame.pixels, 64000, *frame.palette);
         std::printf("frame %u %s\n", frame.index, frame_digest_hex(digest).c_str());
     });
-    intro_main();
+    intro_main(Console::quiet);
     return 0;
 }
