@@ -1,11 +1,14 @@
 // The desktop PC: the VGA ports, the retrace clock, the keyboard, the heap, and the events and
 // signals that end the program the way Escape does.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "platform/retrace_clock.h"
 #include "platform/sdl/sdl_pc.h"
 
@@ -17,8 +20,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 VgaDac dac;
+std::mutex key_buffer_mutex;  // the main thread pushes, the show's thread reads
 KeyboardBuffer key_buffer;
-volatile std::sig_atomic_t break_signalled = 0;
+// Set by the signal handler on whichever thread the signal lands; lock-free, so safe there.
+std::atomic<bool> break_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The retrace clock counts VGA dots from one fixed moment, so however the sleeps fall, a frame
 // every 449 x 800 dots never drifts from 70.086 Hz.
@@ -44,7 +50,7 @@ struct RetraceClock {
 
 RetraceClock retrace_clock;
 
-void note_break_signal(int) { break_signalled = 1; }
+void note_break_signal(int) { break_signalled.store(true); }
 
 void handle_key_down(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
@@ -53,14 +59,14 @@ void handle_key_down(const SDL_KeyboardEvent& event) {
         request_break();
     } else if (is_full_screen_toggle(key, modifiers)) {
         if (!event.repeat) toggle_full_screen();
-    } else if (const auto stroke = stroke_for_key(key)) {
-        key_buffer.push(*stroke);  // a full buffer drops the stroke, as the BIOS did
+    } else if (const auto stroke = stroke_for_key(event.keysym.scancode)) {
+        push_key_stroke(*stroke);
     }
 }
 
 void handle_text_input(const SDL_TextInputEvent& event) {
     for (const char* c = event.text; *c != '\0'; ++c) {
-        if (const auto stroke = stroke_for_character(*c)) key_buffer.push(*stroke);
+        if (const auto stroke = stroke_for_typed_character(*c)) push_key_stroke(*stroke);
     }
 }
 
@@ -83,10 +89,17 @@ void quit_sdl_when_idle() {
     if (!audio_open() && !display_open()) SDL_Quit();
 }
 
-KeyboardBuffer& keyboard() { return key_buffer; }
 const DacPalette& dac_palette() { return dac.entries; }
 
-void request_break() { key_buffer.latch_escape(); }
+void push_key_stroke(KeyStroke stroke) {
+    const std::lock_guard lock(key_buffer_mutex);
+    key_buffer.push(stroke);  // a full buffer drops the stroke, as the BIOS did
+}
+
+void request_break() {
+    const std::lock_guard lock(key_buffer_mutex);
+    key_buffer.latch_escape();
+}
 
 void pump_events() {
     if (break_signalled) request_break();
@@ -126,11 +139,19 @@ std::uint8_t port_read(std::uint16_t port) {
 }
 
 bool console_key_available() {
-    pump_events();
+    if (show_has_own_thread()) {
+        if (break_signalled) request_break();
+    } else {
+        pump_events();
+    }
+    const std::lock_guard lock(key_buffer_mutex);
     return key_buffer.available();
 }
 
-std::uint8_t console_read_key() { return key_buffer.read(); }
+std::uint8_t console_read_key() {
+    const std::lock_guard lock(key_buffer_mutex);
+    return key_buffer.read();
+}
 
 void* dos_alloc(std::size_t bytes) { return std::malloc(bytes); }
 void dos_free(void* block) { std::free(block); }

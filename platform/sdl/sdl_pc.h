@@ -1,14 +1,16 @@
 // The pieces of the desktop PC that talk to each other behind platform/pc.h.
 //
-// Everything here runs on the program's one thread, except the audio callback, which owns the
-// music player (see music_player.cpp). SDL is started lazily by the first subsystem that needs
-// it and shut down when the last one closes, so no window exists outside mode 13h and nothing
-// is left running after the music stops.
+// Three threads: the show's (the program itself, see main_thread.cpp), the main thread, which
+// makes every SDL call, and SDL's audio thread, whose callback owns the music player (see
+// music_player.cpp). SDL is started lazily by the first subsystem that needs it and shut down
+// when the last one closes, so no window exists outside mode 13h and nothing is left running
+// after the music stops.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/keyboard_buffer.h"
@@ -21,28 +23,40 @@ void prepare_sdl();
 // SDL_Quit once neither the audio output nor the window is open.
 void quit_sdl_when_idle();
 
-KeyboardBuffer& keyboard();
+// --- main_thread.cpp ---
+// Runs `work` on the main thread and returns when it is done; at once when called there, or
+// when the program runs on the main thread itself (no run_desktop).
+void run_on_main_thread(const std::function<void()>& work);
+// Something for the main thread to look at: a frame was published.
+void wake_main_thread();
+bool show_has_own_thread();
+
+// --- machine.cpp ---
+// The BIOS buffer, shared by the main thread's key events and the show's reads.
+void push_key_stroke(KeyStroke stroke);
 // Window close, Ctrl-C, Ctrl-Break or a signal: every show loop sees Escape from now on.
 void request_break();
 // Drains SDL's event queue into the keyboard buffer, the window and the audio output.
 void pump_events();
 
-// The DAC as the show's port writes left it.
+// The DAC as the show's port writes left it (the show's thread).
 const DacPalette& dac_palette();
 // Retraces are counted from now on: the mode switch starts the monitor's timing afresh.
 void restart_retrace_clock();
 
-// --- display.cpp ---
+// --- display.cpp (main thread) ---
 bool display_open();
 void handle_window_event(const SDL_WindowEvent& event);
 void toggle_full_screen();
+// Shows the newest frame the show has published, if it is not on the screen yet.
+void present_newest_frame();
+// The window could not show the picture (no surface to draw into): the show was ended.
+bool display_failed();
 
 // --- key_strokes.cpp ---
-// The stroke that a non-text key gives the BIOS buffer (Escape, Enter, Backspace, Tab and the
-// extended keys); characters come from text input instead.
-std::optional<KeyStroke> stroke_for_key(SDL_Keycode key);
-// The stroke for one typed character; none outside printable ASCII.
-std::optional<KeyStroke> stroke_for_character(char character);
+// The stroke that a key event gives the BIOS buffer, by the key's place on the keyboard
+// (platform/pc_keys.h); none for keys that type a character, which come from text input.
+std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
 // Ctrl-C and Ctrl-Break.
 bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
 bool is_full_screen_toggle(SDL_Keycode key, std::uint16_t modifiers);

@@ -5,9 +5,11 @@
 //   e2e_probe check-picture WINDOW X Y WIDTH HEIGHT
 //                                    the window shows the background picture scaled into that
 //                                    rectangle, nearest neighbour, with black everywhere else
-//   e2e_probe frames WINDOW COUNT    waits until the program that owns WINDOW has been through
-//                                    COUNT more turns of its event loop, each after the one
-//                                    before (see wait_for_frames)
+//   e2e_probe events WINDOW COUNT    waits until the program that owns WINDOW has taken in
+//                                    every event sent to it so far, and has then been through
+//                                    COUNT - 1 more turns of its event loop (see take_in_events)
+//   e2e_probe frames WINDOW COUNT    as "events WINDOW 1", then waits until COUNT more frames
+//                                    have been drawn into WINDOW (see wait_for_frames)
 //   e2e_probe watch-root             prints "watching" once it sees every window created or
 //                                    mapped on the screen, then a line for each such event,
 //                                    until SIGTERM; it exits when everything the server did
@@ -18,6 +20,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,6 +32,8 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "platform/vga_dac.h"
+#include "video/frame.h"
 
 namespace {
 
@@ -37,10 +42,7 @@ using Clock = std::chrono::steady_clock;
 // Only bounds a hang: a loaded machine running the sanitizer build is slow, never this slow.
 constexpr auto hang_limit = std::chrono::seconds(30);
 
-constexpr int frame_width = 320;
-constexpr int frame_height = 200;
 constexpr int first_row_compared = 52;  // rows above carry the scroller
-constexpr int panel_left = 18, panel_right = 217, panel_top = 55, panel_bottom = 179;
 
 struct Rgb {
     int red, green, blue;
@@ -67,7 +69,7 @@ Rgb pixel_at(XImage* image, int x, int y) {
 }
 
 // A grey-ramp entry i of the show's palette, widened from 6 to 8 bits.
-int grey_level(int entry) { return (entry << 2) | (entry >> 4); }
+int grey_level(int entry) { return widen_dac_value(static_cast<std::uint8_t>(entry)); }
 
 int close_window(Display* display, Window window) {
     XEvent event{};
@@ -104,11 +106,10 @@ bool wait_for_event(Display* display, std::chrono::milliseconds timeout) {
 }
 
 // A window manager asks a window's owner whether it is still alive with a _NET_WM_PING client
-// message, and SDL sends it back to the root window from its event loop. The show runs that
-// loop once a frame, after presenting, and X delivers events in order: each answer means that
-// every event sent before the ping has been taken in, and waiting for one answer before
-// sending the next ping means a further turn of the loop, so a further frame.
-int wait_for_frames(Display* display, Window window, long count) {
+// message, and SDL sends it back to the root window from its event loop. X delivers events in
+// order, so an answer means that every event sent before the ping has been taken in; waiting
+// for one answer before sending the next ping means a further turn of the loop.
+int take_in_events(Display* display, Window window, long count) {
     XSetErrorHandler(note_x_error);
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -146,6 +147,40 @@ int wait_for_frames(Display* display, Window window, long count) {
                        reply.xclient.data.l[1] == stamp;
         }
     }
+    return 0;
+}
+
+// Every frame the program presents is drawn into the window, which X reports as damage: one
+// report, then none until the probe has looked at it, so each report is at least one more
+// frame. A window that is not on the screen (unmapped, minimised) takes no drawing.
+int wait_for_frames(Display* display, Window window, long count) {
+    int event_base = 0, error_base = 0;
+    if (!XDamageQueryExtension(display, &event_base, &error_base)) {
+        return fail("the X server has no DAMAGE extension");
+    }
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XSync(display, False);
+    if (const int status = take_in_events(display, window, 1)) return status;
+    XDamageSubtract(display, damage, None, None);  // what was drawn before the events were in
+    XSync(display, False);
+    const auto give_up_at = Clock::now() + hang_limit;
+    for (long k = 0; k < count;) {
+        if (Clock::now() > give_up_at) {
+            return fail("only " + std::to_string(k) + " of " + std::to_string(count) +
+                        " frames were drawn");
+        }
+        if (!wait_for_event(display, std::chrono::milliseconds(100))) {
+            if (!window_exists(display, window)) return fail("the window is gone");
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != event_base + XDamageNotify) continue;
+        XDamageSubtract(display, damage, None, None);
+        XSync(display, False);
+        ++k;
+    }
+    XDamageDestroy(display, damage);
     return 0;
 }
 
@@ -221,10 +256,11 @@ int check_picture(Display* display, Window window, int left, int top, int width,
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (!((command == "close" && argc == 3) || (command == "check-picture" && argc == 7) ||
-          (command == "frames" && argc == 4) || (command == "watch-root" && argc == 2))) {
+          ((command == "events" || command == "frames") && argc == 4) ||
+          (command == "watch-root" && argc == 2))) {
         std::fprintf(stderr, "usage: e2e_probe close WINDOW\n"
                              "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n"
-                             "       e2e_probe frames WINDOW COUNT\n"
+                             "       e2e_probe events|frames WINDOW COUNT\n"
                              "       e2e_probe watch-root\n");
         return 2;
     }
@@ -237,6 +273,8 @@ int main(int argc, char** argv) {
         const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
         if (command == "close") {
             status = close_window(display, window);
+        } else if (command == "events") {
+            status = take_in_events(display, window, std::atol(argv[3]));
         } else if (command == "frames") {
             status = wait_for_frames(display, window, std::atol(argv[3]));
         } else {

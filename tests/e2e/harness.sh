@@ -105,10 +105,16 @@ press() {
     xdotool key "$@"
 }
 
-# wait_for_frames COUNT: the intro has taken in every event sent to it so far and then gone on
-# through COUNT frames of its show (e2e_probe's frames command says how this is seen).
+# wait_for_frames COUNT: the intro has taken in every event sent to it so far and then
+# presented COUNT more frames of its show (e2e_probe's frames command says how this is seen).
 wait_for_frames() {
     "$probe" frames "$window" "$1" || fail "the intro did not go on with its show"
+}
+
+# wait_for_events COUNT: the intro has taken in every event sent to it so far and gone on
+# handling events COUNT - 1 times more; unlike frames, this is seen with the window hidden too.
+wait_for_events() {
+    "$probe" events "$window" "$1" || fail "the intro did not go on handling its events"
 }
 
 intro_ended() {
@@ -140,6 +146,13 @@ wait_for_exit() {
 # read a frame) and the intro goes on.
 expect_still_running() {
     "$probe" frames "$window" 20 || fail "the intro ended: $*"
+    intro_running || fail "the intro ended: $*"
+}
+
+# The same for a window that is not on the screen, where frames cannot be seen: the intro has
+# taken in the events so far and goes on handling them.
+expect_still_running_hidden() {
+    "$probe" events "$window" 20 || fail "the intro ended: $*"
     intro_running || fail "the intro ended: $*"
 }
 

@@ -28,25 +28,25 @@ case "$1" in
         expect_wm_state Normal  # managed: the window manager will take the request
         xdotool windowminimize --sync "$window"
         expect_wm_state Iconic
-        expect_still_running "minimising must not end the show"
+        expect_still_running_hidden "minimising must not end the show"
         xdotool windowactivate --sync "$window"
         expect_wm_state Normal
         expect_still_running "restoring must not end the show"
         xdotool windowminimize --sync "$window"
         expect_wm_state Iconic
-        wait_for_frames 10  # the show runs on with the window minimised
+        wait_for_events 10  # the intro runs on with the window minimised
         ask_end TERM  # keys cannot reach a minimised window
         ;;
     hide)
         expect_wm_state Normal
         xdotool windowunmap --sync "$window"
         expect_map_state IsUnMapped
-        expect_still_running "hiding the window must not end the show"
+        expect_still_running_hidden "hiding the window must not end the show"
         xdotool windowmap --sync "$window"
         expect_map_state IsViewable
         expect_still_running "showing the window again must not end the show"
         xdotool windowunmap --sync "$window"
-        wait_for_frames 10
+        wait_for_events 10
         ask_end TERM
         ;;
     resize)
@@ -57,7 +57,7 @@ case "$1" in
             eval "$(xdotool getwindowgeometry --shell "$window")"
             [ "$WIDTH" -eq "$width" ] && [ "$HEIGHT" -eq "$height" ] ||
                 fail "the window is ${WIDTH}x${HEIGHT}, not ${width}x${height}"
-            "$probe" frames "$window" 3 || fail "the intro ended at a ${width}x${height} window"
+            "$probe" events "$window" 3 || fail "the intro ended at a ${width}x${height} window"
         done
         expect_still_running "resizing must not end the show"
         xdotool windowfocus --sync "$window"
