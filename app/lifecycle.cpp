@@ -29,7 +29,7 @@ int intro_main() {
         std::puts("Adlib detected and used.");
         adlib_present = 1;
     } else {
-        std::puts("Adlib not detected, exiting...");
+        std::puts(adlib_not_detected_line);
         adlib_present = 0;
     }
     pause_after_detection();

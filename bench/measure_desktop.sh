@@ -12,6 +12,7 @@ clock_library=$2
 seconds=${3:-10}
 
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config"  # the window size measured is the default one
 xvfb_pid=
 intro_pid=
 cleanup() {

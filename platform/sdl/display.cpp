@@ -202,7 +202,7 @@ bool open_window() {
     }
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const PixelRect size = default_window_size(usable.w, usable.h);
+    const WindowSize size = initial_window_size(usable.w, usable.h);
     display.window = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!display.window) {
@@ -213,10 +213,12 @@ bool open_window() {
     SDL_SetWindowMinimumSize(display.window, picture_width, picture_width * 3 / 4);
     display.presenter = make_texture_presenter(display.window);
     if (!display.presenter) display.presenter = std::make_unique<SurfacePresenter>(display.window);
+    window_created(display.window);
     return true;
 }
 
 void close_window() {
+    window_closing(display.window);
     display.presenter.reset();
     SDL_DestroyWindow(display.window);
     display.window = nullptr;
@@ -231,6 +233,8 @@ void handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: request_break(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            note_window_resized(display.window);
+            [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             if (display.presenter) display.presenter->window_changed();
             break;
@@ -239,9 +243,11 @@ void handle_window_event(const SDL_WindowEvent& event) {
 }
 
 void toggle_full_screen() {
-    if (!display.window) return;
-    const bool full = (SDL_GetWindowFlags(display.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(display.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (display.window) toggle_full_screen(display.window);
+}
+
+void present_again() {
+    if (display.presenter) display.presenter->present(video_memory, dac_palette());
 }
 
 }  // namespace sdl_pc
@@ -268,5 +274,7 @@ bool video_bios_set_mode(std::uint8_t mode) {
 void display_frame_complete() {
     // The frame and the DAC are taken together, here and now: the show changes the palette
     // only between frames, so this pair is exactly what the VGA would have scanned out.
-    if (display.presenter) display.presenter->present(video_memory, dac_palette());
+    if (!display.presenter) return;
+    display.presenter->present(video_memory, dac_palette());
+    frame_presented(video_memory, dac_palette());
 }

@@ -18,6 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 VgaDac dac;
 KeyboardBuffer key_buffer;
+LaunchOptions options_given;
 volatile std::sig_atomic_t break_signalled = 0;
 
 // The retrace clock counts VGA dots from one fixed moment, so however the sleeps fall, a frame
@@ -51,8 +52,11 @@ void handle_key_down(const SDL_KeyboardEvent& event) {
     const std::uint16_t modifiers = event.keysym.mod;
     if (is_break_key(key, modifiers)) {
         request_break();
-    } else if (is_full_screen_toggle(key, modifiers)) {
-        if (!event.repeat) toggle_full_screen();
+    } else if (const auto command = desktop_command_for_key(key, modifiers)) {
+        // A held key repeats only the volume steps.
+        const bool repeats =
+            *command == DesktopCommand::volume_up || *command == DesktopCommand::volume_down;
+        if (!event.repeat || repeats) run_desktop_command(*command);
     } else if (const auto stroke = stroke_for_key(key)) {
         key_buffer.push(*stroke);  // a full buffer drops the stroke, as the BIOS did
     }
@@ -87,20 +91,34 @@ KeyboardBuffer& keyboard() { return key_buffer; }
 const DacPalette& dac_palette() { return dac.entries; }
 
 void request_break() { key_buffer.latch_escape(); }
+void set_launch_options(const LaunchOptions& options) { options_given = options; }
+const LaunchOptions& launch_options() { return options_given; }
 
 void pump_events() {
     if (break_signalled) request_break();
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT: request_break(); break;
-            case SDL_WINDOWEVENT: handle_window_event(event.window); break;
-            case SDL_KEYDOWN: handle_key_down(event.key); break;
-            case SDL_TEXTINPUT: handle_text_input(event.text); break;
-            case SDL_AUDIODEVICEREMOVED: handle_audio_device_event(event.adevice); break;
-            default: break;
-        }
+    while (SDL_PollEvent(&event)) handle_event(event);
+    hide_resting_pointer();
+}
+
+bool wait_for_event(int timeout_ms) {
+    if (break_signalled) request_break();
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, timeout_ms)) return false;
+    handle_event(event);
+    return true;
+}
+
+void handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: request_break(); break;
+        case SDL_WINDOWEVENT: handle_window_event(event.window); break;
+        case SDL_KEYDOWN: handle_key_down(event.key); break;
+        case SDL_TEXTINPUT: handle_text_input(event.text); break;
+        case SDL_MOUSEMOTION: note_pointer_moved(); break;
+        case SDL_AUDIODEVICEREMOVED: handle_audio_device_event(event.adevice); break;
+        default: break;
     }
 }
 

@@ -13,6 +13,9 @@ shift 2
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp"
 
 work=$(mktemp -d)
+# The intro remembers its window in the user's configuration folder: each test has its own,
+# so that no test sees what another left there, nor touches the user's.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=
 intro_pid=
 
