@@ -1,6 +1,4 @@
 // The desktop program: the launcher's options around the intro's own life, which takes none.
-#include <SDL.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,21 +9,7 @@
 #include "platform/sdl/sdl_pc.h"
 
 namespace {
-
 constexpr int exit_bad_options = 2;
-
-// Started from a menu, nobody reads standard output: the line that says why the program ended
-// at once is shown in a box as well.
-void show_why_it_ended() {
-    const std::string& reason = sdl_pc::audio_failure();
-    if (reason.empty()) return;
-    const std::string text = std::string(adlib_not_detected_line) +
-                             "\n\nThere is no sound output (" + reason + ").\nStart " +
-                             program_name + " with --no-sound to see the show without its music.";
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, program_name, text.c_str(), nullptr);
-    SDL_Quit();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +31,7 @@ int main(int argc, char** argv) {
     }
     sdl_pc::set_launch_options(options);
     const int status = intro_main();
-    if (options.message_box) show_why_it_ended();
+    // Started from a menu, nobody reads standard output.
+    if (options.message_box) sdl_pc::show_why_it_ended();
     return status;
 }

@@ -89,4 +89,9 @@ bool toggle_music_mute();
 // Why detection found no card, for a message box; empty when it found one.
 const std::string& audio_failure();
 
+// --- message_box.cpp ---
+// When the program ended at once for want of a sound output, says so in a message box too,
+// and returns once it is closed.
+void show_why_it_ended();
+
 }  // namespace sdl_pc

@@ -50,10 +50,12 @@ start_xvfb() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
-# Starts the intro in the background; extra environment may be given as NAME=VALUE arguments.
+# Starts the intro in the background; extra environment may be given as NAME=VALUE arguments,
+# the intro's own arguments in the array intro_args.
+intro_args=()
 start_intro() {
     env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$@" \
-        "$intro" >"$work/stdout" 2>"$work/stderr" &
+        "$intro" "${intro_args[@]}" >"$work/stdout" 2>"$work/stderr" &
     intro_pid=$!
 }
 
