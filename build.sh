@@ -3,14 +3,16 @@
 # they are missing, configures, builds, then runs the intro or every test.
 #
 #   ./build.sh run     build and run the intro (Escape ends it)
-#   ./build.sh test    build and run every test, then again under AddressSanitizer and
-#                      UndefinedBehaviorSanitizer
+#   ./build.sh web     build the web page: a static site in build-web/site
+#   ./build.sh test    build and run every test (the web page's in headless Chromium), then
+#                      again under AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev
           libgtest-dev libbenchmark-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-utils
-          openbox sox ffmpeg valgrind)
+          openbox sox ffmpeg valgrind
+          emscripten chromium chromium-driver python3-selenium)
 
 install_missing_packages() {
     local missing=()
@@ -29,6 +31,18 @@ build() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" --parallel
+}
+
+# The web page, cross-built with Debian's emscripten. Its JavaScript optimiser needs Debian's
+# node modules, and its wrapper must run Debian's python3 whatever python3 comes first on PATH.
+# The asset compilers come from the desktop build in build/.
+build_site() {
+    (
+        export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DINTRO_HOST_BUILD="$PWD/build" >/dev/null
+        cmake --build build-web --parallel
+    )
 }
 
 # Runs ctest on the sanitized build. Every report of AddressSanitizer and LeakSanitizer goes to
@@ -61,15 +75,23 @@ case "${1:-}" in
         build build
         exec ./build/intro
         ;;
-    test)
+    web)
         install_missing_packages
         build build
+        build_site
+        echo "The site is in build-web/site; try it with:"
+        echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
+        ;;
+    test)
+        install_missing_packages
+        build build -DINTRO_WEB_SITE_DIR="$PWD/build-web/site"
+        build_site
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"
         build build-sanitize -DINTRO_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF
         sanitized_ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|web|test" >&2
         exit 2
         ;;
 esac

@@ -1,5 +1,6 @@
 // The data compiled into the program. Each array is built from an editable source under
-// assets/ by a compiler under tools/; the generated sources live in the build tree only.
+// assets/ by a compiler under tools/asset_compilers/; the generated sources live in the build
+// tree only.
 #pragma once
 
 #include <cstddef>

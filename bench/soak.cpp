@@ -15,7 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/retrace_clock.h"
-#include "platform/scan_codes.h"
+#include "platform/pc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/scan_codes.h"
+#include "platform/pc.h"
 
 // Key codes as poll_key forms them: an ordinary key is its character, an extended key
 // 256 + its scan code.

@@ -171,5 +171,5 @@ TEST(BackgroundPicture, IsWhatItsGeneratorDraws) {
     EXPECT_TRUE(
         std::equal(redrawn.begin(), redrawn.end(), background_picture,
                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
-        << "assets/background.png differs from what tools/draw_background draws";
+        << "assets/background.png differs from what tools/generators/draw_background draws";
 }

@@ -21,7 +21,7 @@
 #include "assets/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
-#include "platform/scan_codes.h"
+#include "platform/pc.h"
 #include "tools/capture/options.h"
 #include "tools/capture/wav_file.h"
 #include "video/palette.h"

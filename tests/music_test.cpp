@@ -13,7 +13,7 @@
 
 #include "assets/assets.h"
 #include "platform/hsc_music.h"
-#include "tools/music_score.h"
+#include "tools/asset_compilers/music_score.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "tools/scroller_sources.h"
+#include "tools/asset_compilers/scroller_sources.h"
 
 namespace {
 

@@ -2,10 +2,13 @@
 // the pointer that hides while the mouse rests. The show never sees any of it: its frame count,
 // its keyboard buffer and its music go on exactly as without them.
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "app/program_info.h"
+#include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/sdl_pc.h"
 
@@ -16,17 +19,25 @@ using Clock = std::chrono::steady_clock;
 constexpr auto pointer_rests_after = std::chrono::milliseconds(1500);
 constexpr int volume_step_tenths = 1;
 
-std::uint64_t frames_presented = 0;  // over both shows, as the capture tool numbers them
-bool screenshot_due = false;
-bool pause_due = false;
+std::mutex pause_mutex;
+std::condition_variable pause_changed;
+bool pause_wanted = false;  // under pause_mutex
+
 bool pointer_shown = false;
 Clock::time_point pointer_moved_at;
 
-void save_frame(std::uint64_t index, const std::uint8_t* frame, const DacPalette& dac) {
+// The frame on the screen, numbered as the capture tool numbers frames: from 0, over both
+// shows, in the order they were presented.
+void save_frame_on_screen() {
+    present_newest_frame();  // a frame published just now is the one the user saw stop
+    const PublishedFrame* frame = frame_on_screen();
+    if (!frame) return;
+    const std::uint64_t index = frame->number - 1;
     std::string error;
     const std::string folder =
         screenshot_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    if (const auto path = save_screenshot(folder, program_name, index, frame, dac, error)) {
+    if (const auto path = save_screenshot(folder, program_name, index, frame->pixels.data(),
+                                          frame->palette, error)) {
         std::fprintf(stderr, "%s: frame %llu saved as %s\n", program_name,
                      static_cast<unsigned long long>(index), path->c_str());
     } else {
@@ -35,22 +46,12 @@ void save_frame(std::uint64_t index, const std::uint8_t* frame, const DacPalette
     }
 }
 
-// The show stands on its last frame, the music on its tick, until Pause comes again; a key for
-// the show (Escape, F1) or a break ends the pause too and then reaches the show as usual.
-void hold_paused(std::uint64_t index, const std::uint8_t* frame, const DacPalette& dac) {
-    pause_music(true);
-    while (pause_due && !keyboard().available()) {
-        if (wait_for_event(100)) present_again();  // a window exposed or resized meanwhile
-        hide_resting_pointer();
-        if (screenshot_due) {
-            screenshot_due = false;
-            save_frame(index, frame, dac);
-        }
+void toggle_pause() {
+    {
+        const std::lock_guard lock(pause_mutex);
+        pause_wanted = !pause_wanted;
     }
-    pause_due = false;
-    // The next frame follows one refresh after the pause, as if the show had never stopped.
-    restart_retrace_clock();
-    pause_music(false);
+    pause_changed.notify_all();
 }
 
 }  // namespace
@@ -61,10 +62,10 @@ void run_desktop_command(DesktopCommand command) {
             toggle_full_screen();
             break;
         case DesktopCommand::screenshot:
-            screenshot_due = true;
+            save_frame_on_screen();
             break;
         case DesktopCommand::pause:
-            pause_due = !pause_due;
+            toggle_pause();
             break;
         case DesktopCommand::volume_up:
         case DesktopCommand::volume_down: {
@@ -81,13 +82,25 @@ void run_desktop_command(DesktopCommand command) {
     }
 }
 
-void frame_presented(const std::uint8_t* frame, const DacPalette& dac) {
-    const std::uint64_t index = frames_presented++;
-    if (screenshot_due) {
-        screenshot_due = false;
-        save_frame(index, frame, dac);
-    }
-    if (pause_due) hold_paused(index, frame, dac);
+// The show stands on the frame it has just published and the music on its tick. A key for
+// the show (Escape, F1) or a break ends the pause too, and then reaches the show as usual.
+void hold_show_while_paused() {
+    std::unique_lock lock(pause_mutex);
+    if (!pause_wanted) return;
+    pause_music(true);
+    std::fprintf(stderr, "%s: paused; Pause again goes on\n", program_name);
+    pause_changed.wait(lock, [] { return !pause_wanted || key_stroke_waiting(); });
+    pause_wanted = false;
+    lock.unlock();
+    // The next frame follows one refresh after the pause, as if the show had never stopped.
+    restart_retrace_clock();
+    pause_music(false);
+}
+
+void wake_paused_show() {
+    // Taking the lock orders this after a waiter's look at the buffer, so the wake is not lost.
+    { const std::lock_guard lock(pause_mutex); }
+    pause_changed.notify_all();
 }
 
 void note_pointer_moved() {

@@ -1,22 +1,31 @@
-// Mode 13h on a desktop: a window that shows each presented frame through the DAC.
+// Mode 13h on a desktop: a window that shows each published frame through its palette.
 //
-// Two ways to put the picture on the screen. With a real GPU, a 320 x 200 texture is drawn
-// into the window by the GPU, which costs next to nothing even full screen on a 4K monitor.
-// Without one (a software rasteriser, a virtual X server) a GL context alone costs some 80 MB
-// and its rasteriser most of a core, so the picture is scaled by PictureScaler straight into
-// the window surface, which costs a few per cent of a core at the default size.
+// Two ways to put the picture on the screen. With a real GPU, SDL's renderer draws a streaming
+// texture into the window and presents it with the monitor's refresh (no tearing), which costs
+// next to nothing even full screen on a 4K monitor. Without one (a software rasteriser, a
+// virtual X server) a GL context alone costs some 80 MB and its rasteriser most of a core, so
+// the picture goes straight into the window surface, which costs a few per cent of a core at
+// the default size. Either way PictureScaler draws the picture, so both show the same pixels.
+//
+// Everything here runs on the main thread; the show only publishes frames into `frames`.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc.h"
-#include "platform/picture_scaler.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
 namespace {
+
+DisplaySettings settings;
+FrameMailbox frames;
 
 void map_palette(const DacPalette& dac, const SDL_PixelFormat* format, std::uint32_t* palette) {
     for (std::size_t i = 0; i < dac.size(); ++i) {
@@ -25,30 +34,45 @@ void map_palette(const DacPalette& dac, const SDL_PixelFormat* format, std::uint
     }
 }
 
+// The scaler mixes the four bytes of a pixel alike, so it can write any 32-bit format whose
+// red, green and blue are whole bytes; anything else (16-bit, 10-bit deep colour) is drawn
+// into a staging surface of such a format, which SDL converts.
+bool scaler_can_write(const SDL_PixelFormat* format) {
+    const auto whole_byte = [](std::uint32_t mask) {
+        return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
+    };
+    return format->BytesPerPixel == 4 && whole_byte(format->Rmask) &&
+           whole_byte(format->Gmask) && whole_byte(format->Bmask);
+}
+
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
-    virtual void present(const std::uint8_t* frame, const DacPalette& dac) = 0;
+    // False, with a message on standard error, when the window can no longer show a picture.
+    virtual bool present(const PublishedFrame& frame) = 0;
     virtual void window_changed() {}
 };
 
 // Our own scaler into the window surface, which SDL hands to the X server or compositor.
 class SurfacePresenter : public Presenter {
-public:
-    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  public:
+    SurfacePresenter(SDL_Window* window, Scaling scaling) : window_(window), scaling_(scaling) {
+        scaler_.set_scaling(scaling);
+    }
     ~SurfacePresenter() override { SDL_FreeSurface(staging_); }
 
-    void present(const std::uint8_t* frame, const DacPalette& dac) override {
-        if (!surface_ && !acquire_surface()) return;
+    bool present(const PublishedFrame& frame) override {
+        if (!surface_ && !acquire_surface()) return false;
+        if (rect_.width <= 0) return true;  // a window with no room for a picture
         SDL_Surface* target = staging_ ? staging_ : surface_;
-        map_palette(dac, target->format, palette_);
+        map_palette(frame.palette, target->format, palette_);
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         const int x = staging_ ? 0 : rect_.x;
         const int y = staging_ ? 0 : rect_.y;
         auto* pixels = static_cast<std::uint8_t*>(target->pixels) +
                        static_cast<std::ptrdiff_t>(y) * target->pitch + x * 4;
-        const PixelRect changed =
-            scaler_.scale(frame, palette_, pixels, target->pitch, rect_.width, rect_.height);
+        const PixelRect changed = scaler_.scale(frame.pixels.data(), palette_, pixels,
+                                                target->pitch, rect_.width, rect_.height);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         // Only what changed is converted and sent on: on a desktop most of the paper stays.
         SDL_Rect dirty{rect_.x + changed.x, rect_.y + changed.y, changed.width, changed.height};
@@ -62,6 +86,7 @@ public:
         } else if (changed.width > 0) {
             SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
         }
+        return true;
     }
 
     // A new size needs a new surface; an exposed window needs its bars sent again.
@@ -70,17 +95,28 @@ public:
         whole_window_due_ = true;
     }
 
-private:
+  private:
     bool acquire_surface() {
-        surface_ = SDL_GetWindowSurface(window_);
-        if (!surface_) return false;
-        rect_ = fit_picture_in_window(surface_->w, surface_->h);
-        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
         SDL_FreeSurface(staging_);
         staging_ = nullptr;
-        if (surface_->format->BytesPerPixel != 4) {  // rare deep-colour or 16-bit desktops
+        surface_ = SDL_GetWindowSurface(window_);
+        if (!surface_) {
+            std::fprintf(stderr, "intro: the window has no surface to draw into: %s\n",
+                         SDL_GetError());
+            return false;
+        }
+        rect_ = picture_rect_in_window(scaling_, surface_->w, surface_->h);
+        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        if (!scaler_can_write(surface_->format) && rect_.width > 0) {
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.width, rect_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888);
+            if (!staging_) {
+                std::fprintf(stderr,
+                             "intro: no surface for the picture on this %d-bit screen: %s\n",
+                             surface_->format->BitsPerPixel, SDL_GetError());
+                surface_ = nullptr;
+                return false;
+            }
         }
         scaler_.forget_target();
         whole_window_due_ = true;
@@ -88,6 +124,7 @@ private:
     }
 
     SDL_Window* window_;
+    Scaling scaling_;
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* staging_ = nullptr;
     PixelRect rect_;
@@ -96,41 +133,73 @@ private:
     std::uint32_t palette_[256] = {};
 };
 
-// The frame as a 320 x 200 texture, stretched by the GPU with nearest sampling.
+// The scaled picture as a streaming texture of its own size, drawn 1:1 by the GPU and
+// presented with the monitor's refresh. Only the changed rectangle is uploaded.
 class TexturePresenter : public Presenter {
-public:
-    TexturePresenter(SDL_Renderer* renderer, SDL_Texture* texture)
-        : renderer_(renderer), texture_(texture), format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
+  public:
+    TexturePresenter(SDL_Renderer* renderer, Scaling scaling)
+        : renderer_(renderer), scaling_(scaling),
+          format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {
+        scaler_.set_scaling(scaling);
+    }
     ~TexturePresenter() override {
         SDL_FreeFormat(format_);
-        SDL_DestroyTexture(texture_);
+        if (texture_) SDL_DestroyTexture(texture_);
         SDL_DestroyRenderer(renderer_);
     }
 
-    void present(const std::uint8_t* frame, const DacPalette& dac) override {
-        map_palette(dac, format_, palette_);
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        scaler_.forget_target();  // a locked texture's old contents are not guaranteed
-        scaler_.scale(frame, palette_, static_cast<std::uint8_t*>(pixels), pitch, picture_width,
-                      picture_height);
-        SDL_UnlockTexture(texture_);
+    bool present(const PublishedFrame& frame) override {
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
-        const PixelRect rect = fit_picture_in_window(width, height);
+        const PixelRect rect = picture_rect_in_window(scaling_, width, height);
+        if (rect.width <= 0) return true;
+        if (rect.width != rect_.width || rect.height != rect_.height || !texture_) {
+            if (!make_texture(rect)) return false;
+        }
+        rect_ = rect;
+        map_palette(frame.palette, format_, palette_);
+        const int pitch = rect.width * 4;
+        auto* pixels = reinterpret_cast<std::uint8_t*>(picture_.data());
+        const PixelRect changed =
+            scaler_.scale(frame.pixels.data(), palette_, pixels, pitch, rect.width, rect.height);
+        if (changed.width > 0) {
+            const SDL_Rect area{changed.x, changed.y, changed.width, changed.height};
+            SDL_UpdateTexture(texture_, &area,
+                              pixels + static_cast<std::ptrdiff_t>(changed.y) * pitch +
+                                  changed.x * 4,
+                              pitch);
+        }
         const SDL_Rect to{rect.x, rect.y, rect.width, rect.height};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         SDL_RenderPresent(renderer_);
+        return true;
     }
 
-private:
+  private:
+    bool make_texture(const PixelRect& rect) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
+        if (!texture_) {
+            std::fprintf(stderr, "intro: no %dx%d texture for the picture: %s\n", rect.width,
+                         rect.height, SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        picture_.assign(static_cast<std::size_t>(rect.width) * rect.height, 0);
+        scaler_.forget_target();
+        return true;
+    }
+
     SDL_Renderer* renderer_;
-    SDL_Texture* texture_;
+    Scaling scaling_;
     SDL_PixelFormat* format_;
+    SDL_Texture* texture_ = nullptr;
+    PixelRect rect_;
+    std::vector<std::uint32_t> picture_;  // what the texture holds
     PictureScaler scaler_;
     std::uint32_t palette_[256] = {};
 };
@@ -142,14 +211,19 @@ bool is_software_rasteriser(std::string_view gl_renderer) {
     return false;
 }
 
-// The GPU path, when the machine has a GPU and the renderer SDL picks really uses it.
-std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window) {
-    if (!std::filesystem::exists("/dev/dri")) return nullptr;  // no GPU: do not load GL at all
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) return nullptr;
+// The GPU path. Unless asked for by name, only when the machine has a GPU and the renderer SDL
+// picks really uses it.
+std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, bool asked) {
+    if (!asked && !std::filesystem::exists("/dev/dri")) return nullptr;  // do not load GL at all
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        if (asked) std::fprintf(stderr, "intro: no GPU renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    if (std::string_view(info.name).starts_with("opengl")) {
+    if (!asked && std::string_view(info.name).starts_with("opengl")) {
         using GetString = const unsigned char* (*)(unsigned int);
         constexpr unsigned int gl_renderer_name = 0x1F01;  // GL_RENDERER
         const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -159,15 +233,7 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window) {
             return nullptr;
         }
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, picture_width,
-                                             picture_height);
-    if (!texture) {
-        SDL_DestroyRenderer(renderer);
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    return std::make_unique<TexturePresenter>(renderer, texture);
+    return std::make_unique<TexturePresenter>(renderer, settings.scaling);
 }
 
 // SDL falls back on drivers that draw into memory nobody sees when there is no display; a
@@ -182,6 +248,8 @@ bool shows_windows(const char* driver) {
 struct Display {
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter;
+    bool redraw_due = false;  // the window changed: show the last frame again
+    bool failed = false;
 };
 
 Display display;
@@ -211,8 +279,21 @@ bool open_window() {
         return false;
     }
     SDL_SetWindowMinimumSize(display.window, picture_width, picture_width * 3 / 4);
-    display.presenter = make_texture_presenter(display.window);
-    if (!display.presenter) display.presenter = std::make_unique<SurfacePresenter>(display.window);
+    if (settings.renderer != Renderer::surface) {
+        display.presenter =
+            make_texture_presenter(display.window, settings.renderer == Renderer::gpu);
+    }
+    if (!display.presenter && settings.renderer == Renderer::gpu) {
+        SDL_DestroyWindow(display.window);
+        display.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    if (!display.presenter) {
+        display.presenter = std::make_unique<SurfacePresenter>(display.window, settings.scaling);
+    }
+    frames.reset();
+    display.redraw_due = false;
     window_created(display.window);
     return true;
 }
@@ -225,43 +306,12 @@ void close_window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-}  // namespace
-
-bool display_open() { return display.window != nullptr; }
-
-void handle_window_event(const SDL_WindowEvent& event) {
-    switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: request_break(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            note_window_resized(display.window);
-            [[fallthrough]];
-        case SDL_WINDOWEVENT_EXPOSED:
-            if (display.presenter) display.presenter->window_changed();
-            break;
-        default: break;
-    }
-}
-
-void toggle_full_screen() {
-    if (display.window) toggle_full_screen(display.window);
-}
-
-void present_again() {
-    if (display.presenter) display.presenter->present(video_memory, dac_palette());
-}
-
-}  // namespace sdl_pc
-
-using namespace sdl_pc;
-
-bool video_bios_set_mode(std::uint8_t mode) {
-    std::memset(video_memory, 0, sizeof video_memory);  // the BIOS clears the screen
+bool set_mode_on_main_thread(std::uint8_t mode) {
     if (mode == video_mode_13h) {
         if (!display_open() && !open_window()) {
             quit_sdl_when_idle();
             return false;
         }
-        restart_retrace_clock();
         return true;
     }
     if (display_open()) {
@@ -271,10 +321,67 @@ bool video_bios_set_mode(std::uint8_t mode) {
     return true;
 }
 
+}  // namespace
+
+void set_display_settings(const DisplaySettings& chosen) { settings = chosen; }
+
+bool display_open() { return display.window != nullptr; }
+bool display_failed() { return display.failed; }
+
+void handle_window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE: request_break(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            note_window_resized(display.window);
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (display.presenter) display.presenter->window_changed();
+            display.redraw_due = true;
+            break;
+        default: break;
+    }
+}
+
+void toggle_full_screen() {
+    if (display.window) toggle_full_screen(display.window);
+}
+
+const PublishedFrame* frame_on_screen() { return display.presenter ? frames.last_taken() : nullptr; }
+
+void present_newest_frame() {
+    if (!display.presenter) return;
+    const PublishedFrame* frame = frames.take_newest();
+    if (!frame && display.redraw_due) frame = frames.last_taken();
+    if (!frame) return;
+    display.redraw_due = false;
+    if (!display.presenter->present(*frame)) {
+        // Nothing more can be shown: the show ends as at Escape, and the program with failure.
+        display.presenter.reset();
+        display.failed = true;
+        request_break();
+    }
+}
+
+}  // namespace sdl_pc
+
+using namespace sdl_pc;
+
+bool video_bios_set_mode(std::uint8_t mode) {
+    std::memset(video_memory, 0, sizeof video_memory);  // the BIOS clears the screen
+    bool set = false;
+    run_on_main_thread([&] { set = set_mode_on_main_thread(mode); });
+    if (set && mode == video_mode_13h) restart_retrace_clock();
+    return set;
+}
+
 void display_frame_complete() {
     // The frame and the DAC are taken together, here and now: the show changes the palette
-    // only between frames, so this pair is exactly what the VGA would have scanned out.
-    if (!display.presenter) return;
-    display.presenter->present(video_memory, dac_palette());
-    frame_presented(video_memory, dac_palette());
+    // only between frames, so this pair is the frame as it was meant to be seen.
+    frames.publish(video_memory, dac_palette());
+    if (show_has_own_thread()) {
+        wake_main_thread();
+        hold_show_while_paused();
+    } else {
+        present_newest_frame();
+    }
 }

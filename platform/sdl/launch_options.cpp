@@ -24,6 +24,7 @@ enum OptionId {
     window_size,
     scale,
     scaling,
+    renderer,
     no_sound,
     message_box
 };
@@ -35,6 +36,7 @@ constexpr option long_options[] = {
     {"window-size", required_argument, nullptr, window_size},
     {"scale", required_argument, nullptr, scale},
     {"scaling", required_argument, nullptr, scaling},
+    {"renderer", required_argument, nullptr, renderer},
     {"no-sound", no_argument, nullptr, no_sound},
     {"message-box", no_argument, nullptr, message_box},
     {nullptr, 0, nullptr, 0},
@@ -53,9 +55,15 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
     } else if (id == message_box) {
         options.message_box = true;
     } else if (id == scaling) {
-        options.scaling = parse_scaling_mode(value);
+        options.scaling = sdl_pc::scaling_named(value);
         if (!options.scaling) {
             error = "--scaling: '" + value + "' is not sharp, nearest or integer";
+            return false;
+        }
+    } else if (id == renderer) {
+        options.renderer = sdl_pc::renderer_named(value);
+        if (!options.renderer) {
+            error = "--renderer: '" + value + "' is not auto, surface or gpu";
             return false;
         }
     } else {
@@ -99,26 +107,6 @@ std::optional<WindowSize> parse_window_size(const std::string& text) {
         parse_count(whole.substr(x + 1), smallest_window.height, largest_window.height);
     if (!width || !height) return std::nullopt;
     return WindowSize{*width, *height};
-}
-
-std::optional<ScalingMode> parse_scaling_mode(const std::string& text) {
-    for (const ScalingMode mode :
-         {ScalingMode::sharp, ScalingMode::nearest, ScalingMode::integer}) {
-        if (text == scaling_mode_name(mode)) return mode;
-    }
-    return std::nullopt;
-}
-
-const char* scaling_mode_name(ScalingMode mode) {
-    switch (mode) {
-        case ScalingMode::sharp:
-            return "sharp";
-        case ScalingMode::nearest:
-            return "nearest";
-        case ScalingMode::integer:
-            return "integer";
-    }
-    return "sharp";
 }
 
 bool parse_launch_options(const std::vector<std::string>& args, LaunchOptions& options,
@@ -176,6 +164,8 @@ if it was closed full screen.
                        fits at 4:3, nearest-neighbour with the rows and columns spread
                        evenly), nearest (the same, pixels as they fall) or integer (whole
                        multiples of each pixel only, with black around)
+  --renderer NAME      how frames reach the window: auto (the default: the GPU where there
+                       is a real one), surface (scaled by the processor) or gpu
   --no-sound           run the show in silence, without opening a sound output (without
                        this option, no sound output means "Adlib not detected, exiting...")
   --message-box        when there is no sound output, show that line in a message box too,

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/desktop.h"
+
 struct WindowSize {
     int width = 0;
     int height = 0;
     bool operator==(const WindowSize&) const = default;
 };
 
-// How the picture is scaled to the window (see the man page).
-enum class ScalingMode { sharp, nearest, integer };
-
 struct LaunchOptions {
     bool show_help = false;
     bool show_version = false;
     bool full_screen = false;
     std::optional<WindowSize> window_size;  // from --window-size or --scale
-    std::optional<ScalingMode> scaling;
+    std::optional<Scaling> scaling;
+    std::optional<sdl_pc::Renderer> renderer;
     bool no_sound = false;
     bool message_box = false;
 };
@@ -37,8 +37,6 @@ bool parse_launch_options(const std::vector<std::string>& args, LaunchOptions& o
 
 // "960x720" and the like, within smallest_window and largest_window.
 std::optional<WindowSize> parse_window_size(const std::string& text);
-std::optional<ScalingMode> parse_scaling_mode(const std::string& text);
-const char* scaling_mode_name(ScalingMode mode);
 
 // --help's text; `program` is the name it was started by.
 std::string launch_usage(const std::string& program);

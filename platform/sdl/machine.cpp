@@ -1,11 +1,14 @@
 // The desktop PC: the VGA ports, the retrace clock, the keyboard, the heap, and the events and
 // signals that end the program the way Escape does.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "platform/retrace_clock.h"
 #include "platform/sdl/sdl_pc.h"
 
@@ -17,9 +20,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 VgaDac dac;
+std::mutex key_buffer_mutex;  // the main thread pushes, the show's thread reads
 KeyboardBuffer key_buffer;
+// Set by the signal handler on whichever thread the signal lands; lock-free, so safe there.
+std::atomic<bool> break_signalled{false};
 LaunchOptions options_given;
-volatile std::sig_atomic_t break_signalled = 0;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The retrace clock counts VGA dots from one fixed moment, so however the sleeps fall, a frame
 // every 449 x 800 dots never drifts from 70.086 Hz.
@@ -45,7 +51,7 @@ struct RetraceClock {
 
 RetraceClock retrace_clock;
 
-void note_break_signal(int) { break_signalled = 1; }
+void note_break_signal(int) { break_signalled.store(true); }
 
 void handle_key_down(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
@@ -54,17 +60,17 @@ void handle_key_down(const SDL_KeyboardEvent& event) {
         request_break();
     } else if (const auto command = desktop_command_for_key(key, modifiers)) {
         // A held key repeats only the volume steps.
-        const bool repeats =
-            *command == DesktopCommand::volume_up || *command == DesktopCommand::volume_down;
+        const bool repeats = *command == DesktopCommand::volume_up ||
+                             *command == DesktopCommand::volume_down;
         if (!event.repeat || repeats) run_desktop_command(*command);
-    } else if (const auto stroke = stroke_for_key(key)) {
-        key_buffer.push(*stroke);  // a full buffer drops the stroke, as the BIOS did
+    } else if (const auto stroke = stroke_for_key(event.keysym.scancode)) {
+        push_key_stroke(*stroke);
     }
 }
 
 void handle_text_input(const SDL_TextInputEvent& event) {
     for (const char* c = event.text; *c != '\0'; ++c) {
-        if (const auto stroke = stroke_for_character(*c)) key_buffer.push(*stroke);
+        if (const auto stroke = stroke_for_typed_character(*c)) push_key_stroke(*stroke);
     }
 }
 
@@ -87,39 +93,47 @@ void quit_sdl_when_idle() {
     if (!audio_open() && !display_open()) SDL_Quit();
 }
 
-KeyboardBuffer& keyboard() { return key_buffer; }
 const DacPalette& dac_palette() { return dac.entries; }
-
-void request_break() { key_buffer.latch_escape(); }
 void set_launch_options(const LaunchOptions& options) { options_given = options; }
 const LaunchOptions& launch_options() { return options_given; }
+
+void push_key_stroke(KeyStroke stroke) {
+    {
+        const std::lock_guard lock(key_buffer_mutex);
+        key_buffer.push(stroke);  // a full buffer drops the stroke, as the BIOS did
+    }
+    wake_paused_show();
+}
+
+bool key_stroke_waiting() {
+    const std::lock_guard lock(key_buffer_mutex);
+    return key_buffer.available();
+}
+
+void request_break() {
+    {
+        const std::lock_guard lock(key_buffer_mutex);
+        key_buffer.latch_escape();
+    }
+    wake_paused_show();
+}
 
 void pump_events() {
     if (break_signalled) request_break();
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle_event(event);
-    hide_resting_pointer();
-}
-
-bool wait_for_event(int timeout_ms) {
-    if (break_signalled) request_break();
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, timeout_ms)) return false;
-    handle_event(event);
-    return true;
-}
-
-void handle_event(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT: request_break(); break;
-        case SDL_WINDOWEVENT: handle_window_event(event.window); break;
-        case SDL_KEYDOWN: handle_key_down(event.key); break;
-        case SDL_TEXTINPUT: handle_text_input(event.text); break;
-        case SDL_MOUSEMOTION: note_pointer_moved(); break;
-        case SDL_AUDIODEVICEREMOVED: handle_audio_device_event(event.adevice); break;
-        default: break;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: request_break(); break;
+            case SDL_WINDOWEVENT: handle_window_event(event.window); break;
+            case SDL_KEYDOWN: handle_key_down(event.key); break;
+            case SDL_TEXTINPUT: handle_text_input(event.text); break;
+            case SDL_MOUSEMOTION: note_pointer_moved(); break;
+            case SDL_AUDIODEVICEREMOVED: handle_audio_device_event(event.adevice); break;
+            default: break;
+        }
     }
+    hide_resting_pointer();
 }
 
 void restart_retrace_clock() {
@@ -144,11 +158,19 @@ std::uint8_t port_read(std::uint16_t port) {
 }
 
 bool console_key_available() {
-    pump_events();
+    if (show_has_own_thread()) {
+        if (break_signalled) request_break();
+    } else {
+        pump_events();
+    }
+    const std::lock_guard lock(key_buffer_mutex);
     return key_buffer.available();
 }
 
-std::uint8_t console_read_key() { return key_buffer.read(); }
+std::uint8_t console_read_key() {
+    const std::lock_guard lock(key_buffer_mutex);
+    return key_buffer.read();
+}
 
 void* dos_alloc(std::size_t bytes) { return std::malloc(bytes); }
 void dos_free(void* block) { std::free(block); }

@@ -23,7 +23,8 @@ void end_box_and_program(int signal_number) {
     int at = 16;
     char digits[16];
     int count = 0;
-    for (int pid = getpid(); pid > 0; pid /= 10) digits[count++] = static_cast<char>('0' + pid % 10);
+    for (int pid = getpid(); pid > 0; pid /= 10)
+        digits[count++] = static_cast<char>('0' + pid % 10);
     while (count > 0) path[at++] = digits[--count];
     for (const char c : std::string_view("/children")) path[at++] = c;
     path[at] = '\0';
@@ -51,10 +52,11 @@ void end_box_and_program(int signal_number) {
 void show_why_it_ended() {
     if (audio_failure().empty()) return;
     std::fflush(stdout);  // the line itself comes first
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, end_box_and_program);
-    const std::string text = std::string(adlib_not_detected_line) + "\n\nThere is no sound output (" +
-                             audio_failure() + ").\nStart " + program_name +
-                             " with --no-sound to see the show without its music.";
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+        signal(signal_number, end_box_and_program);
+    const std::string text = std::string(adlib_not_detected_line) +
+                             "\n\nThere is no sound output (" + audio_failure() + ").\nStart " +
+                             program_name + " with --no-sound to see the show without its music.";
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, program_name, text.c_str(), nullptr);
     SDL_Quit();
 }

@@ -117,11 +117,9 @@ bool toggle_music_mute() {
     return music_muted;
 }
 
-}  // namespace sdl_pc
+namespace {
 
-using namespace sdl_pc;
-
-bool music_player_detect() {
+bool detect_on_main_thread() {
     prepare_sdl();
     if (audio_open()) return true;
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
@@ -151,7 +149,7 @@ bool music_player_detect() {
     return true;
 }
 
-void music_player_start(const std::uint8_t* module, std::size_t bytes) {
+void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     if (!audio_open()) return;
     auto loaded = std::make_unique<HscMusic>();
     if (!loaded->load(module, bytes)) {
@@ -164,7 +162,7 @@ void music_player_start(const std::uint8_t* module, std::size_t bytes) {
     SDL_PauseAudioDevice(audio_device, 0);
 }
 
-void music_player_stop() {
+void stop_on_main_thread() {
     if (!audio_open()) return;
     SDL_LockAudioDevice(audio_device);  // the thread holds it only while it calls back
     if (music) music->stop();
@@ -180,4 +178,23 @@ void music_player_stop() {
     }
     close_audio();
     quit_sdl_when_idle();
+}
+
+}  // namespace
+}  // namespace sdl_pc
+
+using namespace sdl_pc;
+
+bool music_player_detect() {
+    bool found = false;
+    run_on_main_thread([&] { found = detect_on_main_thread(); });
+    return found;
+}
+
+void music_player_start(const std::uint8_t* module, std::size_t bytes) {
+    run_on_main_thread([&] { start_on_main_thread(module, bytes); });
+}
+
+void music_player_stop() {
+    run_on_main_thread(stop_on_main_thread);
 }

@@ -1,20 +1,25 @@
 // The pieces of the desktop PC that talk to each other behind platform/pc.h.
 //
-// Everything here runs on the program's one thread, except the audio callback, which owns the
-// music player (see music_player.cpp). SDL is started lazily by the first subsystem that needs
-// it and shut down when the last one closes, so no window exists outside mode 13h and nothing
-// is left running after the music stops.
+// Three threads: the show's (the program itself, see main_thread.cpp), the main thread, which
+// makes every SDL call, and SDL's audio thread, whose callback owns the music player (see
+// music_player.cpp). SDL is started lazily by the first subsystem that needs it and shut down
+// when the last one closes, so no window exists outside mode 13h and nothing is left running
+// after the music stops.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/sdl/desktop.h"
 #include "platform/sdl/launch_options.h"
 #include "platform/vga_dac.h"
+
+struct PublishedFrame;
 
 namespace sdl_pc {
 
@@ -23,30 +28,62 @@ void prepare_sdl();
 // SDL_Quit once neither the audio output nor the window is open.
 void quit_sdl_when_idle();
 
-KeyboardBuffer& keyboard();
+// --- main_thread.cpp ---
+// Runs `work` on the main thread and returns when it is done; at once when called there, or
+// when the program runs on the main thread itself (no run_desktop).
+void run_on_main_thread(const std::function<void()>& work);
+// Something for the main thread to look at: a frame was published.
+void wake_main_thread();
+bool show_has_own_thread();
+
+// What the command line asked of the desktop (see set_launch_options).
+const LaunchOptions& launch_options();
+
+// --- machine.cpp ---
+// The BIOS buffer, shared by the main thread's key events and the show's reads.
+void push_key_stroke(KeyStroke stroke);
+bool key_stroke_waiting();
 // Window close, Ctrl-C, Ctrl-Break or a signal: every show loop sees Escape from now on.
 void request_break();
 // Drains SDL's event queue into the keyboard buffer, the window and the audio output.
 void pump_events();
-// Waits up to `timeout_ms` for one event and handles it as pump_events would; false when none came.
-bool wait_for_event(int timeout_ms);
-void handle_event(const SDL_Event& event);
 
-// The DAC as the show's port writes left it.
+// The DAC as the show's port writes left it (the show's thread).
 const DacPalette& dac_palette();
 // Retraces are counted from now on: the mode switch starts the monitor's timing afresh.
 void restart_retrace_clock();
 
-// What the command line asked of the desktop; set once, before the program's life begins.
-void set_launch_options(const LaunchOptions& options);
-const LaunchOptions& launch_options();
-
-// --- display.cpp ---
+// --- display.cpp (main thread) ---
 bool display_open();
 void handle_window_event(const SDL_WindowEvent& event);
-// Shows the last presented frame again (a window exposed while the show is paused).
-void present_again();
 void toggle_full_screen();
+// Shows the newest frame the show has published, if it is not on the screen yet.
+void present_newest_frame();
+// The frame the window shows now, or nullptr before the first.
+const PublishedFrame* frame_on_screen();
+// The window could not show the picture (no surface to draw into): the show was ended.
+bool display_failed();
+
+// --- key_strokes.cpp ---
+// The stroke that a key event gives the BIOS buffer, by the key's place on the keyboard
+// (platform/pc_keys.h); none for keys that type a character, which come from text input.
+std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
+// Ctrl-C and Ctrl-Break.
+bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
+// The desktop's own keys (full screen, screenshot, pause, volume); none reaches the show.
+enum class DesktopCommand { full_screen, screenshot, pause, volume_up, volume_down, mute };
+std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers);
+
+// --- desktop_keys.cpp: what those keys do (main thread, but for the show's pause) ---
+void run_desktop_command(DesktopCommand command);
+// The show's thread, after each frame it published: while the show is paused, waits there
+// until Pause comes again, or a key for the show or a break does.
+void hold_show_while_paused();
+// A key stroke or a break came: a paused show goes on to read it.
+void wake_paused_show();
+// Mouse motion shows the pointer; it hides again once the mouse rests.
+void note_pointer_moved();
+void hide_resting_pointer();
 
 // --- window_state.cpp: the window's size and full screen, remembered between runs ---
 // The size to open the window with, given the desktop's usable area.
@@ -56,27 +93,6 @@ void window_created(SDL_Window* window);
 void window_closing(SDL_Window* window);
 void note_window_resized(SDL_Window* window);
 void toggle_full_screen(SDL_Window* window);
-
-// --- desktop_keys.cpp: the keys a desktop program has beyond the PC's ---
-enum class DesktopCommand { full_screen, screenshot, pause, volume_up, volume_down, mute };
-void run_desktop_command(DesktopCommand command);
-// After each presented frame: counts it, saves it when a screenshot is due, and holds the show
-// there while it is paused.
-void frame_presented(const std::uint8_t* frame, const DacPalette& dac);
-// Mouse motion shows the pointer; it hides again once the mouse rests.
-void note_pointer_moved();
-void hide_resting_pointer();
-
-// --- key_strokes.cpp ---
-// The stroke that a non-text key gives the BIOS buffer (Escape, Enter, Backspace, Tab and the
-// extended keys); characters come from text input instead.
-std::optional<KeyStroke> stroke_for_key(SDL_Keycode key);
-// The stroke for one typed character; none outside printable ASCII.
-std::optional<KeyStroke> stroke_for_character(char character);
-// Ctrl-C and Ctrl-Break.
-bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
-// The desktop's own keys (full screen, screenshot, pause, volume); none reaches the show.
-std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers);
 
 // --- music_player.cpp ---
 bool audio_open();
@@ -88,10 +104,5 @@ int change_music_volume(int tenths_step);
 bool toggle_music_mute();
 // Why detection found no card, for a message box; empty when it found one.
 const std::string& audio_failure();
-
-// --- message_box.cpp ---
-// When the program ended at once for want of a sound output, says so in a message box too,
-// and returns once it is closed.
-void show_why_it_ended();
 
 }  // namespace sdl_pc

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/program_info.h"
-#include "platform/picture_scaler.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_pc.h"
 #include "platform/sdl/window_memory.h"
 

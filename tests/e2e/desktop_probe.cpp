@@ -34,11 +34,12 @@ int fail(const std::string& message) {
 
 std::vector<std::int16_t> read_samples(const std::string& path, std::size_t skip_bytes) {
     std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples;
     for (std::size_t i = skip_bytes; i + 1 < bytes.size(); i += 2) {
-        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                    (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+        samples.push_back(static_cast<std::int16_t>(
+            static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
     }
     return samples;
 }
@@ -97,9 +98,10 @@ int pause_gap(const std::string& raw, const std::string& wav) {
     // What follows is the silence after the stop command, or the end of the file.
     std::size_t rest_sound = 0;
     for (; r < recorded_frames; ++r) rest_sound += frame_silent(recorded, r) ? 0 : 1;
-    std::printf("song from frame %zu: %zu frames, then %zu frames of silence, then %zu frames "
-                "of the song going on; %zu frames of other sound after that\n",
-                start, before, gap, after, rest_sound);
+    std::printf(
+        "song from frame %zu: %zu frames, then %zu frames of silence, then %zu frames "
+        "of the song going on; %zu frames of other sound after that\n",
+        start, before, gap, after, rest_sound);
     return rest_sound == 0 ? 0 : 1;
 }
 
@@ -156,8 +158,9 @@ int main(int argc, char** argv) {
     if (command == "pointer" && argc == 2) return pointer();
     if (command == "pause-gap" && argc == 4) return pause_gap(argv[2], argv[3]);
     if (command == "volume-levels" && argc == 4) return volume_levels(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: desktop_probe pointer\n"
-                         "       desktop_probe pause-gap RAW WAV\n"
-                         "       desktop_probe volume-levels RAW WAV\n");
+    std::fprintf(stderr,
+                 "usage: desktop_probe pointer\n"
+                 "       desktop_probe pause-gap RAW WAV\n"
+                 "       desktop_probe volume-levels RAW WAV\n");
     return 2;
 }

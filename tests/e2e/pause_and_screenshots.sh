@@ -24,7 +24,9 @@ wait_for_window
 wait_for_more_audio 1
 press Print
 wait_until "no screenshot" screenshots_at_least 1
-press Pause Print
+press Pause
+wait_until "the show did not pause" has_line "paused" "$work/stderr"
+press Print
 wait_until "no screenshot in the pause" screenshots_at_least 2
 sleep 2  # the pause itself
 press Print

@@ -3,7 +3,7 @@
 # picture fills the window; after a resize it keeps 4:3 between black bars.
 source "$(dirname "$0")/harness.sh"
 start_xvfb
-start_intro
+start_intro INTRO_SCALING=nearest
 wait_for_window
 geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$geometry"

@@ -31,7 +31,7 @@ TEST(LaunchOptions, NoneLeaveEverythingAsTheShowHasIt) {
     const LaunchOptions options = parsed({});
     EXPECT_FALSE(options.show_help || options.show_version || options.full_screen ||
                  options.no_sound || options.message_box);
-    EXPECT_FALSE(options.window_size || options.scaling);
+    EXPECT_FALSE(options.window_size || options.scaling || options.renderer);
 }
 
 TEST(LaunchOptions, EachOptionInItsSpellings) {
@@ -47,8 +47,9 @@ TEST(LaunchOptions, EachOptionInItsSpellings) {
     EXPECT_EQ(parsed({"--window-size=320x240"}).window_size, (WindowSize{320, 240}));
     EXPECT_EQ(parsed({"--scale", "3"}).window_size, (WindowSize{960, 720}));
     EXPECT_EQ(parsed({"--scale=16"}).window_size, (WindowSize{5120, 3840}));
-    EXPECT_EQ(parsed({"--scaling", "integer"}).scaling, ScalingMode::integer);
-    EXPECT_EQ(parsed({"--scaling=nearest"}).scaling, ScalingMode::nearest);
+    EXPECT_EQ(parsed({"--scaling", "integer"}).scaling, Scaling::integer);
+    EXPECT_EQ(parsed({"--scaling=nearest"}).scaling, Scaling::nearest);
+    EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl_pc::Renderer::surface);
     const LaunchOptions several = parsed({"--no-sound", "--fullscreen", "--scale", "2"});
     EXPECT_TRUE(several.no_sound && several.full_screen);
     EXPECT_EQ(several.window_size, (WindowSize{640, 480}));
@@ -67,6 +68,7 @@ TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--scale", "2.5"}, "--scale: '2.5' is not a whole number from 1 to 16"},
         {{"--scale", "+2"}, "--scale: '+2' is not a whole number from 1 to 16"},
         {{"--scaling", "blurry"}, "--scaling: 'blurry' is not sharp, nearest or integer"},
+        {{"--renderer", "vulkan"}, "--renderer: 'vulkan' is not auto, surface or gpu"},
         {{"--scale", "2", "--window-size", "640x480"},
          "--window-size and --scale both set the window's size; give one of them once"},
     };

@@ -1,0 +1,92 @@
+// The PC that the show believes it runs on.
+//
+// The portable code (app/, show/, video/, effects/) sees the machine only through this header,
+// the way the DOS program saw its hardware: a video BIOS call, a few VGA ports, video memory,
+// the console keyboard, the heap and the music player's three commands. Three backends
+// implement it: platform/sdl (a desktop window and real FM music), platform/web (a web page,
+// compiled to WebAssembly) and platform/headless (virtual time, everything recorded, for tests
+// and the capture tool).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// --- Video BIOS, interrupt 10h function 00h -----------------------------------------------------
+constexpr std::uint8_t video_mode_text = 0x03;
+constexpr std::uint8_t video_mode_13h = 0x13;
+
+// Sets the video mode and clears the screen. Called by main only. Returns false when the mode
+// cannot be set at all (no display to open); the BIOS never failed, a desktop can.
+bool video_bios_set_mode(std::uint8_t mode);
+
+// --- VGA ports -----------------------------------------------------------------------------------
+// 0x3C8  DAC write index: the entry that the next three data writes fill.
+// 0x3C9  DAC data: red, green, blue in turn, 6 bits each; after blue the index advances by one.
+// 0x3DA  input status 1: bit 3 is 1 while a vertical retrace is in progress.
+constexpr std::uint16_t port_dac_write_index = 0x3C8;
+constexpr std::uint16_t port_dac_data = 0x3C9;
+constexpr std::uint16_t port_input_status_1 = 0x3DA;
+constexpr std::uint8_t input_status_vertical_retrace = 0x08;
+
+void port_write(std::uint16_t port, std::uint8_t value);
+// A read that would only spin (the same answer as the previous read, with no retrace edge in
+// between) first sleeps until the next edge, so waiting for a retrace costs no processor time.
+std::uint8_t port_read(std::uint16_t port);
+
+// --- Video memory at A000:0000 in mode 13h ------------------------------------------------------
+constexpr std::size_t video_memory_bytes = 64000;
+extern std::uint8_t video_memory[video_memory_bytes];
+
+// A VGA scans video memory by itself; a modern display has to be told when a whole frame lies
+// there. Called once after each complete copy into video memory: the display takes the 64000
+// bytes together with the DAC as it stands at this moment, and shows exactly that pair.
+void display_frame_complete();
+
+// --- DOS console keyboard -----------------------------------------------------------------------
+// The BIOS buffer holds 15 key strokes and drops the rest. A read gives the stroke's character;
+// for an extended key it gives 0 and the next read gives the PC scan code.
+bool console_key_available();     // never waits
+std::uint8_t console_read_key();  // no echo; only called when a key is available
+
+// PC keyboard scan codes (set 1, as the BIOS reports them): the second byte of an extended
+// key's stroke, and the scan code that an ordinary key's stroke carries beside its character.
+namespace scan_code {
+constexpr std::uint8_t escape = 0x01;
+constexpr std::uint8_t backspace = 0x0E;
+constexpr std::uint8_t tab = 0x0F;
+constexpr std::uint8_t enter = 0x1C;
+constexpr std::uint8_t space = 0x39;
+constexpr std::uint8_t f1 = 0x3B;  // F1..F10 are 0x3B..0x44
+constexpr std::uint8_t f10 = 0x44;
+constexpr std::uint8_t f11 = 0x85;
+constexpr std::uint8_t f12 = 0x86;
+constexpr std::uint8_t home = 0x47;
+constexpr std::uint8_t up = 0x48;
+constexpr std::uint8_t page_up = 0x49;
+constexpr std::uint8_t left = 0x4B;
+constexpr std::uint8_t right = 0x4D;
+constexpr std::uint8_t end = 0x4F;
+constexpr std::uint8_t down = 0x50;
+constexpr std::uint8_t page_down = 0x51;
+constexpr std::uint8_t insert = 0x52;
+constexpr std::uint8_t del = 0x53;
+
+// F1..F12 by number.
+constexpr std::uint8_t function_key(int n) {
+    return n <= 10 ? static_cast<std::uint8_t>(f1 + n - 1)
+                   : static_cast<std::uint8_t>(f11 + n - 11);
+}
+}  // namespace scan_code
+
+// --- DOS heap ------------------------------------------------------------------------------------
+void* dos_alloc(std::size_t bytes);  // nullptr when the memory is not there
+void dos_free(void* block);
+
+// --- The HSC music player ------------------------------------------------------------------------
+// detect (command 4): true when a card was found; the player keeps it for playback.
+bool music_player_detect();
+// start (command 0): plays the module from order position 0, over and over, on its own timer,
+// until stop. The module stays in place and unchanged until then.
+void music_player_start(const std::uint8_t* module, std::size_t bytes);
+// stop (command 2): the card falls silent.
+void music_player_stop();

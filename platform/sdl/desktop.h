@@ -1,0 +1,48 @@
+// What the desktop launcher chooses before the program runs, and how it runs it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/sdl/picture_scaler.h"
+
+struct LaunchOptions;
+
+namespace sdl_pc {
+
+// How frames reach the window: scaled on the processor into the window surface, or as a
+// streaming texture through SDL's GPU renderer, presented with the monitor's refresh.
+// `automatic` takes the GPU where there is a real one and the surface otherwise.
+enum class Renderer { automatic, surface, gpu };
+
+struct DisplaySettings {
+    Scaling scaling = Scaling::sharp;
+    Renderer renderer = Renderer::automatic;
+};
+
+// "sharp", "nearest", "integer"; "auto", "surface", "gpu". Nothing for any other name.
+std::optional<Scaling> scaling_named(std::string_view name);
+std::optional<Renderer> renderer_named(std::string_view name);
+
+// INTRO_SCALING and INTRO_RENDERER, where set, over `settings`. False with the reason in
+// `error` when one holds no such name.
+bool apply_display_environment(DisplaySettings& settings, std::string& error);
+
+// Used by every window opened from now on.
+void set_display_settings(const DisplaySettings& settings);
+// The rest of the command line: the window's size and full screen, silence.
+void set_launch_options(const LaunchOptions& options);
+
+// Runs `program` on a thread of its own, so that nothing the window does (a slow present, a
+// window manager, a monitor slower than 70 Hz) can slow the show's retrace clock. The calling
+// thread, which must be the process's main thread, makes every SDL call: it opens and closes
+// the window and the audio output, handles the events and presents the newest frame. Returns
+// the program's exit status, or 1 when the window could not show the picture.
+int run_desktop(int (*program)());
+
+// When the program ended at once for want of a sound output, says so in a message box too,
+// for a program started from the desktop's menu; returns once the box is closed.
+void show_why_it_ended();
+
+}  // namespace sdl_pc

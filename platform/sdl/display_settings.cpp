@@ -1,0 +1,43 @@
+// The launcher's choices for the window, by name, and from the environment for tests.
+#include <cstdlib>
+
+#include "platform/sdl/desktop.h"
+
+namespace sdl_pc {
+
+std::optional<Scaling> scaling_named(std::string_view name) {
+    if (name == "sharp") return Scaling::sharp;
+    if (name == "nearest") return Scaling::nearest;
+    if (name == "integer") return Scaling::integer;
+    return std::nullopt;
+}
+
+std::optional<Renderer> renderer_named(std::string_view name) {
+    if (name == "auto") return Renderer::automatic;
+    if (name == "surface") return Renderer::surface;
+    if (name == "gpu") return Renderer::gpu;
+    return std::nullopt;
+}
+
+bool apply_display_environment(DisplaySettings& settings, std::string& error) {
+    if (const char* value = std::getenv("INTRO_SCALING")) {
+        const auto scaling = scaling_named(value);
+        if (!scaling) {
+            error = std::string("INTRO_SCALING is \"") + value +
+                    "\", not one of sharp, nearest, integer";
+            return false;
+        }
+        settings.scaling = *scaling;
+    }
+    if (const char* value = std::getenv("INTRO_RENDERER")) {
+        const auto renderer = renderer_named(value);
+        if (!renderer) {
+            error = std::string("INTRO_RENDERER is \"") + value + "\", not one of auto, surface, gpu";
+            return false;
+        }
+        settings.renderer = *renderer;
+    }
+    return true;
+}
+
+}  // namespace sdl_pc

@@ -1,0 +1,102 @@
+// The show on a thread of its own, and the main thread that serves it.
+//
+// The show's thread runs the program: the retrace clock, video memory, the DAC and the key
+// reads are its alone. The main thread makes every SDL call. The show hands it the few calls
+// that need SDL (set a video mode, detect, start and stop the music) and waits for each to be
+// done; frames it only publishes, and never waits for them to be shown.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/sdl_pc.h"
+
+namespace sdl_pc {
+namespace {
+
+struct Task {
+    const std::function<void()>* work;
+    bool* done;
+};
+
+std::mutex mutex;
+std::condition_variable changed;  // a task queued or done, a frame published, the show ended
+std::deque<Task> tasks;
+bool woken = false;
+bool show_running = false;
+std::thread::id main_thread_id;
+
+// Events must be handled while no frame arrives (the show may wait in the hidden show's key
+// loop, or not have started): a key or a close is seen within this time.
+constexpr auto event_interval_with_window = std::chrono::milliseconds(10);
+constexpr auto event_interval_without = std::chrono::milliseconds(50);
+
+}  // namespace
+
+bool show_has_own_thread() {
+    const std::lock_guard lock(mutex);
+    return show_running;
+}
+
+void run_on_main_thread(const std::function<void()>& work) {
+    std::unique_lock lock(mutex);
+    if (!show_running || std::this_thread::get_id() == main_thread_id) {
+        lock.unlock();
+        work();
+        return;
+    }
+    bool done = false;
+    tasks.push_back(Task{&work, &done});
+    changed.notify_all();
+    changed.wait(lock, [&] { return done; });
+}
+
+void wake_main_thread() {
+    {
+        const std::lock_guard lock(mutex);
+        woken = true;
+    }
+    changed.notify_all();
+}
+
+int run_desktop(int (*program)()) {
+    prepare_sdl();
+    main_thread_id = std::this_thread::get_id();
+    int status = 0;
+    show_running = true;
+    std::thread show([&] {
+        const int result = program();
+        const std::lock_guard lock(mutex);
+        status = result;
+        show_running = false;
+        changed.notify_all();
+    });
+    while (true) {
+        std::deque<Task> due;
+        bool running = false;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_for(
+                lock, display_open() ? event_interval_with_window : event_interval_without,
+                [] { return woken || !tasks.empty() || !show_running; });
+            woken = false;
+            due.swap(tasks);
+            running = show_running;
+        }
+        for (const Task& task : due) {
+            (*task.work)();
+            const std::lock_guard lock(mutex);
+            *task.done = true;
+        }
+        if (!due.empty()) changed.notify_all();
+        if (!running) break;
+        pump_events();
+        present_newest_frame();
+    }
+    show.join();
+    return display_failed() ? 1 : status;
+}
+
+}  // namespace sdl_pc

@@ -1,0 +1,224 @@
+#include "platform/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The taps of `target_size` target pixels over `source_size` frame pixels. Target pixel i covers
+// the frame interval [i * source / target, (i + 1) * source / target); counted in 1/target of a
+// frame pixel, that is [i * source, (i + 1) * source). When it crosses the boundary of its first
+// frame pixel, the part beyond is the next one's share (a target pixel is never wider than a
+// frame pixel, so at most two meet in it).
+template <typename Tap>
+void lay_out_taps(std::vector<Tap>& taps, int target_size, int source_size, bool sharp) {
+    taps.resize(static_cast<std::size_t>(target_size));
+    const std::int64_t target = target_size, source = source_size;
+    for (std::int64_t i = 0; i < target; ++i) {
+        const std::int64_t begin = i * source;
+        const std::int64_t first = begin / target;
+        const std::int64_t boundary = (first + 1) * target;
+        std::int64_t beyond = (i + 1) * source - boundary;
+        if (!sharp || target <= source || first + 1 >= source) beyond = 0;
+        const std::int64_t weight =
+            beyond > 0 ? (2 * beyond * PictureScaler::weight_one + source) / (2 * source) : 0;
+        taps[i] = Tap{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(weight)};
+    }
+}
+
+constexpr int half_weight = PictureScaler::weight_one / 2;
+
+std::uint32_t lane(std::uint32_t colour, int index) { return (colour >> (8 * index)) & 0xFF; }
+
+// `a` and `b` mixed, `b` weighing `weight` of weight_one, each lane rounded to nearest.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    const std::uint32_t keep = PictureScaler::weight_one - weight;
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        out |= ((lane(a, i) * keep + lane(b, i) * weight + half_weight) >> 12) << (8 * i);
+    }
+    return out;
+}
+
+// Four colours around a corner: `right` weighs `across` of the width, `lower` `down` of the
+// height; one rounding for the whole sum.
+std::uint32_t mix(std::uint32_t upper_left, std::uint32_t upper_right, std::uint32_t lower_left,
+                  std::uint32_t lower_right, std::uint32_t across, std::uint32_t down) {
+    const std::uint32_t both = (across * down + half_weight) >> 12;
+    const std::uint32_t w_lower_right = both;
+    const std::uint32_t w_upper_right = across - both;
+    const std::uint32_t w_lower_left = down - both;
+    const std::uint32_t w_upper_left = PictureScaler::weight_one - across - down + both;
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t sum = lane(upper_left, i) * w_upper_left +
+                                  lane(upper_right, i) * w_upper_right +
+                                  lane(lower_left, i) * w_lower_left +
+                                  lane(lower_right, i) * w_lower_right;
+        out |= ((sum + half_weight) >> 12) << (8 * i);
+    }
+    return out;
+}
+
+}  // namespace
+
+PixelRect fit_picture_in_window(int window_width, int window_height) {
+    PixelRect rect;
+    if (window_width <= 0 || window_height <= 0) return rect;
+    const auto wide = static_cast<std::int64_t>(window_width) * picture_aspect_height;
+    const auto tall = static_cast<std::int64_t>(window_height) * picture_aspect_width;
+    if (wide >= tall) {  // bars left and right
+        rect.height = window_height;
+        rect.width = static_cast<int>(tall / picture_aspect_height);
+    } else {  // bars above and below
+        rect.width = window_width;
+        rect.height = static_cast<int>(wide / picture_aspect_width);
+    }
+    rect.x = (window_width - rect.width) / 2;
+    rect.y = (window_height - rect.height) / 2;
+    return rect;
+}
+
+PixelRect picture_rect_in_window(Scaling scaling, int window_width, int window_height) {
+    if (scaling != Scaling::integer) return fit_picture_in_window(window_width, window_height);
+    // The tallest whole multiple of the rows that fits, then the column multiple that brings
+    // the pixel's height to width nearest 1.2 (of two equally near, the wider).
+    const int rows = window_height / picture_height;
+    const int most_columns = window_width / picture_width;
+    if (rows < 1 || most_columns < 1) return fit_picture_in_window(window_width, window_height);
+    constexpr int tall_times_5 = 6;  // 1.2 = 6 / 5
+    int columns = 1;
+    for (int c = 1; c <= most_columns; ++c) {
+        // |rows / c - 6/5| compared as |5 * rows - 6 * c| / c, cross-multiplied.
+        const auto off = [&](int k) { return std::abs(5 * rows - tall_times_5 * k); };
+        if (static_cast<std::int64_t>(off(c)) * columns <=
+            static_cast<std::int64_t>(off(columns)) * c) {
+            columns = c;
+        }
+    }
+    PixelRect rect{0, 0, columns * picture_width, rows * picture_height};
+    rect.x = (window_width - rect.width) / 2;
+    rect.y = (window_height - rect.height) / 2;
+    return rect;
+}
+
+PixelRect default_window_size(int desktop_width, int desktop_height) {
+    constexpr int unit_width = picture_width;
+    constexpr int unit_height = picture_width * picture_aspect_height / picture_aspect_width;
+    const int scale = std::max(
+        1, std::min(desktop_width * 3 / 4 / unit_width, desktop_height * 3 / 4 / unit_height));
+    return PixelRect{0, 0, unit_width * scale, unit_height * scale};
+}
+
+void PictureScaler::set_scaling(Scaling scaling) {
+    const bool sharp = scaling == Scaling::sharp;
+    if (sharp != sharp_) width_ = height_ = 0;  // lay out afresh at the next call
+    sharp_ = sharp;
+}
+
+void PictureScaler::lay_out(int width, int height) {
+    width_ = width;
+    height_ = height;
+    lay_out_taps(column_taps_, width, picture_width, sharp_);
+    lay_out_taps(row_taps_, height, picture_height, sharp_);
+    first_column_.assign(picture_width, width);
+    end_column_.assign(picture_width, 0);
+    for (int x = 0; x < width; ++x) {
+        const Tap tap = column_taps_[x];
+        for (int c = tap.source; c <= tap.source + (tap.next_weight ? 1 : 0); ++c) {
+            first_column_[c] = std::min(first_column_[c], x);
+            end_column_[c] = x + 1;
+        }
+    }
+    // A frame column too narrow to own a target column starts where the next one does and
+    // ends where the previous one did, so a span over it is still a span.
+    for (int c = picture_width - 2; c >= 0; --c)
+        first_column_[c] = std::min(first_column_[c], first_column_[c + 1]);
+    for (int c = 1; c < picture_width; ++c)
+        end_column_[c] = std::max(end_column_[c], end_column_[c - 1]);
+    shown_.assign(static_cast<std::size_t>(picture_width) * picture_height, 0);
+    target_valid_ = false;
+}
+
+PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* palette,
+                               std::uint8_t* target, int pitch_bytes, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    if (width != width_ || height != height_) lay_out(width, height);
+    const bool redraw_all = !target_valid_;
+    target_valid_ = true;
+
+    // The span of each frame row whose colours differ from what the target shows.
+    std::array<int, picture_height> first_changed, last_changed;
+    for (int r = 0; r < picture_height; ++r) {
+        const std::uint8_t* source = frame + r * picture_width;
+        std::uint32_t* shown = shown_.data() + r * picture_width;
+        int first = picture_width, last = -1;
+        for (int c = 0; c < picture_width; ++c) {
+            const std::uint32_t colour = palette[source[c]];
+            if (redraw_all || colour != shown[c]) {
+                shown[c] = colour;
+                first = std::min(first, c);
+                last = c;
+            }
+        }
+        first_changed[r] = first;
+        last_changed[r] = last;
+    }
+
+    int changed_left = width, changed_right = 0, changed_top = height, changed_bottom = 0;
+    int copyable_row = -1;  // a target row of one frame row, written in this call
+    for (int y = 0; y < height; ++y) {
+        const Tap row_tap = row_taps_[y];
+        const int upper = row_tap.source;
+        const int lower = row_tap.next_weight ? upper + 1 : upper;
+        const int first = std::min(first_changed[upper], first_changed[lower]);
+        const int last = std::max(last_changed[upper], last_changed[lower]);
+        if (last < 0) {
+            copyable_row = -1;
+            continue;
+        }
+        const int x_begin = first_column_[first];
+        const int x_end = end_column_[last];
+        if (x_begin >= x_end) continue;
+
+        auto* row = reinterpret_cast<std::uint32_t*>(
+            target + static_cast<std::ptrdiff_t>(y) * pitch_bytes);
+        const std::uint32_t* upper_colours = shown_.data() + upper * picture_width;
+        const std::uint32_t* lower_colours = shown_.data() + lower * picture_width;
+        if (row_tap.next_weight == 0 && copyable_row >= 0 &&
+            row_taps_[copyable_row].source == upper) {
+            // The same frame row as the target row above, and the same span.
+            const auto* above = target + static_cast<std::ptrdiff_t>(copyable_row) * pitch_bytes;
+            std::memcpy(row + x_begin, above + x_begin * 4,
+                        static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
+        } else if (row_tap.next_weight == 0) {
+            for (int x = x_begin; x < x_end; ++x) {
+                const Tap tap = column_taps_[x];
+                row[x] = tap.next_weight ? mix(upper_colours[tap.source],
+                                               upper_colours[tap.source + 1], tap.next_weight)
+                                         : upper_colours[tap.source];
+            }
+            copyable_row = y;
+        } else {
+            for (int x = x_begin; x < x_end; ++x) {
+                const Tap tap = column_taps_[x];
+                row[x] = tap.next_weight
+                             ? mix(upper_colours[tap.source], upper_colours[tap.source + 1],
+                                   lower_colours[tap.source], lower_colours[tap.source + 1],
+                                   tap.next_weight, row_tap.next_weight)
+                             : mix(upper_colours[tap.source], lower_colours[tap.source],
+                                   row_tap.next_weight);
+            }
+            copyable_row = -1;
+        }
+        changed_left = std::min(changed_left, x_begin);
+        changed_right = std::max(changed_right, x_end);
+        changed_top = std::min(changed_top, y);
+        changed_bottom = y + 1;
+    }
+    if (changed_left >= changed_right) return {};
+    return PixelRect{changed_left, changed_top, changed_right - changed_left,
+                     changed_bottom - changed_top};
+}

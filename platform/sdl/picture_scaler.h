@@ -1,0 +1,93 @@
+// Showing the 320 x 200 mode 13h picture on a desktop window.
+//
+// A VGA monitor stretched the 200 rows over the height of a 4:3 screen, so each pixel was 1.2
+// times as tall as wide. The window keeps that shape: the picture takes the largest 4:3
+// rectangle that fits, centred, with black bars in the rest. Three ways to fill it:
+//
+//   sharp    each frame pixel covers exactly its share of the rectangle, and a window pixel
+//            that straddles the edge between two frame pixels shows their colours mixed by
+//            how much of it each covers. Edges stay one window pixel wide and every row and
+//            column of the frame keeps its thickness wherever it is; at whole ratios this is
+//            nearest neighbour.
+//   nearest  every window pixel shows the frame pixel under its top-left corner: crisp, but at
+//            3.6 window rows per frame row some rows are 3 pixels tall and some 4.
+//   integer  nearest neighbour at the largest whole multiple that fits, with the pixel's
+//            height to width as near 1.2 as whole numbers allow, centred in black borders.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr int picture_width = 320;
+constexpr int picture_height = 200;
+// The shape the picture had on the monitor.
+constexpr int picture_aspect_width = 4;
+constexpr int picture_aspect_height = 3;
+
+enum class Scaling { sharp, nearest, integer };
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The largest 4:3 rectangle inside a window of the given size, centred.
+PixelRect fit_picture_in_window(int window_width, int window_height);
+
+// Where the picture goes in a window of the given size: the 4:3 rectangle, or for `integer`
+// the whole multiple of 320 x 200 described above (the 4:3 rectangle when not even 1 x 1 fits).
+PixelRect picture_rect_in_window(Scaling scaling, int window_width, int window_height);
+
+// The window size to open with: the largest whole multiple of 320 x 240 that takes no more than
+// three quarters of the usable desktop in each direction, at least 320 x 240.
+PixelRect default_window_size(int desktop_width, int desktop_height);
+
+// Expansion of a frame of palette indices into 32-bit pixels of four 8-bit lanes (any order of
+// red, green, blue and a fourth byte: lanes are mixed alike).
+//
+// The scaler remembers the colours it last wrote, and redraws only the spans of frame rows whose
+// colours changed: most of the paper stays as it is from frame to frame, and the window's
+// pixels are by far the largest cost of showing the show.
+class PictureScaler {
+  public:
+    // `integer` scales as `nearest` does; the rectangle makes the difference.
+    void set_scaling(Scaling scaling);
+    // Writes the frame, through `palette`, into the `width` x `height` pixels at `target`, whose
+    // rows are `pitch_bytes` apart, where they differ from what the last call wrote there.
+    // Returns the rectangle of target pixels that changed (empty when none did).
+    PixelRect scale(const std::uint8_t* frame, const std::uint32_t* palette, std::uint8_t* target,
+                    int pitch_bytes, int width, int height);
+    // The target no longer holds what the last call wrote (a new surface, a lost texture): the
+    // next call writes every pixel.
+    void forget_target() { target_valid_ = false; }
+
+    // How much of a target pixel the second of its two frame pixels covers, in 1/4096.
+    static constexpr int weight_one = 4096;
+
+  private:
+    // One target column or row: the frame column or row it starts in and the share of the
+    // next one (0 when it lies within one).
+    struct Tap {
+        std::uint16_t source = 0;
+        std::uint16_t next_weight = 0;
+    };
+    void lay_out(int width, int height);
+
+    bool sharp_ = true;
+    int width_ = 0;
+    int height_ = 0;
+    bool target_valid_ = false;
+    std::vector<Tap> column_taps_;
+    std::vector<Tap> row_taps_;
+    std::vector<int> first_column_;  // first target column showing each frame column
+    std::vector<int> end_column_;    // one past the last target column showing it
+    std::vector<std::uint32_t> shown_;  // the 320 x 200 colours the target holds
+};
+
+// The frame row or column shown by target row or column `target` of `target_size` (nearest).
+constexpr int source_index(int target, int target_size, int source_size) {
+    return static_cast<int>(static_cast<std::int64_t>(target) * source_size / target_size);
+}

@@ -1,0 +1,278 @@
+#include "platform/sdl/picture_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+TEST(PictureScaler, PictureTakesTheLargest4By3RectangleCentred) {
+    struct Case {
+        int window_width, window_height;
+        PixelRect picture;
+    };
+    const Case cases[] = {
+        {960, 720, {0, 0, 960, 720}},     // exactly 4:3
+        {1200, 600, {200, 0, 800, 600}},  // wide: bars left and right
+        {800, 900, {0, 150, 800, 600}},   // tall: bars above and below
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {3840, 2160, {480, 0, 2880, 2160}},
+        {321, 240, {0, 0, 320, 240}},  // the odd column goes to the right-hand bar
+        {0, 480, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_picture_in_window(c.window_width, c.window_height), c.picture)
+            << c.window_width << "x" << c.window_height;
+    }
+}
+
+TEST(PictureScaler, DefaultWindowIsAWholeMultipleOf320By240WithRoomToSpare) {
+    EXPECT_EQ(default_window_size(1920, 1080), (PixelRect{0, 0, 960, 720}));
+    EXPECT_EQ(default_window_size(2560, 1440), (PixelRect{0, 0, 1280, 960}));
+    EXPECT_EQ(default_window_size(3840, 2160), (PixelRect{0, 0, 1920, 1440}));
+    EXPECT_EQ(default_window_size(1366, 768), (PixelRect{0, 0, 640, 480}));
+    EXPECT_EQ(default_window_size(640, 480), (PixelRect{0, 0, 320, 240}));  // never below 1x
+}
+
+TEST(PictureScaler, IntegerScalingTakesTheTallestWholeMultipleWithPixelsNearest1Point2) {
+    struct Case {
+        int window_width, window_height;
+        PixelRect picture;
+    };
+    const Case cases[] = {
+        {1600, 1200, {0, 0, 1600, 1200}},     // 5 x 6 blocks: exactly 1.2
+        {960, 720, {0, 60, 960, 600}},        // 3 x 3 (1.0) is nearer 1.2 than 2 x 3 (1.5)
+        {1920, 1080, {320, 40, 1280, 1000}},  // 4 x 5 (1.25)
+        {1234, 925, {137, 62, 960, 800}},     // 3 x 4 (1.33), the most columns that fit
+        {320, 240, {0, 20, 320, 200}},
+        {319, 240, {0, 0, 319, 239}},  // not even 1 x 1: the 4:3 rectangle
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(picture_rect_in_window(Scaling::integer, c.window_width, c.window_height),
+                  c.picture)
+            << c.window_width << "x" << c.window_height;
+        EXPECT_EQ(picture_rect_in_window(Scaling::sharp, c.window_width, c.window_height),
+                  fit_picture_in_window(c.window_width, c.window_height));
+    }
+}
+
+// Every target pixel shows the palette colour of the frame pixel under its top-left corner, and
+// nothing beyond the picture's width in a row is touched.
+TEST(PictureScaler, NearestShowsInEachTargetPixelTheFramePixelUnderIt) {
+    std::vector<std::uint8_t> frame(picture_width * picture_height);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | (i * 0x010203u);
+
+    PictureScaler scaler;
+    scaler.set_scaling(Scaling::nearest);
+    for (const auto& [width, height] :
+         {std::pair{960, 720}, std::pair{1000, 751}, std::pair{320, 200}, std::pair{333, 250}}) {
+        const int pitch_pixels = width + 5;
+        constexpr std::uint32_t untouched = 0x12345678;
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(pitch_pixels) * height,
+                                          untouched);
+        scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(target.data()),
+                     pitch_pixels * 4, width, height);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < pitch_pixels; ++x) {
+                const std::uint32_t seen = target[static_cast<std::size_t>(y) * pitch_pixels + x];
+                const std::uint32_t expected =
+                    x < width ? palette[frame[(y * picture_height / height) * picture_width +
+                                              x * picture_width / width]]
+                              : untouched;
+                if (seen != expected) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << width << "x" << height;
+    }
+}
+
+// The sharp rule, computed independently: each target pixel is the average of the frame over
+// the square it covers, the frame pixel (c, r) being [c, c + 1) x [r, r + 1).
+std::vector<double> sharp_reference(const std::vector<std::uint8_t>& frame, int width, int height,
+                                    int lane_of_level) {
+    auto overlap = [](double a0, double a1, double b0, double b1) {
+        return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+    };
+    std::vector<double> out(static_cast<std::size_t>(width) * height);
+    const double sx = double(picture_width) / width, sy = double(picture_height) / height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx, y0 = y * sy, y1 = (y + 1) * sy;
+            double sum = 0;
+            for (int r = int(y0); r <= std::min(int(y1), picture_height - 1); ++r) {
+                for (int c = int(x0); c <= std::min(int(x1), picture_width - 1); ++c) {
+                    const double level = (frame[r * picture_width + c] >> lane_of_level) & 0xFF;
+                    sum += level * overlap(x0, x1, c, c + 1) * overlap(y0, y1, r, r + 1);
+                }
+            }
+            out[static_cast<std::size_t>(y) * width + x] = sum / (sx * sy);
+        }
+    }
+    return out;
+}
+
+// Sharp scaling matches the rule within one step of each 8-bit lane, mixes only where a target
+// pixel straddles two frame pixels (one blended pixel per edge), and is nearest neighbour at
+// whole ratios.
+TEST(PictureScaler, SharpAveragesTheFrameOverEachTargetPixel) {
+    std::vector<std::uint8_t> frame(picture_width * picture_height);
+    std::srand(7);
+    for (auto& p : frame) p = static_cast<std::uint8_t>(std::rand());
+    // Palette entry i is i in lane 0, 255 - i in lane 1, (i * 5) & 0xFF in lane 2, 0xFF above.
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = 0xFF000000u | (((i * 5) & 0xFF) << 16) | ((255 - i) << 8) | i;
+    std::vector<std::uint8_t> lane_frames[3] = {frame, frame, frame};
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        lane_frames[1][i] = static_cast<std::uint8_t>(255 - frame[i]);
+        lane_frames[2][i] = static_cast<std::uint8_t>(frame[i] * 5);
+    }
+    for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1233, 925},
+                                        std::pair{1440, 1080}, std::pair{333, 250}}) {
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height);
+        PictureScaler scaler;
+        scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(target.data()),
+                     width * 4, width, height);
+        int worst = 0;
+        for (int lane = 0; lane < 3; ++lane) {
+            const auto reference = sharp_reference(lane_frames[lane], width, height, 0);
+            for (std::size_t i = 0; i < target.size(); ++i) {
+                const int seen = (target[i] >> (8 * lane)) & 0xFF;
+                worst = std::max(worst, int(std::abs(seen - std::lround(reference[i]))));
+            }
+        }
+        EXPECT_LE(worst, 1) << width << "x" << height;
+        for (std::size_t i = 0; i < target.size(); ++i) ASSERT_EQ(target[i] >> 24, 0xFFu);
+    }
+
+    for (const auto& [width, height] : {std::pair{960, 600}, std::pair{640, 400}}) {
+        std::vector<std::uint32_t> sharp(static_cast<std::size_t>(width) * height);
+        std::vector<std::uint32_t> nearest(sharp.size());
+        PictureScaler sharp_scaler, nearest_scaler;
+        nearest_scaler.set_scaling(Scaling::nearest);
+        sharp_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(sharp.data()),
+                           width * 4, width, height);
+        nearest_scaler.scale(frame.data(), palette,
+                             reinterpret_cast<std::uint8_t*>(nearest.data()), width * 4, width,
+                             height);
+        EXPECT_EQ(sharp, nearest) << width << "x" << height;
+    }
+}
+
+// A lone white row or column on black keeps its share of the target wherever it lies: 3.6
+// target rows per frame row at 720, never 3 or 4 whole ones.
+TEST(PictureScaler, SharpGivesEveryFrameRowAndColumnItsExactShare) {
+    constexpr int width = 1233, height = 925;
+    std::uint32_t palette[256] = {};
+    palette[1] = 0xFFFFFFu;
+    for (const int r : {0, 1, 57, 100, 199}) {
+        std::vector<std::uint8_t> frame(picture_width * picture_height, 0);
+        for (int c = 0; c < picture_width; ++c) frame[r * picture_width + c] = 1;
+        frame[r * picture_width + r] = 0;  // and a black hole in it, to check the columns too
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height);
+        PictureScaler scaler;
+        scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(target.data()),
+                     width * 4, width, height);
+        // Down a column far from the hole: the white adds up to 925 / 200 rows.
+        const int x = r < 160 ? 1000 : 100;
+        double rows = 0;
+        int blended_rows = 0;
+        for (int y = 0; y < height; ++y) {
+            const int level = target[static_cast<std::size_t>(y) * width + x] & 0xFF;
+            rows += level / 255.0;
+            if (level != 0 && level != 255) ++blended_rows;
+        }
+        EXPECT_NEAR(rows, double(height) / picture_height, 1.0 / 255) << "row " << r;
+        EXPECT_LE(blended_rows, 2) << "row " << r;
+        // Along the row's middle: the hole is 1233 / 320 target columns of black.
+        const int y = static_cast<int>((r + 0.5) * height / picture_height);
+        double black = 0;
+        for (int xx = 0; xx < width; ++xx)
+            black += 1 - (target[static_cast<std::size_t>(y) * width + xx] & 0xFF) / 255.0;
+        EXPECT_NEAR(black, double(width) / picture_width, 1.0 / 255) << "row " << r;
+    }
+}
+
+// The first target pixel that shows frame column or row `c` of `source`.
+int first_target(int c, int size, int source = picture_width) {
+    return (c * size + source - 1) / source;
+}
+
+// After the first picture only the spans whose colours changed are written, and the target then
+// holds exactly what a full redraw would have drawn.
+TEST(PictureScaler, RedrawsOnlyWhatChangedAndEndsWithTheWholePicture) {
+    constexpr int width = 1000, height = 751;
+    std::vector<std::uint8_t> frame(picture_width * picture_height, 63);
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | (i * 0x010101u);
+    std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height, 0);
+    auto scale_into = [&](PictureScaler& scaler, std::vector<std::uint32_t>& into) {
+        return scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(into.data()),
+                            width * 4, width, height);
+    };
+    auto target_rect = [](int left, int top, int right, int bottom) {  // frame columns and rows
+        return PixelRect{first_target(left, width), first_target(top, height, picture_height),
+                         first_target(right + 1, width) - first_target(left, width),
+                         first_target(bottom + 1, height, picture_height) -
+                             first_target(top, height, picture_height)};
+    };
+    PictureScaler scaler;
+    scaler.set_scaling(Scaling::nearest);
+    EXPECT_EQ(scale_into(scaler, target), (PixelRect{0, 0, width, height}));
+    EXPECT_EQ(scale_into(scaler, target), PixelRect{});  // nothing changed, nothing written
+
+    frame[10 * picture_width + 20] = 1;
+    frame[12 * picture_width + 30] = 2;
+    EXPECT_EQ(scale_into(scaler, target), target_rect(20, 10, 30, 12));
+
+    // A palette entry that only frame rows 100..101 use changes colour.
+    for (int c = 50; c < 60; ++c)
+        frame[100 * picture_width + c] = frame[101 * picture_width + c] = 200;
+    scale_into(scaler, target);
+    palette[200] = 0xFFABCDEFu;
+    EXPECT_EQ(scale_into(scaler, target), target_rect(50, 100, 59, 101));
+
+    std::vector<std::uint32_t> fresh(target.size(), 0);
+    PictureScaler full;
+    full.set_scaling(Scaling::nearest);
+    scale_into(full, fresh);
+    EXPECT_EQ(target, fresh);
+
+    // A target that lost its contents is drawn whole again.
+    std::fill(target.begin(), target.end(), 0u);
+    scaler.forget_target();
+    EXPECT_EQ(scale_into(scaler, target), (PixelRect{0, 0, width, height}));
+    EXPECT_EQ(target, fresh);
+}
+
+// Sharp scaling redraws what changed, and the frame rows that share target rows with it.
+TEST(PictureScaler, SharpRedrawsOnlyWhatChangedAndEndsWithTheWholePicture) {
+    constexpr int width = 1233, height = 925;
+    std::vector<std::uint8_t> frame(picture_width * picture_height, 63);
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | (i * 0x010101u);
+    auto scale_into = [&](PictureScaler& scaler, std::vector<std::uint32_t>& into) {
+        return scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(into.data()),
+                            width * 4, width, height);
+    };
+    std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height, 0);
+    PictureScaler scaler;
+    scale_into(scaler, target);
+    frame[10 * picture_width + 20] = 1;
+    frame[199 * picture_width + 319] = 2;
+    // From the target pixels that show a part of (20, 10) to those of (319, 199).
+    const int left = 20 * width / picture_width, top = 10 * height / picture_height;
+    EXPECT_EQ(scale_into(scaler, target), (PixelRect{left, top, width - left, height - top}));
+    palette[63] = 0xFF102030u;
+    scale_into(scaler, target);
+    std::vector<std::uint32_t> fresh(target.size(), 0);
+    PictureScaler full;
+    scale_into(full, fresh);
+    EXPECT_EQ(target, fresh);
+}

@@ -1,0 +1,15 @@
+// The PNG writer of the build's drawing tools (the background, the ball's preview, the icon,
+// the README's pictures).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class PngColours { grey, rgb };  // 1 or 3 bytes a pixel, 8 bits each
+
+// Writes `height` rows of `width` pixels, top row first, as a PNG at `path`. Compression is
+// fixed, so the same pixels always give the same file; the file appears under its name only
+// once it is complete (see output_file.h). False, with the reason in `error`, when it cannot
+// be written.
+bool write_png_file(const std::string& path, int width, int height, PngColours colours,
+                    const std::uint8_t* pixels, std::string& error);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Regenerates docs/images/ from the capture tool: one frame from the middle of each slot of the
+# effect schedule (the slot changes every 1024 frames), one frame of the hidden show, and a
+# short animated GIF of the show. Run it after the assets change and commit the images.
+#
+#   tools/generators/make_readme_images.sh [BUILD_DIR]     (default: build; needs ffmpeg for the GIF)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build}
+capture=$build_dir/tools/capture/intro-capture
+[ -x "$capture" ] || { echo "make_readme_images: build first ($capture is missing)" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "make_readme_images: ffmpeg is needed for the GIF" >&2; exit 1; }
+
+out=docs/images
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Frame 1024 s + 512 lies in the middle of slot s.
+"$capture" --frames 7681 --png "$work/slots" --from 512 --every 1024
+mkdir -p "$out"
+for slot in 0 1 2 3 4 5 6 7; do
+    cp "$work/slots/$(printf 'frame-%06d.png' $((slot * 1024 + 512)))" "$out/slot-$slot.png"
+done
+
+# F1 after frame 0 opens the hidden show: frame 1 + t is its phase t.
+"$capture" --frames 301 --keys 0:F1 --png "$work/hidden" --from 300
+cp "$work/hidden/frame-000300.png" "$out/hidden-show.png"
+
+# Two seconds of slot 3 (plasma and a chain of balls). A GIF counts its delays in hundredths of
+# a second and browsers slow down anything faster than 50 a second, so every second frame is
+# kept (it plays at 33 a second, a little slow). The show's 256 colours are the same in every
+# frame (only their places rotate), so one palette holds them all exactly.
+"$capture" --frames 3212 --png "$work/film" --from 3072 --every 2
+ffmpeg -hide_banner -loglevel error -y -framerate 125875/3592 -start_number 3072 \
+    -i "$work/film/frame-%06d.png" -frames:v 70 \
+    -vf "split[a][b];[a]palettegen=max_colors=256:reserve_transparent=0:stats_mode=full[p];[b][p]paletteuse=dither=none" \
+    -loop 0 "$out/show.gif"
+echo "make_readme_images: wrote slot-0.png to slot-7.png, hidden-show.png and show.gif in $out"
