@@ -23,7 +23,8 @@ std::mutex pause_mutex;
 std::condition_variable pause_changed;
 bool pause_wanted = false;  // under pause_mutex
 
-bool pointer_shown = false;
+// The pointer SDL shows over a new window counts as resting since long ago.
+bool pointer_shown = true;
 Clock::time_point pointer_moved_at;
 
 // The frame on the screen, numbered as the capture tool numbers frames: from 0, over both
@@ -104,12 +105,14 @@ void wake_paused_show() {
 }
 
 void note_pointer_moved() {
+    if (!display_open()) return;
     pointer_moved_at = Clock::now();
     if (!pointer_shown) SDL_ShowCursor(SDL_ENABLE);
     pointer_shown = true;
 }
 
 void hide_resting_pointer() {
+    if (!display_open()) return;  // the pointer is SDL's only over its window
     if (pointer_shown && Clock::now() - pointer_moved_at > pointer_rests_after) {
         SDL_ShowCursor(SDL_DISABLE);
         pointer_shown = false;

@@ -101,7 +101,6 @@ void window_created(SDL_Window* window) {
     const bool remembered_full =
         !options.window_size && state.remembered && state.remembered->full_screen;
     if (options.full_screen || remembered_full) set_full_screen(window, true);
-    SDL_ShowCursor(SDL_DISABLE);
 }
 
 void note_window_resized(SDL_Window* window) {
