@@ -11,17 +11,6 @@ shift 3
 
 audio_bytes_per_second=$((49716 * 4))
 
-# Polls until COMMAND succeeds; fails with MESSAGE after 20 s, which only a hang would take.
-wait_until() {
-    local message=$1
-    shift
-    for _ in $(seq 400); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    fail "$message"
-}
-
 has_line() {
     grep -q -E "$1" "$2" 2>/dev/null
 }
