@@ -60,7 +60,9 @@
     function load_failed(error) {
         if (state === 'failed') return;
         state = 'failed';
+        close_audio();
         start_prompt.textContent = 'The intro could not be loaded: ' + error.message;
+        start_prompt.hidden = false;
         console.error('The intro could not be loaded:', error);
     }
     intro_wasm.catch(load_failed);
@@ -103,6 +105,7 @@
             if (context.state !== 'running') throw new Error('the audio output is ' + context.state);
             node.port.onmessage = (event) => {
                 if (event.data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, event.data.peak);
+                if (event.data.started === false) console.warn('The music player refused the module');
             };
             return {context, node};
         } catch (error) {
@@ -218,7 +221,14 @@
         hook.drawnFrames = 0;
         audio = await open_audio();
         hook.audioOpenMs = performance.now();
-        const module = await intro_wasm;
+        let module;
+        try {
+            module = await intro_wasm;
+        } catch (error) {
+            load_failed(error);
+            return;
+        }
+        if (state === 'failed') return;  // the music's module is missing
         intro = {
             page: page_hooks,
             detected: audio !== null,
