@@ -48,6 +48,7 @@
         frameDigest: (n) => (intro ? intro.UTF8ToString(intro._web_frame_digest(n)) : ''),
         keyLog: [],         // {frame, ascii, scan} for every stroke that reached the buffer
         audioPeak: 0,       // the loudest sample the audio thread has rendered
+        musicDigest: null,  // the digest of the song's first second, as the audio thread rendered it
         startedMs: null,    // performance.now() at the start gesture
         firstFrameMs: null, // performance.now() when the first frame was on the canvas
         drawnFrames: 0,     // frames drawn on the canvas in this run
@@ -106,6 +107,7 @@
             node.port.onmessage = (event) => {
                 if (event.data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, event.data.peak);
                 if (event.data.started === false) console.warn('The music player refused the module');
+                if (event.data.first_second_digest) hook.musicDigest = event.data.first_second_digest;
             };
             return {context, node};
         } catch (error) {
@@ -217,6 +219,7 @@
         console_text.textContent = '';
         hook.keyLog.length = 0;
         hook.audioPeak = 0;
+        hook.musicDigest = null;
         hook.firstFrameMs = null;
         hook.drawnFrames = 0;
         audio = await open_audio();
