@@ -33,7 +33,7 @@
     const intro_wasm = compile('intro.wasm');
     const music_wasm = compile('music.wasm');
 
-    let state = 'waiting';  // then 'starting', 'running', 'ended'
+    let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
     let intro = null;       // the running instance's Module
     let audio = null;       // {context, node} while the music's output is open
     let newest_frame = null;
@@ -50,8 +50,21 @@
         audioPeak: 0,       // the loudest sample the audio thread has rendered
         startedMs: null,    // performance.now() at the start gesture
         firstFrameMs: null, // performance.now() when the first frame was on the canvas
+        drawnFrames: 0,     // frames drawn on the canvas in this run
+        audioOpenMs: null,  // performance.now() when the audio output was open (or had failed)
+        mode13hMs: null,    // performance.now() when the intro switched to mode 13h
     };
     window.introHook = hook;
+
+    // A site that lacks a module (or a browser that cannot compile it) cannot run the intro.
+    function load_failed(error) {
+        if (state === 'failed') return;
+        state = 'failed';
+        start_prompt.textContent = 'The intro could not be loaded: ' + error.message;
+        console.error('The intro could not be loaded:', error);
+    }
+    intro_wasm.catch(load_failed);
+    music_wasm.catch(load_failed);
 
     function print_line(line) {
         console_text.textContent += line + '\n';
@@ -130,6 +143,7 @@
         screen.drawImage(frame_canvas, 0, 0, canvas.width, canvas.height);
         drawn_frame_number = newest_frame_number;
         if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
+        ++hook.drawnFrames;
     }
 
     function toggle_full_screen() {
@@ -149,6 +163,7 @@
             cancelAnimationFrame(animation);
             newest_frame = null;
             if (graphics) {
+                hook.mode13hMs = performance.now();
                 screen.fillStyle = '#000';
                 screen.fillRect(0, 0, canvas.width, canvas.height);
                 animation = requestAnimationFrame(draw_newest_frame);
@@ -180,6 +195,16 @@
         }
     }
 
+    // A fault inside the intro ends it as cleanly as the page can: the music stops, the text
+    // screen comes back with what the program printed and what went wrong.
+    function abort_run(what) {
+        print_line('intro: stopped by a fault (' + what + ')');
+        console.error('intro: stopped by a fault', what);
+        if (document.fullscreenElement) document.exitFullscreen();
+        cancelAnimationFrame(animation);
+        finish();
+    }
+
     async function start() {
         if (state !== 'waiting' && state !== 'ended') return;
         state = 'starting';
@@ -190,7 +215,9 @@
         hook.keyLog.length = 0;
         hook.audioPeak = 0;
         hook.firstFrameMs = null;
+        hook.drawnFrames = 0;
         audio = await open_audio();
+        hook.audioOpenMs = performance.now();
         const module = await intro_wasm;
         intro = {
             page: page_hooks,
@@ -205,6 +232,7 @@
                 return {};
             },
             onExit: finish,
+            onAbort: abort_run,
         };
         state = 'running';
         createIntro(intro);
