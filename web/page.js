@@ -48,6 +48,7 @@
         frameDigest: (n) => (intro ? intro.UTF8ToString(intro._web_frame_digest(n)) : ''),
         keyLog: [],         // {frame, ascii, scan} for every stroke that reached the buffer
         audioPeak: 0,       // the loudest sample the audio thread has rendered
+        musicDigest: null,  // the digest of the song's first second, as the audio thread rendered it
         startedMs: null,    // performance.now() at the start gesture
         firstFrameMs: null, // performance.now() when the first frame was on the canvas
         drawnFrames: 0,     // frames drawn on the canvas in this run
@@ -60,7 +61,9 @@
     function load_failed(error) {
         if (state === 'failed') return;
         state = 'failed';
+        close_audio();
         start_prompt.textContent = 'The intro could not be loaded: ' + error.message;
+        start_prompt.hidden = false;
         console.error('The intro could not be loaded:', error);
     }
     intro_wasm.catch(load_failed);
@@ -103,6 +106,8 @@
             if (context.state !== 'running') throw new Error('the audio output is ' + context.state);
             node.port.onmessage = (event) => {
                 if (event.data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, event.data.peak);
+                if (event.data.started === false) console.warn('The music player refused the module');
+                if (event.data.first_second_digest) hook.musicDigest = event.data.first_second_digest;
             };
             return {context, node};
         } catch (error) {
@@ -214,11 +219,19 @@
         console_text.textContent = '';
         hook.keyLog.length = 0;
         hook.audioPeak = 0;
+        hook.musicDigest = null;
         hook.firstFrameMs = null;
         hook.drawnFrames = 0;
         audio = await open_audio();
         hook.audioOpenMs = performance.now();
-        const module = await intro_wasm;
+        let module;
+        try {
+            module = await intro_wasm;
+        } catch (error) {
+            load_failed(error);
+            return;
+        }
+        if (state === 'failed') return;  // the music's module is missing
         intro = {
             page: page_hooks,
             detected: audio !== null,

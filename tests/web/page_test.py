@@ -5,10 +5,12 @@
 show_matches_headless  the start gesture starts the show; every frame through three slots of
                        the schedule and a visit to the hidden show (F1, then Escape) has the
                        digest the headless PC gives the frame of the same number
-escape_ends_show       the song is heard (non-silent samples); Escape ends the show, the page
-                       shows the three console lines and can run the intro again
+escape_ends_show       the song plays (non-silent samples, and its first second is the desktop
+                       player's, sample for sample); Escape ends the show, the page shows the
+                       three console lines and can run the intro again
 no_audio               a browser without Web Audio shows exactly the one line of a PC without
                        the card, and nothing else happens
+audio_never_starts     so does a browser whose audio output never starts running
 picture_at_4_3         the picture fills the largest 4:3 area of the page, at a whole multiple
                        of 320 x 200; a double click and Alt+Enter toggle full screen
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
@@ -34,6 +36,14 @@ NO_CARD_LINE = 'Adlib not detected, exiting...'
 SLOT_FRAMES = 1024
 # Well above the few units of rounding noise a silent chip would give.
 AUDIBLE_PEAK = 1000
+# The audio thread digests the song's first second, at the chip's rate of 49716 Hz.
+MUSIC_DIGEST_FRAMES = 49716
+# Scripts that run before the page's own, for the cases that take something from the browser.
+PAGE_SCRIPTS = {
+    'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
+                'delete window.AudioWorkletNode;',
+    'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
+}
 
 
 def fail(message):
@@ -120,6 +130,14 @@ def escape_ends_show(driver, url, tool):
     browser.start_intro(driver, url)
     wait_for_frames(driver, 1)
     browser.wait_for(driver, 'introHook.audioPeak > %d' % AUDIBLE_PEAK, 'the song to be heard')
+    browser.wait_for(driver, 'introHook.musicDigest !== null', "the song's first second")
+    played = driver.execute_script('return introHook.musicDigest')
+    output = subprocess.run([tool, '--music', str(MUSIC_DIGEST_FRAMES)], check=True,
+                            capture_output=True, text=True, timeout=browser.DEADLINE_S).stdout
+    expected = output.split()[2]
+    if played != expected:
+        fail("the song's first second differs from the desktop player's: %s, not %s"
+             % (played, expected))
     press(driver, Keys.ESCAPE)
     browser.wait_for(driver, "introHook.state === 'ended'", 'the intro to end')
     text = driver.execute_script("return document.getElementById('console').textContent")
@@ -208,12 +226,12 @@ def missing_module(driver, url, tool):
 
 
 CASES = {'show_matches_headless': show_matches_headless, 'escape_ends_show': escape_ends_show,
-         'no_audio': no_audio, 'picture_at_4_3': picture_at_4_3,
+         'no_audio': no_audio, 'audio_never_starts': no_audio, 'picture_at_4_3': picture_at_4_3,
          'keys_reach_the_pc': keys_reach_the_pc, 'missing_module': missing_module}
 
 
 def run(case, site_dir, tool):
-    with browser.served(site_dir) as url, browser.chromium(remove_audio=case == 'no_audio') as driver:
+    with browser.served(site_dir) as url, browser.chromium(PAGE_SCRIPTS.get(case)) as driver:
         CASES[case](driver, url, tool)
 
 
