@@ -155,7 +155,11 @@
         if (document.fullscreenElement) {
             document.exitFullscreen();
         } else if (!screen_box.hidden && screen_box.requestFullscreen) {
-            screen_box.requestFullscreen().catch((error) => console.warn(error.message));
+            // In full screen the browser keeps Escape to itself unless the page locks it; the
+            // show needs it, and holding it still leaves full screen.
+            screen_box.requestFullscreen()
+                .then(() => navigator.keyboard && navigator.keyboard.lock(['Escape']))
+                .catch((error) => console.warn(error.message));
         }
     }
 
