@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/program_info.h"
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
@@ -24,6 +25,8 @@ constexpr long grace_ms = 750;
 timer_t timer;
 bool timer_made = false;  // set before any break signal handler exists
 std::atomic<bool> armed{false};
+char message[160];  // written before the timer can fire
+int message_bytes = 0;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Runs on a thread of its own. A stream that another thread holds (stuck in a write) is left.
@@ -34,15 +37,17 @@ void end_now(sigval) {
             funlockfile(stream);
         }
     }
-    static const char message[] =
-        "intro: the display or the audio output stopped answering; ending without them\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, message_bytes);
     _exit(0);
 }
 
 }  // namespace
 
 void prepare_end_watchdog() {
+    message_bytes = std::snprintf(
+        message, sizeof message,
+        "%s: the display or the audio output stopped answering; ending without them\n",
+        program_name);
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD;
     event.sigev_notify_function = end_now;

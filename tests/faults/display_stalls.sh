@@ -8,7 +8,7 @@
 source "$(dirname "$0")/fault_harness.sh"
 
 intro_window_created() {
-    window=$(xdotool search --name '^intro$' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --name "^$(basename "$intro")\$" 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && return 0
     intro_running || fail "the intro ended before it created its window"
     return 1
