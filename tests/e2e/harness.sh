@@ -33,10 +33,11 @@ fail() {
     exit 1
 }
 
+# The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH).
 start_xvfb() {
     # -noreset: by default the server resets whenever its last client leaves, and drops the
     # connections that arrive meanwhile; the polls of xdotool come and go while the intro starts.
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1920x1080x24}" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -81,7 +82,7 @@ wait_for_exit() {
     status=0
     wait "$intro_pid" || status=$?
     intro_pid=
-    if grep -q -E "runtime error:|ERROR: [A-Za-z]+Sanitizer" "$work/stderr"; then
+    if grep -q -E "runtime error:|ERROR: [A-Za-z]+Sanitizer|WARNING: ThreadSanitizer" "$work/stderr"; then
         fail "a sanitizer reported an error"
     fi
 }
