@@ -23,13 +23,16 @@ void pause_after_detection() {
 
 }  // namespace
 
-int intro_main() {
+int intro_main(Console console) {
+    const auto say = [console](const char* lines) {
+        if (console == Console::shown) std::fputs(lines, stdout);
+    };
     const bool found = music_player_detect();
     if (found) {
-        std::puts("Adlib detected and used.");
+        say("Adlib detected and used.\n");
         adlib_present = 1;
     } else {
-        std::puts("Adlib not detected, exiting...");
+        say("Adlib not detected, exiting...\n");
         adlib_present = 0;
     }
     pause_after_detection();
@@ -37,7 +40,7 @@ int intro_main() {
     if (adlib_present == 0) return 0;
 
     music_player_start(music_module, music_module_bytes);
-    std::printf("HSC-Playroutines by Marlow/VTQ - Kelvo Soft\nC implementation by R-Wick/QZ\n");
+    say("HSC-Playroutines by Marlow/VTQ - Kelvo Soft\nC implementation by R-Wick/QZ\n");
     std::fflush(stdout);
 
     if (!video_bios_set_mode(video_mode_13h)) {

@@ -12,5 +12,5 @@ int main() {
         return 2;
     }
     sdl_pc::set_display_settings(settings);
-    return sdl_pc::run_desktop(intro_main);
+    return sdl_pc::run_desktop([] { return intro_main(); });
 }

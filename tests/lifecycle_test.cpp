@@ -22,12 +22,13 @@ struct IntroRun {
     std::vector<Event> events;
 };
 
-IntroRun run_intro(const headless::Settings& settings, std::uint32_t frames = 1) {
+IntroRun run_intro(const headless::Settings& settings, std::uint32_t frames = 1,
+                   Console console = Console::shown) {
     headless::reset(settings);
     headless::end_after_frames(frames);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = intro_main();
+    const int status = intro_main(console);
     std::fflush(stdout);
     IntroRun run{status, testing::internal::GetCapturedStdout(),
                  testing::internal::GetCapturedStderr(), headless::events()};
@@ -93,4 +94,17 @@ TEST(Lifecycle, DisplayThatCannotBeOpenedStopsTheMusicAndFails) {
     EXPECT_EQ(kinds(run.events),
               (std::vector<EventKind>{EventKind::player_detect, EventKind::player_start,
                                       EventKind::set_video_mode, EventKind::player_stop}));
+}
+
+TEST(Lifecycle, QuietConsoleRunsTheSameLifeWithoutItsLinesButWithItsErrors) {
+    const headless::Settings cases[] = {
+        {}, {.card_present = false}, {.fail_allocation = true}, {.display_available = false}};
+    for (const headless::Settings& settings : cases) {
+        const IntroRun shown = run_intro(settings, 3);
+        const IntroRun quiet = run_intro(settings, 3, Console::quiet);
+        EXPECT_EQ(quiet.status, shown.status);
+        EXPECT_EQ(quiet.out, "");
+        EXPECT_EQ(quiet.err, shown.err);
+        EXPECT_EQ(quiet.events, shown.events);
+    }
 }

@@ -1,39 +1,19 @@
 // From SDL's key events to the strokes the PC's keyboard BIOS stored.
-#include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
 
-std::optional<KeyStroke> stroke_for_key(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE: return KeyStroke{27, scan_code::escape};
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyStroke{13, scan_code::enter};
-        case SDLK_BACKSPACE: return KeyStroke{8, scan_code::backspace};
-        case SDLK_TAB: return KeyStroke{9, scan_code::tab};
-        case SDLK_HOME: return KeyStroke{0, scan_code::home};
-        case SDLK_UP: return KeyStroke{0, scan_code::up};
-        case SDLK_PAGEUP: return KeyStroke{0, scan_code::page_up};
-        case SDLK_LEFT: return KeyStroke{0, scan_code::left};
-        case SDLK_RIGHT: return KeyStroke{0, scan_code::right};
-        case SDLK_END: return KeyStroke{0, scan_code::end};
-        case SDLK_DOWN: return KeyStroke{0, scan_code::down};
-        case SDLK_PAGEDOWN: return KeyStroke{0, scan_code::page_down};
-        case SDLK_INSERT: return KeyStroke{0, scan_code::insert};
-        case SDLK_DELETE: return KeyStroke{0, scan_code::del};
-        default: break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return KeyStroke{0, scan_code::function_key(static_cast<int>(key - SDLK_F1) + 1)};
-    }
-    return std::nullopt;
+// SDL's scancodes are the USB HID keyboard usages that the key table is keyed by.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_SPACE == 44 && SDL_SCANCODE_F1 == 58 &&
+              SDL_SCANCODE_UP == 82 && SDL_SCANCODE_KP_ENTER == 88);
+
+std::optional<KeyStroke> stroke_for_key(SDL_Scancode key) {
+    const PcKey* pc_key = pc_key_by_usb_usage(static_cast<std::uint16_t>(key));
+    if (pc_key == nullptr || pc_key->typed_character != 0) return std::nullopt;
+    return pc_key->stroke;
 }
 
-std::optional<KeyStroke> stroke_for_character(char character) {
-    const auto code = static_cast<unsigned char>(character);
-    if (code < 32 || code > 126) return std::nullopt;  // control codes come as key events
-    return KeyStroke{code, 0};
-}
 
 bool is_break_key(SDL_Keycode key, std::uint16_t modifiers) {
     return (modifiers & KMOD_CTRL) != 0 && (key == SDLK_c || key == SDLK_PAUSE);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "platform/retrace_clock.h"
 #include "platform/sdl/sdl_pc.h"
 
@@ -58,14 +59,14 @@ void handle_key_down(const SDL_KeyboardEvent& event) {
         request_break();
     } else if (is_full_screen_toggle(key, modifiers)) {
         if (!event.repeat) toggle_full_screen();
-    } else if (const auto stroke = stroke_for_key(key)) {
+    } else if (const auto stroke = stroke_for_key(event.keysym.scancode)) {
         push_key_stroke(*stroke);
     }
 }
 
 void handle_text_input(const SDL_TextInputEvent& event) {
     for (const char* c = event.text; *c != '\0'; ++c) {
-        if (const auto stroke = stroke_for_character(*c)) push_key_stroke(*stroke);
+        if (const auto stroke = stroke_for_typed_character(*c)) push_key_stroke(*stroke);
     }
 }
 

@@ -54,11 +54,9 @@ void present_newest_frame();
 bool display_failed();
 
 // --- key_strokes.cpp ---
-// The stroke that a non-text key gives the BIOS buffer (Escape, Enter, Backspace, Tab and the
-// extended keys); characters come from text input instead.
-std::optional<KeyStroke> stroke_for_key(SDL_Keycode key);
-// The stroke for one typed character; none outside printable ASCII.
-std::optional<KeyStroke> stroke_for_character(char character);
+// The stroke that a key event gives the BIOS buffer, by the key's place on the keyboard
+// (platform/pc_keys.h); none for keys that type a character, which come from text input.
+std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
 // Ctrl-C and Ctrl-Break.
 bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
 bool is_full_screen_toggle(SDL_Keycode key, std::uint16_t modifiers);

@@ -1,38 +1,36 @@
 // The desktop's key events as the PC's keyboard BIOS would have stored them.
 #include <gtest/gtest.h>
 
-#include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "platform/sdl/sdl_pc.h"
 
-using sdl_pc::stroke_for_character;
 using sdl_pc::stroke_for_key;
 
 TEST(SdlKeyStrokes, NonTextKeysGiveTheirCodeOrZeroAndTheScanCode) {
-    const std::pair<SDL_Keycode, KeyStroke> cases[] = {
-        {SDLK_ESCAPE, {27, 0x01}},    {SDLK_RETURN, {13, 0x1C}},   {SDLK_KP_ENTER, {13, 0x1C}},
-        {SDLK_BACKSPACE, {8, 0x0E}},  {SDLK_TAB, {9, 0x0F}},       {SDLK_F1, {0, 59}},
-        {SDLK_F2, {0, 60}},           {SDLK_F10, {0, 68}},         {SDLK_F11, {0, 133}},
-        {SDLK_F12, {0, 134}},         {SDLK_UP, {0, 72}},          {SDLK_LEFT, {0, 75}},
-        {SDLK_RIGHT, {0, 77}},        {SDLK_DOWN, {0, 80}},        {SDLK_HOME, {0, 0x47}},
-        {SDLK_END, {0, 0x4F}},        {SDLK_PAGEUP, {0, 0x49}},    {SDLK_PAGEDOWN, {0, 0x51}},
-        {SDLK_INSERT, {0, 0x52}},     {SDLK_DELETE, {0, 0x53}},
+    const std::pair<SDL_Scancode, KeyStroke> cases[] = {
+        {SDL_SCANCODE_ESCAPE, {27, 0x01}},   {SDL_SCANCODE_RETURN, {13, 0x1C}},
+        {SDL_SCANCODE_KP_ENTER, {13, 0x1C}}, {SDL_SCANCODE_BACKSPACE, {8, 0x0E}},
+        {SDL_SCANCODE_TAB, {9, 0x0F}},       {SDL_SCANCODE_F1, {0, 59}},
+        {SDL_SCANCODE_F2, {0, 60}},          {SDL_SCANCODE_F10, {0, 68}},
+        {SDL_SCANCODE_F11, {0, 133}},        {SDL_SCANCODE_F12, {0, 134}},
+        {SDL_SCANCODE_UP, {0, 72}},          {SDL_SCANCODE_LEFT, {0, 75}},
+        {SDL_SCANCODE_RIGHT, {0, 77}},       {SDL_SCANCODE_DOWN, {0, 80}},
+        {SDL_SCANCODE_HOME, {0, 0x47}},      {SDL_SCANCODE_END, {0, 0x4F}},
+        {SDL_SCANCODE_PAGEUP, {0, 0x49}},    {SDL_SCANCODE_PAGEDOWN, {0, 0x51}},
+        {SDL_SCANCODE_INSERT, {0, 0x52}},    {SDL_SCANCODE_DELETE, {0, 0x53}},
     };
     for (const auto& [key, stroke] : cases) {
-        EXPECT_EQ(stroke_for_key(key), stroke) << SDL_GetKeyName(key);
+        EXPECT_EQ(stroke_for_key(key), stroke) << SDL_GetScancodeName(key);
     }
 }
 
 TEST(SdlKeyStrokes, TypedKeysComeAsTextNotAsKeyEvents) {
-    for (const SDL_Keycode key : {SDLK_a, SDLK_z, SDLK_0, SDLK_SPACE, SDLK_LSHIFT, SDLK_F13}) {
-        EXPECT_EQ(stroke_for_key(key), std::nullopt) << SDL_GetKeyName(key);
+    for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_Z, SDL_SCANCODE_0,
+                                   SDL_SCANCODE_SPACE, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F13}) {
+        EXPECT_EQ(stroke_for_key(key), std::nullopt) << SDL_GetScancodeName(key);
     }
-    EXPECT_EQ(stroke_for_character('a'), (KeyStroke{'a', 0}));
-    EXPECT_EQ(stroke_for_character('Q'), (KeyStroke{'Q', 0}));
-    EXPECT_EQ(stroke_for_character(' '), (KeyStroke{' ', 0}));
-    EXPECT_EQ(stroke_for_character('~'), (KeyStroke{'~', 0}));
-    EXPECT_EQ(stroke_for_character('\x1B'), std::nullopt);  // Escape arrives as a key event
-    EXPECT_EQ(stroke_for_character('\x7F'), std::nullopt);
-    EXPECT_EQ(stroke_for_character('\xC3'), std::nullopt);  // a byte of a non-ASCII character
+    // The text that Space types carries Space's scan code, as the key would on a PC.
+    EXPECT_EQ(stroke_for_typed_character(' '), (KeyStroke{' ', 0x39}));
 }
 
 TEST(SdlKeyStrokes, BreakAndFullScreenNeedTheirModifier) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/asset_compilers/music_score.h"
+#include "tools/common/output_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -29,20 +30,9 @@ int main(int argc, char** argv) {
                      compiled.error.column, compiled.error.reason.c_str());
         return 1;
     }
-    const std::string tmp_path = out_path + ".tmp";
-    {
-        std::ofstream out(tmp_path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(compiled.module.data()),
-                  static_cast<std::streamsize>(compiled.module.size()));
-        if (!out) {
-            std::fprintf(stderr, "compile_music: cannot write %s\n", tmp_path.c_str());
-            std::remove(tmp_path.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
-        std::perror("compile_music: rename");
-        std::remove(tmp_path.c_str());
+    std::string error;
+    if (!write_output_file(out_path, compiled.module.data(), compiled.module.size(), error)) {
+        std::fprintf(stderr, "compile_music: %s\n", error.c_str());
         return 1;
     }
     return 0;

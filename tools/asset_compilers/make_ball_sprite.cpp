@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "tools/common/output_file.h"
 #include "tools/common/png_file.h"
 
 namespace {
@@ -138,16 +139,9 @@ bool check_ball(const Sprite& s) {
     return ok;
 }
 
-bool write_file(const std::string& path, const Sprite& s) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 // The ball as the show draws it with colour base 128 (the light-green ramp), each pixel a
 // square of `scale`, transparent pixels in magenta.
-bool write_preview(const std::string& path, const Sprite& s, int scale) {
+bool write_preview(const std::string& path, const Sprite& s, int scale, std::string& error) {
     const int side = ball_size * scale;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(side) * side * 3);
     auto widen = [](int six_bit) { return static_cast<std::uint8_t>(six_bit * 255 / 63); };
@@ -162,7 +156,7 @@ bool write_preview(const std::string& path, const Sprite& s, int scale) {
             }
         }
     }
-    return write_png_file(path, side, side, PngColours::rgb, rgb.data());
+    return write_png_file(path, side, side, PngColours::rgb, rgb.data(), error);
 }
 
 }  // namespace
@@ -178,12 +172,10 @@ int main(int argc, char** argv) {
                      "make_ball_sprite: the drawn ball does not have the shape the show needs\n");
         return 1;
     }
-    if (!write_file(argv[1], sprite)) {
-        std::fprintf(stderr, "make_ball_sprite: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    if (argc == 3 && !write_preview(argv[2], sprite, 12)) {
-        std::fprintf(stderr, "make_ball_sprite: cannot write %s\n", argv[2]);
+    std::string error;
+    if (!write_output_file(argv[1], sprite.data(), sprite.size(), error) ||
+        (argc == 3 && !write_preview(argv[2], sprite, 12, error))) {
+        std::fprintf(stderr, "make_ball_sprite: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
+
 namespace {
 
 constexpr png_uint_32 frame_width = 320;
@@ -141,26 +143,10 @@ bool greys_to_indices(const char* path, std::vector<png_byte>& pixels) {
 }
 
 bool write_indices(const std::string& out_path, const std::vector<png_byte>& indices) {
-    const std::string tmp_path = out_path + ".tmp";
-    FILE* out = std::fopen(tmp_path.c_str(), "wb");
-    if (!out) {
-        std::fprintf(stderr, "png_to_frame: %s: cannot create: ", tmp_path.c_str());
-        std::perror(nullptr);
-        return false;
-    }
-    const bool written = std::fwrite(indices.data(), 1, indices.size(), out) == indices.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::fprintf(stderr, "png_to_frame: %s: cannot write\n", tmp_path.c_str());
-        std::remove(tmp_path.c_str());
-        return false;
-    }
-    if (std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
-        std::fprintf(stderr, "png_to_frame: cannot rename %s to %s: ", tmp_path.c_str(),
-                     out_path.c_str());
-        std::perror(nullptr);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (write_output_file(out_path, indices.data(), indices.size(), error)) return true;
+    std::fprintf(stderr, "png_to_frame: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace

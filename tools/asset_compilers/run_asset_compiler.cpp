@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "tools/asset_compilers/scroller_sources.h"
+#include "tools/common/output_file.h"
 
 int run_asset_compiler(int argc, char** argv, const char* tool,
                        CompiledAsset (*compile)(std::istream&)) {
@@ -23,21 +24,9 @@ int run_asset_compiler(int argc, char** argv, const char* tool,
         std::remove(output_path.c_str());  // a stale output must not outlive a broken source
         return 1;
     }
-    const std::string tmp_path = output_path + ".tmp";
-    {
-        std::ofstream out(tmp_path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(asset.bytes.data()),
-                  static_cast<std::streamsize>(asset.bytes.size()));
-        if (!out.flush()) {
-            std::fprintf(stderr, "%s: cannot write %s\n", tool, tmp_path.c_str());
-            out.close();
-            std::remove(tmp_path.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(tmp_path.c_str(), output_path.c_str()) != 0) {
-        std::perror(tool);
-        std::remove(tmp_path.c_str());
+    std::string error;
+    if (!write_output_file(output_path, asset.bytes.data(), asset.bytes.size(), error)) {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
         return 1;
     }
     return 0;

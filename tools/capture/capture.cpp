@@ -20,6 +20,7 @@
 #include "tools/capture/show_recorder.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"
+#include "tools/common/output_file.h"
 
 namespace {
 
@@ -88,14 +89,7 @@ void report(const std::string& message) {
 bool export_assets(const std::string& dir, std::string& error) {
     if (!make_directory(dir, error)) return false;
     for (const ExportedAsset& asset : exported_assets()) {
-        const std::string final_path = dir + "/" + asset.file_name;
-        const std::string temporary = begin_pending_file(final_path);
-        std::FILE* file = std::fopen(temporary.c_str(), "wb");
-        const bool written =
-            file != nullptr && std::fwrite(asset.bytes, 1, asset.size, file) == asset.size;
-        const bool closed = file != nullptr && std::fclose(file) == 0;
-        if (!written || !closed || !complete_pending_file(temporary, final_path)) {
-            error = final_path + ": " + std::strerror(errno);
+        if (!write_output_file(dir + "/" + asset.file_name, asset.bytes, asset.size, error)) {
             return false;
         }
     }
@@ -163,15 +157,8 @@ struct Recording {
             }
         }
         if (png_selected(options, k)) {
-            const std::string final_path = options.png_dir + "/" + png_frame_name(k);
-            const std::string temporary = begin_pending_file(final_path);
-            if (!write_indexed_png_file(temporary, frame.pixels, *frame.palette, error)) {
-                return false;
-            }
-            if (!complete_pending_file(temporary, final_path)) {
-                error = final_path + ": " + std::strerror(errno);
-                return false;
-            }
+            const std::string path = options.png_dir + "/" + png_frame_name(k);
+            if (!write_indexed_png_file(path, frame.pixels, *frame.palette, error)) return false;
         }
         if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return false;
         progress.show(k + 1);

@@ -1,11 +1,7 @@
 #include "tools/capture/options.h"
 
-#include <strings.h>
-
-#include <array>
-#include <charconv>
-
-#include "platform/pc.h"
+#include "platform/pc_keys.h"
+#include "tools/common/parse_number.h"
 
 const char* const capture_usage =
     R"(usage: intro-capture --frames N [options]
@@ -40,44 +36,6 @@ Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing written)
 )";
 
 namespace {
-
-struct NamedKey {
-    const char* name;
-    KeyStroke stroke;
-};
-
-constexpr KeyStroke extended(std::uint8_t scan) {
-    return KeyStroke{0, scan};
-}
-
-constexpr std::array named_keys{
-    NamedKey{"Escape", {27, scan_code::escape}},
-    NamedKey{"Enter", {13, scan_code::enter}},
-    NamedKey{"Space", {32, scan_code::space}},
-    NamedKey{"Tab", {9, scan_code::tab}},
-    NamedKey{"Backspace", {8, scan_code::backspace}},
-    NamedKey{"Up", extended(scan_code::up)},
-    NamedKey{"Down", extended(scan_code::down)},
-    NamedKey{"Left", extended(scan_code::left)},
-    NamedKey{"Right", extended(scan_code::right)},
-    NamedKey{"Home", extended(scan_code::home)},
-    NamedKey{"End", extended(scan_code::end)},
-    NamedKey{"PageUp", extended(scan_code::page_up)},
-    NamedKey{"PageDown", extended(scan_code::page_down)},
-    NamedKey{"Insert", extended(scan_code::insert)},
-    NamedKey{"Delete", extended(scan_code::del)},
-};
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-template <typename Number>
-bool parse_number(std::string_view text, Number& value) {
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc{} && end == text.data() + text.size();
-}
 
 // Splits "F:KEY,F:KEY". A key that is itself ',' or ':' is a single character right after the
 // colon, so "4:,,5::" holds ',' at frame 4 and ':' at frame 5.
@@ -125,19 +83,8 @@ bool parse_key_list(std::string_view list, std::vector<ScriptedKey>& keys, std::
 }  // namespace
 
 std::optional<KeyStroke> key_stroke_named(std::string_view name) {
-    if (name.size() == 1) {
-        const auto c = static_cast<unsigned char>(name[0]);
-        if (c < 0x20 || c > 0x7E) return std::nullopt;
-        return KeyStroke{c, 0};
-    }
-    for (const NamedKey& key : named_keys) {
-        if (equal_ignoring_case(name, key.name)) return key.stroke;
-    }
-    int number = 0;
-    if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') &&
-        parse_number(name.substr(1), number) && number >= 1 && number <= 12) {
-        return extended(scan_code::function_key(number));
-    }
+    if (name.size() == 1) return stroke_for_typed_character(name[0]);
+    if (const PcKey* key = pc_key_by_name(name)) return key->stroke;
     return std::nullopt;
 }
 

@@ -1,10 +1,10 @@
 #include "tools/capture/pending_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include "tools/common/output_file.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void forget(const std::string& temporary_path) {
 }  // namespace
 
 std::string begin_pending_file(const std::string& final_path) {
-    std::string temporary = final_path + ".partial-" + std::to_string(getpid());
+    std::string temporary = temporary_path_for(final_path);
     pending_paths().push_back(temporary);
     return temporary;
 }
@@ -36,11 +36,6 @@ bool complete_pending_file(const std::string& temporary_path, const std::string&
     const bool renamed = std::rename(temporary_path.c_str(), final_path.c_str()) == 0;
     if (renamed) forget(temporary_path);
     return renamed;
-}
-
-void discard_pending_file(const std::string& temporary_path) {
-    std::remove(temporary_path.c_str());
-    forget(temporary_path);
 }
 
 void discard_all_pending_files() {

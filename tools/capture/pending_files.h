@@ -1,6 +1,7 @@
-// Output files are written under a temporary name beside their final one and renamed when
-// complete, so an interrupted or failed run never leaves a half-written file under a name the
-// user asked for. Every temporary name in use is kept here so it can be removed on the way out.
+// The outputs that take the whole recording to write (the music, the video and its parts) are
+// written under a temporary name beside their final one (see tools/common/output_file.h) and
+// renamed when complete. Every such temporary name in use is kept here so that it can be
+// removed on the way out, after a failure or an interrupt.
 #pragma once
 
 #include <csignal>
@@ -10,8 +11,6 @@
 std::string begin_pending_file(const std::string& final_path);
 // Renames the temporary file to its final name; false (with errno set) when that fails.
 bool complete_pending_file(const std::string& temporary_path, const std::string& final_path);
-// Removes a temporary file now.
-void discard_pending_file(const std::string& temporary_path);
 // Removes every temporary file still registered.
 void discard_all_pending_files();
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/common/output_file.h"
 #include "video/frame.h"
 
 namespace {
@@ -112,15 +113,12 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
 
 bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
                             const DacPalette& palette, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    static char file_buffer[1 << 16];  // one write for a typical frame
-    std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
-    const bool written = write_indexed_png(file, pixels, palette, error);
-    const bool closed = std::fclose(file) == 0;
-    if (written && !closed) error = path + ": " + std::strerror(errno);
-    return written && closed;
+    return write_output_file(
+        path,
+        [&](std::FILE* file, std::string& write_error) {
+            static char file_buffer[1 << 16];  // one write for a typical frame
+            std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
+            return write_indexed_png(file, pixels, palette, write_error);
+        },
+        error);
 }

@@ -1,8 +1,6 @@
 #include "tools/capture/show_recorder.h"
 
 #include "app/lifecycle.h"
-#include "assets/assets.h"
-#include "show/show.h"
 
 ShowResult record_show(std::uint32_t frame_total, const std::vector<ScriptedKey>& keys,
                        bool render_music, const FrameHandler& handle_frame) {
@@ -20,14 +18,8 @@ ShowResult record_show(std::uint32_t frame_total, const std::vector<ScriptedKey>
         if (!handle_frame(frame)) headless::end_after_frames(0);
     });
 
-    // The intro's own steps, without its console lines and its pause.
-    music_player_detect();
-    music_module = compiled_music_module;
-    music_player_start(music_module, music_module_bytes);
-    video_bios_set_mode(video_mode_13h);
-    result.shown = run_show();
-    video_bios_set_mode(video_mode_text);
-    music_player_stop();
+    // The card is present, so the intro runs its show; its console lines are not the tool's.
+    result.shown = intro_main(Console::quiet) == 0;
 
     headless::on_present(nullptr);
     return result;

@@ -1,5 +1,5 @@
-// Runs the show on a fresh headless machine the way the intro's main does (card present, music
-// started, mode 13h, run_show, text mode, music stopped) and hands each recorded frame over.
+// Runs the intro on a fresh headless machine with the card present and a quiet console, and
+// hands each recorded frame over.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,8 @@
 
 #include "assets/assets.h"
 #include "platform/hsc_music.h"
+#include "tools/common/output_file.h"
+#include "tools/common/parse_number.h"
 
 namespace {
 
@@ -55,36 +57,31 @@ Rendering render_passes(HscMusic& music, int passes) {
     return out;
 }
 
-void put_le(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+void put_le(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-bool write_wav(const std::string& path, const std::vector<std::int16_t>& stereo) {
-    const std::string tmp_path = path + ".tmp";
-    {
-        std::ofstream out(tmp_path, std::ios::binary);
-        const auto data_bytes = static_cast<std::uint32_t>(stereo.size() * 2);
-        const std::uint32_t rate = HscMusic::sample_rate_hz;
-        const std::uint32_t block = HscMusic::channels * 2;
-        out.write("RIFF", 4);
-        put_le(out, 36 + data_bytes, 4);
-        out.write("WAVEfmt ", 8);
-        put_le(out, 16, 4);
-        put_le(out, 1, 2);  // PCM
-        put_le(out, HscMusic::channels, 2);
-        put_le(out, rate, 4);
-        put_le(out, rate * block, 4);
-        put_le(out, block, 2);
-        put_le(out, 16, 2);
-        out.write("data", 4);
-        put_le(out, data_bytes, 4);
-        for (const std::int16_t s : stereo) put_le(out, static_cast<std::uint16_t>(s), 2);
-        if (!out) {
-            std::remove(tmp_path.c_str());
-            return false;
-        }
-    }
-    return std::rename(tmp_path.c_str(), path.c_str()) == 0;
+bool write_wav(const std::string& path, const std::vector<std::int16_t>& stereo,
+               std::string& error) {
+    const auto data_bytes = static_cast<std::uint32_t>(stereo.size() * 2);
+    const std::uint32_t rate = HscMusic::sample_rate_hz;
+    const std::uint32_t block = HscMusic::channels * 2;
+    std::string out;
+    out.reserve(44 + data_bytes);
+    out += "RIFF";
+    put_le(out, 36 + data_bytes, 4);
+    out += "WAVEfmt ";
+    put_le(out, 16, 4);
+    put_le(out, 1, 2);  // PCM
+    put_le(out, HscMusic::channels, 2);
+    put_le(out, rate, 4);
+    put_le(out, rate * block, 4);
+    put_le(out, block, 2);
+    put_le(out, 16, 2);
+    out += "data";
+    put_le(out, data_bytes, 4);
+    for (const std::int16_t s : stereo) put_le(out, static_cast<std::uint16_t>(s), 2);
+    return write_output_file(path, out.data(), out.size(), error);
 }
 
 double dbfs(double amplitude) {
@@ -105,8 +102,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--passes" && i + 1 < argc) {
-            passes = std::atoi(argv[++i]);
-            if (passes < 1) return usage();
+            if (!parse_number(argv[++i], passes) || passes < 1) return usage();
         } else if (arg == "--module" && i + 1 < argc) {
             module_path = argv[++i];
         } else if (out_path.empty() && !arg.starts_with("--")) {
@@ -142,8 +138,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_music: the song never came back to order position 0\n");
         return 1;
     }
-    if (!write_wav(out_path, rendering.stereo)) {
-        std::fprintf(stderr, "render_music: cannot write %s\n", out_path.c_str());
+    std::string error;
+    if (!write_wav(out_path, rendering.stereo, error)) {
+        std::fprintf(stderr, "render_music: %s\n", error.c_str());
         return 1;
     }
 

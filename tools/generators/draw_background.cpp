@@ -333,7 +333,10 @@ bool write_grey_png(const char* path, const std::vector<std::uint8_t>& indices) 
         const int v = indices[i];
         greys[i] = static_cast<std::uint8_t>((v << 2) | (v >> 4));
     }
-    return write_png_file(path, width, height, PngColours::grey, greys.data());
+    std::string error;
+    if (write_png_file(path, width, height, PngColours::grey, greys.data(), error)) return true;
+    std::fprintf(stderr, "draw_background: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace

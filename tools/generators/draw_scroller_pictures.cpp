@@ -39,8 +39,13 @@ struct Picture {
 
 bool write_png(const std::string& path, const Picture& picture) {
     static_assert(sizeof(Rgb) == 3);
-    return write_png_file(path, picture.width, picture.height, PngColours::rgb,
-                          reinterpret_cast<const std::uint8_t*>(picture.pixels.data()));
+    std::string error;
+    if (write_png_file(path, picture.width, picture.height, PngColours::rgb,
+                       reinterpret_cast<const std::uint8_t*>(picture.pixels.data()), error)) {
+        return true;
+    }
+    std::fprintf(stderr, "draw_scroller_pictures: %s\n", error.c_str());
+    return false;
 }
 
 Picture draw_font_sheet() {
@@ -83,7 +88,7 @@ Picture draw_show_frame(std::uint32_t wanted_frame) {
             }
         }
     });
-    intro_main();
+    intro_main(Console::quiet);
     return picture;
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "platform/pc.h"
 #include "platform/vga_dac.h"
 #include "video/frame.h"
+#include "tools/common/parse_number.h"
 #include "tools/common/png_file.h"
 
 namespace {
@@ -57,11 +57,7 @@ Crop take_show_crop() {
         }
         crop.taken = true;
     });
-    std::FILE* keep_stdout = stdout;
-    stdout = std::fopen("/dev/null", "w");  // the lifecycle's console lines are not ours to show
-    intro_main();
-    std::fclose(stdout);
-    stdout = keep_stdout;
+    intro_main(Console::quiet);
     return crop;
 }
 
@@ -98,7 +94,10 @@ std::vector<std::uint8_t> resample(const Crop& crop, int size) {
 }
 
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, int size) {
-    return write_png_file(path, size, size, PngColours::rgb, rgb.data());
+    std::string error;
+    if (write_png_file(path, size, size, PngColours::rgb, rgb.data(), error)) return true;
+    std::fprintf(stderr, "draw_icon: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -112,8 +111,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string_view text = argv[i];
         int size = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
-        if (ec != std::errc{} || end != text.data() + text.size() || size < 1 || size > 1024) {
+        if (!parse_number(text, size) || size < 1 || size > 1024) {
             std::fprintf(stderr, "draw_icon: \"%s\" is not a size from 1 to 1024\n", argv[i]);
             return 2;
         }
