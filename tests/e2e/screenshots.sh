@@ -53,8 +53,17 @@ wait_for_line() {
     fail "never seen on standard error: $1"
 }
 
+# Mesa's driver is unloaded before a sanitizer build looks for leaks, so that its own
+# allocations can be neither told apart nor suppressed; the GPU runs skip that one check.
+# llvmpipe would start a rasterising thread for every core; two leave the machine to the tests
+# that run beside this one.
+if [ "$renderer" = gpu ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    export LP_NUM_THREADS=2
+fi
+
 xvfb_screen=1920x1080x$depth start_xvfb
-start_window_manager
+[ "$scaling" = sharp ] && start_window_manager  # full screen is the window manager's to give
 start_intro INTRO_RENDERER="$renderer" INTRO_SCALING="$scaling" INTRO_HOLD_FRAME="$frame"
 wait_for_window
 wait_for_line "intro: holding frame $frame"
