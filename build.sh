@@ -3,15 +3,17 @@
 # they are missing, configures, builds, then runs the intro or every test.
 #
 #   ./build.sh run     build and run the intro (Escape ends it)
-#   ./build.sh test    build and run every test, then again under AddressSanitizer and
-#                      UndefinedBehaviorSanitizer, and the tests of the desktop's threads
-#                      (label threads) under ThreadSanitizer
+#   ./build.sh web     build the web page: a static site in build-web/site
+#   ./build.sh test    build and run every test (the web page's in headless Chromium), then
+#                      again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#                      tests of the desktop's threads (label threads) under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev
           libgtest-dev libbenchmark-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-utils
           openbox sox ffmpeg valgrind
+          emscripten chromium chromium-driver python3-selenium
           # Mesa's software OpenGL, on which the tests run the GPU display path
           libgl1-mesa-dri libglx-mesa0)
 
@@ -34,6 +36,18 @@ build() {
     cmake --build "$dir" --parallel
 }
 
+# The web page, cross-built with Debian's emscripten. Its JavaScript optimiser needs Debian's
+# node modules, and its wrapper must run Debian's python3 whatever python3 comes first on PATH.
+# The asset compilers come from the desktop build in build/.
+build_site() {
+    (
+        export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DINTRO_HOST_BUILD="$PWD/build" >/dev/null
+        cmake --build build-web --parallel
+    )
+}
+
 # The programs that the tests labelled threads run, built under ThreadSanitizer.
 build_thread_sanitized() {
     cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF \
@@ -42,10 +56,10 @@ build_thread_sanitized() {
         e2e_probe fault_probe screenshot_probe
 }
 
-# Runs ctest on a sanitized build (the folder first). Every report of AddressSanitizer,
-# LeakSanitizer and ThreadSanitizer goes to a file of its own, and any such file fails the run: a test that expects its program to fail
-# (bad input, no display) would otherwise pass with a leak on that very path. UndefinedBehavior-
-# Sanitizer writes to standard error whatever it is told, so it aborts the program instead, and
+# Runs ctest on a sanitized build (its folder first). Every report of AddressSanitizer,
+# LeakSanitizer and ThreadSanitizer goes to a file of its own, and any such file fails the run:
+# a test that expects its program to fail (bad input, no display) would otherwise pass with a
+# leak on that very path. UndefinedBehaviorSanitizer writes to standard error whatever it is told, so it aborts the program instead, and
 # the tests that expect a failure expect the program's own exit status.
 sanitized_ctest() {
     local dir=$1; shift
@@ -74,9 +88,17 @@ case "${1:-}" in
         build build
         exec ./build/intro
         ;;
-    test)
+    web)
         install_missing_packages
         build build
+        build_site
+        echo "The site is in build-web/site; try it with:"
+        echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
+        ;;
+    test)
+        install_missing_packages
+        build build -DINTRO_WEB_SITE_DIR="$PWD/build-web/site"
+        build_site
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"
         build build-sanitize -DINTRO_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF
         sanitized_ctest build-sanitize --output-on-failure --parallel "$(nproc)"
@@ -84,7 +106,7 @@ case "${1:-}" in
         sanitized_ctest build-tsan -L threads --output-on-failure --parallel "$(nproc)"
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|web|test" >&2
         exit 2
         ;;
 esac

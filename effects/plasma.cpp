@@ -5,8 +5,6 @@
 #include "effects/effects.h"
 #include "video/frame.h"
 
-static_assert(plasma_rows == panel_width && plasma_columns == panel_height);
-
 std::uint8_t plasma_table[plasma_table_bytes];
 
 namespace {
@@ -20,18 +18,19 @@ std::uint8_t plasma_panel_image[panel_height][panel_width];
 void build_plasma_table() {
     // sin(j * 0.05) and sin(i * 0.07) depend on one index each: computed once per index, they
     // give the same doubles as computed per entry.
-    double column_wave[plasma_columns];
-    for (int j = 0; j < plasma_columns; ++j) column_wave[j] = std::sin(j * 0.05);
+    // i runs along the panel's screen columns, j down its screen rows.
+    double row_wave[panel_height];
+    for (int j = 0; j < panel_height; ++j) row_wave[j] = std::sin(j * 0.05);
 
-    for (int i = 0; i < plasma_rows; ++i) {
-        const double row_wave = std::sin(i * 0.07);
-        for (int j = 0; j < plasma_columns; ++j) {
-            const double a = column_wave[j] + row_wave;
+    for (int i = 0; i < panel_width; ++i) {
+        const double column_wave = std::sin(i * 0.07);
+        for (int j = 0; j < panel_height; ++j) {
+            const double a = row_wave[j] + column_wave;
             const double c = (i + j) * 0.02;
             const double e = std::sin(i * 0.1 + j * 0.07) + c;
             const double v = ((std::sin(e) + a) + 4.0) * 8.0 + 192.0;
             const auto entry = static_cast<std::uint8_t>(trunc16(v));
-            plasma_table[i * plasma_columns + j] = entry;
+            plasma_table[i * panel_height + j] = entry;
             plasma_panel_image[j][i] = entry;
         }
     }

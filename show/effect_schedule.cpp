@@ -1,9 +1,10 @@
 #include "effects/effects.h"
 #include "show/show.h"
+#include "video/palette.h"
 
 namespace {
-constexpr std::int16_t green = 128;  // chain A in the light-green ramp, spread 3
-constexpr std::int16_t orange = 64;  // chain A in the orange ramp, spread 1
+constexpr std::int16_t green = light_green_ramp_base;  // chain A with spread 3
+constexpr std::int16_t orange = orange_ramp_base;      // chain A with spread 1
 }  // namespace
 
 void draw_effect(std::int16_t effect_index, std::int16_t phase) {

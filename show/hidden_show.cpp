@@ -12,8 +12,8 @@ void run_hidden_show() {
         cycle_palette(frame_count);
         draw_plasma_panel(frame_count);
         draw_dot_tunnel(frame_count);
-        draw_bob_chain_a(frame_count, 64);   // orange ramp
-        draw_bob_chain_b(frame_count, 128);  // light-green ramp, on top
+        draw_bob_chain_a(frame_count, orange_ramp_base);
+        draw_bob_chain_b(frame_count, light_green_ramp_base);  // on top
         wait_vertical_retrace();
         present_frame();
 

@@ -21,7 +21,7 @@ std::vector<Position> chain_a_with_spread(std::int16_t phase, int spread) {
             static_cast<std::int16_t>(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
         const int bob_y =
             static_cast<std::int16_t>(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
-        bobs.emplace_back(bob_x + 18, bob_y + 55);
+        bobs.emplace_back(bob_x + panel_left, bob_y + panel_top);
     }
     return bobs;
 }

@@ -34,7 +34,8 @@ std::vector<TunnelDot> reference_tunnel_dots(std::int16_t phase) {
             const int y = static_cast<std::int16_t>(std::cos(wide_angle) * r + (117 + cy));
             const auto difference = static_cast<std::int16_t>(2 * i - phase);
             const auto colour = static_cast<std::uint8_t>(31 + (difference & 31));
-            const bool drawn = 18 <= x && x <= 217 && 55 <= y && y <= 179;
+            const bool drawn =
+                panel_left <= x && x <= panel_right && panel_top <= y && y <= panel_bottom;
             dots.push_back({cx, cy, x, y, colour, drawn});
         }
     }
@@ -61,12 +62,16 @@ TEST(DotTunnel, MatchesTheFormulasAtEveryPhase) {
         draw_dot_tunnel(phase);
         ASSERT_EQ(actual.pixels(), expected.pixels()) << "phase " << p;
         for (const TunnelDot& d : dots) {
-            const bool row_inside = d.y >= 55 && d.y <= 179;
-            const bool column_inside = d.x >= 18 && d.x <= 217;
-            if (row_inside && (d.x == 17 || d.x == 18 || d.x == 217 || d.x == 218))
+            const bool row_inside = d.y >= panel_top && d.y <= panel_bottom;
+            const bool column_inside = d.x >= panel_left && d.x <= panel_right;
+            if (row_inside && (d.x == panel_left - 1 || d.x == panel_left || d.x == panel_right ||
+                               d.x == panel_right + 1)) {
                 edges_seen.insert({'x', d.x});
-            if (column_inside && (d.y == 54 || d.y == 55 || d.y == 179 || d.y == 180))
+            }
+            if (column_inside && (d.y == panel_top - 1 || d.y == panel_top || d.y == panel_bottom ||
+                                  d.y == panel_bottom + 1)) {
                 edges_seen.insert({'y', d.y});
+            }
             // Put back what the dot covered, so the next phase starts from a blank frame.
             if (d.drawn) {
                 expected.at(d.x, d.y) = blank[pixel_offset(d.x, d.y)];

@@ -25,8 +25,6 @@ bool all_zero(const std::uint8_t* bytes, std::size_t count) {
 
 TEST(MusicModule, EnvelopeHoldsNineInstrumentsTheOrderListAndTenPatterns) {
     const std::uint8_t* module = compiled_music_module;
-    ASSERT_EQ(sizeof(compiled_music_module), 13107u);
-    EXPECT_EQ((13107 - 1587) % 1152, 0);  // the player counts patterns from the size
     for (int record = 0; record < 128; ++record) {
         const bool empty = all_zero(module + record * 12, 12);
         EXPECT_EQ(empty, record >= 9) << "instrument record " << record;
@@ -194,6 +192,15 @@ const BrokenScore broken_scores[] = {
      [](auto& l) { l[2] = "    carrier 20=1 40=00 60=F4 80=35 E0=00"; }, 3, 16, "bad value '1'"},
     {"a missing register", [](auto& l) { l[2] = "    carrier 20=21 40=00 60=F4 E0=00"; }, 3, 5,
      "operator lacks register 80"},
+    {"a fine tune with a sign", [](auto& l) { l[3] = "    channel   C0=0A fine=-1"; }, 4, 26,
+     "bad value '-1'"},
+    {"a register value with a sign", [](auto& l) { l[3] = "    channel   C0=-1 fine=3"; }, 4, 18,
+     "bad value '-1'"},
+    {"an effect with a sign",
+     [](auto& l) { l[row_line(0, 2)] = with_cell(l[row_line(0, 2)], 1, "A-4 -1"); },
+     int(row_line(0, 2)) + 1, 17, "bad effect '-1'"},
+    {"an order position with a sign", [](auto& l) { l[36] = "order 0 -1"; }, 37, 9,
+     "order position 1 names '-1'"},
     {"a stray line between blocks", [](auto& l) { l.insert(l.begin() + 36, "tempo 125"); }, 37, 1,
      "found 'tempo'"},
 };

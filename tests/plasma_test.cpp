@@ -20,7 +20,7 @@ std::uint8_t reference_plasma_entry(int i, int j) {
 }
 
 std::uint8_t entry(int i, int j) {
-    return plasma_table[i * plasma_columns + j];
+    return plasma_table[i * panel_height + j];
 }
 
 class Plasma : public ::testing::Test {
@@ -29,8 +29,8 @@ class Plasma : public ::testing::Test {
 };
 
 TEST_F(Plasma, TableMatchesTheFormulaEverywhere) {
-    for (int i = 0; i < plasma_rows; ++i) {
-        for (int j = 0; j < plasma_columns; ++j) {
+    for (int i = 0; i < panel_width; ++i) {
+        for (int j = 0; j < panel_height; ++j) {
             ASSERT_EQ(entry(i, j), reference_plasma_entry(i, j))
                 << "entry (" << i << ", " << j << ")";
         }
@@ -60,13 +60,15 @@ TEST_F(Plasma, PanelShowsTheTableTransposedAndNothingElse) {
     EffectFrame untouched;
     for (int y = 0; y < frame_height; ++y) {
         for (int x = 0; x < frame_width; ++x) {
-            const bool in_panel = x >= 18 && x <= 217 && y >= 55 && y <= 179;
-            const std::uint8_t expected = in_panel ? entry(x - 18, y - 55) : untouched.at(x, y);
+            const bool in_panel =
+                x >= panel_left && x <= panel_right && y >= panel_top && y <= panel_bottom;
+            const std::uint8_t expected =
+                in_panel ? entry(x - panel_left, y - panel_top) : untouched.at(x, y);
             ASSERT_EQ(frame.at(x, y), expected) << "pixel (" << x << ", " << y << ")";
         }
     }
-    EXPECT_EQ(frame.at(18, 55), 224);
-    EXPECT_EQ(frame.at(217, 179), 230);
+    EXPECT_EQ(frame.at(panel_left, panel_top), 224);
+    EXPECT_EQ(frame.at(panel_right, panel_bottom), 230);
 }
 
 TEST_F(Plasma, PhaseDoesNotChangeThePanel) {

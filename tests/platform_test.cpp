@@ -87,11 +87,18 @@ TEST(VgaDac, IndexThenThreeSixBitComponentsThenAdvance) {
 }
 
 TEST(VgaDac, WideningMapsSixBitsOntoTheFullEightBitRange) {
+    // The six bits, then their two high bits again: 32 = 100000b gives 10000010b = 130 (a
+    // scaling by 255 / 63 that truncates would give 129, one that rounds 130).
+    const std::pair<int, int> cases[] = {{0, 0},    {1, 4},    {15, 60},  {16, 65},  {31, 125},
+                                         {32, 130}, {47, 190}, {48, 195}, {62, 251}, {63, 255}};
+    for (const auto& [v, wide] : cases) {
+        EXPECT_EQ(widen_dac_value(static_cast<std::uint8_t>(v)), wide) << v;
+    }
     for (int v = 0; v < 64; ++v) {
         const int wide = widen_dac_value(static_cast<std::uint8_t>(v));
-        EXPECT_EQ(wide, (v << 2) | (v >> 4));
-        EXPECT_EQ(wide >> 2, v);
+        EXPECT_EQ(wide >> 2, v);  // the DAC's own six bits stay the high bits of what is shown
+        if (v > 0) {
+            EXPECT_GT(wide, widen_dac_value(static_cast<std::uint8_t>(v - 1)));
+        }
     }
-    EXPECT_EQ(widen_dac_value(0), 0);
-    EXPECT_EQ(widen_dac_value(63), 255);
 }

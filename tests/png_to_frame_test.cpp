@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga_dac.h"
 #include "run_tool.h"
 
 namespace {
@@ -69,7 +70,7 @@ bool file_exists(const std::string& path) {
 }
 
 constexpr int grey_of_index(int v) {
-    return (v << 2) | (v >> 4);
+    return widen_dac_value(static_cast<std::uint8_t>(v));
 }
 
 // Runs png_to_frame on `png` and checks that it fails, says `reason` after the file's name, and

@@ -17,8 +17,8 @@ void write_dac_entry(int index, int red, int green, int blue) {
 void set_show_palette() {
     for (int i = 0; i < 64; ++i) {
         write_dac_entry(i, i, i, i);
-        write_dac_entry(64 + i, i, i / 2, 0);
-        write_dac_entry(128 + i, i / 2, i, i / 2);
+        write_dac_entry(orange_ramp_base + i, i, i / 2, 0);
+        write_dac_entry(light_green_ramp_base + i, i / 2, i, i / 2);
     }
 }
 

@@ -11,6 +11,10 @@
 
 using PaletteColour = std::array<std::uint8_t, 3>;  // red, green, blue, 6 bits each
 
+// The first entries of the two ramps the bob chains are drawn in: their colour bases.
+constexpr std::int16_t orange_ramp_base = 64;
+constexpr std::int16_t light_green_ramp_base = 128;
+
 constexpr int band_first_entry = 192;
 constexpr int band_size = 64;
 

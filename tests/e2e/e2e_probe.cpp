@@ -18,13 +18,12 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "platform/vga_dac.h"
+#include "video/frame.h"
 
 namespace {
 
-constexpr int frame_width = 320;
-constexpr int frame_height = 200;
 constexpr int first_row_compared = 52;  // rows above carry the scroller
-constexpr int panel_left = 18, panel_right = 217, panel_top = 55, panel_bottom = 179;
 
 struct Rgb {
     int red, green, blue;
@@ -51,7 +50,7 @@ Rgb pixel_at(XImage* image, int x, int y) {
 }
 
 // A grey-ramp entry i of the show's palette, widened from 6 to 8 bits.
-int grey_level(int entry) { return (entry << 2) | (entry >> 4); }
+int grey_level(int entry) { return widen_dac_value(static_cast<std::uint8_t>(entry)); }
 
 int close_window(Display* display, Window window) {
     XEvent event{};

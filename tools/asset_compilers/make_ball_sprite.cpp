@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "platform/vga_dac.h"
 #include "tools/common/output_file.h"
 #include "tools/common/png_file.h"
 
@@ -144,7 +145,6 @@ bool check_ball(const Sprite& s) {
 bool write_preview(const std::string& path, const Sprite& s, int scale, std::string& error) {
     const int side = ball_size * scale;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(side) * side * 3);
-    auto widen = [](int six_bit) { return static_cast<std::uint8_t>(six_bit * 255 / 63); };
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const int v = pixel(s, x / scale, y / scale);
@@ -152,7 +152,8 @@ bool write_preview(const std::string& path, const Sprite& s, int scale, std::str
             if (v == 0) {
                 p[0] = 255, p[1] = 0, p[2] = 255;
             } else {
-                p[0] = widen(v / 2), p[1] = widen(v), p[2] = widen(v / 2);
+                const auto half = widen_dac_value(static_cast<std::uint8_t>(v / 2));
+                p[0] = half, p[1] = widen_dac_value(static_cast<std::uint8_t>(v)), p[2] = half;
             }
         }
     }

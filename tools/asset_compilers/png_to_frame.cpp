@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga_dac.h"
 #include "tools/common/output_file.h"
+#include "video/frame.h"
 
 namespace {
 
-constexpr png_uint_32 frame_width = 320;
-constexpr png_uint_32 frame_height = 200;
+constexpr auto png_width = static_cast<png_uint_32>(frame_width);
+constexpr auto png_height = static_cast<png_uint_32>(frame_height);
 
 // libpng reports its own errors through this; the file name is the error pointer.
 [[noreturn]] void report_png_error(png_structp png, png_const_charp message) {
@@ -46,8 +48,9 @@ const char* describe_colour_type(int colour_type) {
     }
 }
 
+// Index v's grey is the DAC's widening of the grey ramp's intensity v.
 constexpr int grey_of_index(int index) {
-    return (index << 2) | (index >> 4);
+    return widen_dac_value(static_cast<std::uint8_t>(index));
 }
 
 // Reads the picture's 64000 greys, or says on stderr why it cannot.
@@ -74,7 +77,7 @@ bool read_greys(const char* path, std::vector<png_byte>& greys) {
         std::fclose(file);
         return false;
     }
-    std::vector<png_bytep> rows(frame_height);
+    std::vector<png_bytep> rows(png_height);
     bool ok = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
@@ -84,7 +87,7 @@ bool read_greys(const char* path, std::vector<png_byte>& greys) {
         const png_uint_32 h = png_get_image_height(png, info);
         const int bit_depth = png_get_bit_depth(png, info);
         const int colour_type = png_get_color_type(png, info);
-        if (w != frame_width || h != frame_height) {
+        if (w != png_width || h != png_height) {
             std::fprintf(stderr, "png_to_frame: %s: the picture is %u x %u pixels, not 320 x 200\n",
                          path, static_cast<unsigned>(w), static_cast<unsigned>(h));
         } else if (colour_type != PNG_COLOR_TYPE_GRAY || bit_depth != 8) {
@@ -98,8 +101,8 @@ bool read_greys(const char* path, std::vector<png_byte>& greys) {
                          "every pixel must be opaque\n",
                          path);
         } else {
-            greys.assign(static_cast<std::size_t>(frame_width) * frame_height, 0);
-            for (png_uint_32 y = 0; y < frame_height; ++y) rows[y] = &greys[y * frame_width];
+            greys.assign(frame_bytes, 0);
+            for (png_uint_32 y = 0; y < png_height; ++y) rows[y] = &greys[y * png_width];
             png_set_interlace_handling(png);
             png_read_update_info(png, info);
             png_read_image(png, rows.data());
@@ -131,8 +134,7 @@ bool greys_to_indices(const char* path, std::vector<png_byte>& pixels) {
                          "png_to_frame: %s: pixel (%zu, %zu) has grey level %d, which is not "
                          "one of the 64 levels (v << 2) | (v >> 4) of the grey ramp; the "
                          "nearest is %d (index %d)\n",
-                         path, i % frame_width, i / frame_width, grey, grey_of_index(nearest),
-                         nearest);
+                         path, i % png_width, i / png_width, grey, grey_of_index(nearest), nearest);
         }
     }
     if (bad_pixels > 1) {

@@ -88,76 +88,103 @@ std::optional<KeyStroke> key_stroke_named(std::string_view name) {
     return std::nullopt;
 }
 
-bool parse_capture_arguments(const std::vector<std::string>& args, CaptureOptions& options,
-                             std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> attached;  // --option=value
-        if (const auto eq = option.find('='); option.starts_with("--") && eq != std::string::npos) {
-            attached = option.substr(eq + 1);
-            option.resize(eq);
-        }
-        const auto takes_no_value = [&] {
-            if (attached) error = option + " takes no value";
-            return !attached;
-        };
-        const auto value = [&](std::string& out) {
-            if (attached) {
-                out = *attached;
-            } else if (i + 1 < args.size()) {
-                out = args[++i];
-            } else {
-                error = option + " needs a value";
-                return false;
-            }
-            if (out.empty()) {
-                error = option + " needs a value";
-                return false;
-            }
-            return true;
-        };
-        const auto number_value = [&](std::uint32_t& out) {
-            std::string text;
-            if (!value(text)) return false;
-            if (!parse_number(std::string_view(text), out)) {
-                error = option + ": \"" + text + "\" is not a whole number";
-                return false;
-            }
-            return true;
-        };
+namespace {
 
-        std::string text;
-        std::uint32_t number = 0;
-        if (option == "--help" || option == "-h") {
-            if (!takes_no_value()) return false;
-            options.show_help = true;
-        } else if (option == "--force") {
-            if (!takes_no_value()) return false;
-            options.force = true;
-        } else if (option == "--frames") {
-            if (!number_value(number)) return false;
-            options.frame_total = number;
-        } else if (option == "--keys") {
-            if (!value(text) || !parse_key_list(text, options.keys, error)) return false;
-        } else if (option == "--png") {
-            if (!value(options.png_dir)) return false;
-        } else if (option == "--from") {
-            if (!number_value(options.png_from_frame)) return false;
-        } else if (option == "--every") {
-            if (!number_value(options.png_every)) return false;
-        } else if (option == "--wav") {
-            if (!value(options.wav_path)) return false;
-        } else if (option == "--video") {
-            if (!value(options.video_path)) return false;
-        } else if (option == "--export-assets") {
-            if (!value(options.export_dir)) return false;
+// The arguments one option at a time, each with its value: attached (--frames=9) or the next
+// argument.
+class ArgumentReader {
+  public:
+    ArgumentReader(const std::vector<std::string>& args, std::string& error)
+        : args_(args), error_(error) {}
+
+    // Moves to the next option; false when none is left.
+    bool next_option() {
+        if (next_ == args_.size()) return false;
+        argument_ = args_[next_++];
+        option_ = argument_;
+        attached_.reset();
+        if (const auto eq = option_.find('=');
+            option_.starts_with("--") && eq != std::string::npos) {
+            attached_ = option_.substr(eq + 1);
+            option_.resize(eq);
+        }
+        return true;
+    }
+    const std::string& option() const { return option_; }
+    const std::string& argument() const { return argument_; }
+
+    bool no_value() {
+        if (attached_) error_ = option_ + " takes no value";
+        return !attached_;
+    }
+    bool value(std::string& out) {
+        if (attached_) {
+            out = *attached_;
+        } else if (next_ < args_.size()) {
+            out = args_[next_++];
         } else {
-            error = "unknown option \"" + args[i] + "\"";
+            out.clear();
+        }
+        if (out.empty()) error_ = option_ + " needs a value";
+        return !out.empty();
+    }
+    bool number_value(std::uint32_t& out) {
+        std::string text;
+        if (!value(text)) return false;
+        if (!parse_number(std::string_view(text), out)) {
+            error_ = option_ + ": \"" + text + "\" is not a whole number";
             return false;
         }
+        return true;
     }
-    if (options.show_help) return true;
 
+  private:
+    const std::vector<std::string>& args_;
+    std::string& error_;
+    std::size_t next_ = 0;
+    std::string argument_;
+    std::string option_;
+    std::optional<std::string> attached_;
+};
+
+// One option and its value into `options`.
+bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& error) {
+    const std::string& option = reader.option();
+    std::string text;
+    std::uint32_t number = 0;
+    if (option == "--help" || option == "-h") {
+        if (!reader.no_value()) return false;
+        options.show_help = true;
+    } else if (option == "--force") {
+        if (!reader.no_value()) return false;
+        options.force = true;
+    } else if (option == "--frames") {
+        if (!reader.number_value(number)) return false;
+        options.frame_total = number;
+    } else if (option == "--keys") {
+        if (!reader.value(text) || !parse_key_list(text, options.keys, error)) return false;
+    } else if (option == "--png") {
+        if (!reader.value(options.png_dir)) return false;
+    } else if (option == "--from") {
+        if (!reader.number_value(options.png_from_frame)) return false;
+    } else if (option == "--every") {
+        if (!reader.number_value(options.png_every)) return false;
+    } else if (option == "--wav") {
+        if (!reader.value(options.wav_path)) return false;
+    } else if (option == "--video") {
+        if (!reader.value(options.video_path)) return false;
+    } else if (option == "--export-assets") {
+        if (!reader.value(options.export_dir)) return false;
+    } else {
+        error = "unknown option \"" + reader.argument() + "\"";
+        return false;
+    }
+    return true;
+}
+
+// The values against each other: --frames is there when anything is recorded, and every frame
+// number lies in the recording.
+bool check_option_values(const CaptureOptions& options, std::string& error) {
     const bool records = !options.png_dir.empty() || !options.wav_path.empty() ||
                          !options.video_path.empty() || !options.keys.empty();
     if (!options.frame_total) {
@@ -191,4 +218,15 @@ bool parse_capture_arguments(const std::vector<std::string>& args, CaptureOption
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool parse_capture_arguments(const std::vector<std::string>& args, CaptureOptions& options,
+                             std::string& error) {
+    ArgumentReader reader(args, error);
+    while (reader.next_option()) {
+        if (!read_option(reader, options, error)) return false;
+    }
+    return options.show_help || check_option_values(options, error);
 }

@@ -15,20 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/generators/stroke_font.h"
+#include "platform/vga_dac.h"
 #include "tools/common/png_file.h"
+#include "tools/generators/stroke_font.h"
+#include "video/frame.h"
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 200;
 constexpr int samples_per_axis = 16;  // each pixel is the mean of 16 x 16 samples
 
-// The plasma panel: black, bordered directly by the white of the sheet.
-constexpr int panel_left = 18;
-constexpr int panel_top = 55;
-constexpr int panel_right = 217;
-constexpr int panel_bottom = 179;
+// The plasma panel (video/frame.h) is black, bordered directly by the white of the sheet.
 
 // The scroller runs over rows 5..38. The top margin stays above row 5, and beside those rows
 // the sheet reaches column 5 on the left and column 316 on the right.
@@ -104,7 +100,7 @@ bool on_flat_sheet(double x, double y) {
     const double bottom = margin_px(23, x, 0.4, 3.8);
     const double left = margin_px(37, y, 0.4, widest_margin_px(y, 4.4, 4.8));
     const double right = margin_px(51, y, 0.4, widest_margin_px(y, 2.95, 3.9));
-    return x >= left && x <= width - right && y >= top && y <= height - bottom;
+    return x >= left && x <= frame_width - right && y >= top && y <= frame_height - bottom;
 }
 
 // --- The curled corner -----------------------------------------------------------------------
@@ -134,7 +130,8 @@ const fold_frame fold = make_fold_frame();
 
 // How far the corner of the frame lies from the fold line: the lifted paper's full depth.
 double corner_depth_px() {
-    return (width - fold_start.x) * fold.normal.x + (height - fold_start.y) * fold.normal.y;
+    return (frame_width - fold_start.x) * fold.normal.x +
+           (frame_height - fold_start.y) * fold.normal.y;
 }
 
 // Shading of the flap's underside where it has turned by `turn` (0 at the fold, 1 at the
@@ -276,8 +273,8 @@ int nearest_level(double lightness) {
 // lettering, so that sampling it would only find white. Saves most of the sampling.
 bool plainly_white(const std::vector<laid_out_line>& lines, int x, int y) {
     constexpr int widest_margin = 6;
-    if (x < widest_margin || x >= width - widest_margin || y < widest_margin ||
-        y >= height - widest_margin) {
+    if (x < widest_margin || x >= frame_width - widest_margin || y < widest_margin ||
+        y >= frame_height - widest_margin) {
         return false;
     }
     const double depth_inside_fold =
@@ -314,27 +311,29 @@ double pixel_lightness(const std::vector<laid_out_line>& lines, int x, int y) {
 
 std::vector<std::uint8_t> draw_picture() {
     const std::vector<laid_out_line> lines = lay_out_lettering();
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    std::vector<std::uint8_t> indices(frame_bytes);
+    for (int y = 0; y < frame_height; ++y) {
+        for (int x = 0; x < frame_width; ++x) {
             const bool in_panel =
                 x >= panel_left && x <= panel_right && y >= panel_top && y <= panel_bottom;
             const int level = in_panel ? 0 : nearest_level(pixel_lightness(lines, x, y));
-            indices[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(level);
+            indices[pixel_offset(x, y)] = static_cast<std::uint8_t>(level);
         }
     }
     return indices;
 }
 
-// Palette index v is stored as the grey (v << 2) | (v >> 4), so the PNG looks right anywhere.
+// Palette index v is stored as the grey (v << 2) | (v >> 4), the DAC's widening of the grey
+// ramp's intensity v, so the PNG looks right anywhere.
 bool write_grey_png(const char* path, const std::vector<std::uint8_t>& indices) {
     std::vector<std::uint8_t> greys(indices.size());
     for (std::size_t i = 0; i < indices.size(); ++i) {
-        const int v = indices[i];
-        greys[i] = static_cast<std::uint8_t>((v << 2) | (v >> 4));
+        greys[i] = widen_dac_value(indices[i]);
     }
     std::string error;
-    if (write_png_file(path, width, height, PngColours::grey, greys.data(), error)) return true;
+    if (write_png_file(path, frame_width, frame_height, PngColours::grey, greys.data(), error)) {
+        return true;
+    }
     std::fprintf(stderr, "draw_background: %s\n", error.c_str());
     return false;
 }

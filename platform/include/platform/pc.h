@@ -2,9 +2,10 @@
 //
 // The portable code (app/, show/, video/, effects/) sees the machine only through this header,
 // the way the DOS program saw its hardware: a video BIOS call, a few VGA ports, video memory,
-// the console keyboard, the heap and the music player's three commands. Two backends implement
-// it: platform/sdl (a desktop window and real FM music) and platform/headless (virtual time,
-// everything recorded, for tests and the capture tool).
+// the console keyboard, the heap and the music player's three commands. Three backends
+// implement it: platform/sdl (a desktop window and real FM music), platform/web (a web page,
+// compiled to WebAssembly) and platform/headless (virtual time, everything recorded, for tests
+// and the capture tool).
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,59 @@
+// The music player inside the page's audio rendering thread: a WebAssembly module of its own,
+// loaded by the AudioWorklet processor (web/music-worklet.js), that runs AdPlug's HSC player
+// over the Nuked OPL emulator exactly as the desktop's audio callback does. The processor asks
+// for each block of samples as the audio output needs it, so the player's ticks fall on sample
+// counts and the tempo never depends on the show's frame rate.
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/hsc_music.h"
+
+namespace {
+std::unique_ptr<HscMusic> music;
+std::uint8_t* module_copy = nullptr;
+constexpr std::size_t most_frames_per_render = 1024;
+std::array<std::int16_t, most_frames_per_render * HscMusic::channels> rendered;
+}  // namespace
+
+extern "C" {
+
+// Room for the module's bytes, which the processor copies in before music_load.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* music_module_buffer(std::size_t bytes) {
+    std::free(module_copy);
+    module_copy = static_cast<std::uint8_t*>(std::malloc(bytes));
+    return module_copy;
+}
+
+// 1 when the player took the module and plays it from order position 0.
+EMSCRIPTEN_KEEPALIVE int music_load(std::size_t bytes) {
+    music = std::make_unique<HscMusic>();
+    return music->load(module_copy, bytes) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t music_most_frames_per_render() {
+    return most_frames_per_render;
+}
+
+// The next `frames` stereo frames (at most music_most_frames_per_render), interleaved left,
+// right; silence before load and after stop.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* music_render(std::size_t frames) {
+    if (frames > most_frames_per_render) frames = most_frames_per_render;
+    if (music) {
+        music->render(rendered.data(), frames);
+    } else {
+        rendered.fill(0);
+    }
+    return rendered.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void music_stop() {
+    music.reset();
+    std::free(module_copy);
+    module_copy = nullptr;
+}
+}

@@ -1,0 +1,139 @@
+// The PC in a web page: the VGA ports, the retrace clock, video memory shown on a canvas, the
+// keyboard buffer, the heap, and the music player's commands passed to the audio thread.
+#include "platform/web/web_pc.h"
+
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/frame_digest.h"
+#include "platform/pc.h"
+#include "platform/retrace_clock.h"
+#include "platform/vga_dac.h"
+
+std::uint8_t video_memory[video_memory_bytes];
+
+namespace {
+
+VgaDac dac;
+KeyboardBuffer key_buffer;
+
+// VGA dots counted from one moment of the page's high-resolution clock, so that however late
+// the page wakes the show, a frame every 449 x 800 dots never drifts from 70.086 Hz.
+constexpr double dots_per_ms = vga_dot_clock_hz / 1000.0;
+struct RetraceClock {
+    bool started = false;
+    double origin_ms = 0;
+    RetraceReader reader;
+
+    std::uint64_t dot_at(double moment_ms) const {
+        const double dots = (moment_ms - origin_ms) * dots_per_ms;
+        return dots > 0 ? static_cast<std::uint64_t>(dots) : 0;
+    }
+    double moment_of(std::uint64_t dot) const {
+        return origin_ms + static_cast<double>(dot) / dots_per_ms;
+    }
+    void restart() {
+        started = true;
+        origin_ms = web_now_ms();
+        reader.reset();
+    }
+};
+RetraceClock retrace_clock;
+
+// What the canvas shows: the last complete frame through its own palette, as RGBA.
+std::array<std::uint8_t, video_memory_bytes * 4> frame_rgba;
+std::uint32_t frames_presented = 0;
+
+// Digests of the most recent frames, for tests that compare the page with the headless PC.
+constexpr std::uint32_t digests_kept = 16384;
+std::array<std::uint64_t, digests_kept> recent_digests;
+
+}  // namespace
+
+namespace web_pc {
+KeyboardBuffer& keyboard() {
+    return key_buffer;
+}
+}  // namespace web_pc
+
+bool video_bios_set_mode(std::uint8_t mode) {
+    std::memset(video_memory, 0, sizeof video_memory);
+    if (mode == video_mode_13h) retrace_clock.restart();
+    web_show_mode(mode);
+    return true;
+}
+
+void port_write(std::uint16_t port, std::uint8_t value) {
+    dac.write_port(port, value);
+}
+
+std::uint8_t port_read(std::uint16_t port) {
+    if (port != port_input_status_1) return 0xFF;
+    if (!retrace_clock.started) retrace_clock.restart();
+    const std::uint64_t now_dot = retrace_clock.dot_at(web_now_ms());
+    const std::uint64_t answer_dot = retrace_clock.reader.answer_dot(now_dot);
+    if (answer_dot > now_dot) web_sleep_until_ms(retrace_clock.moment_of(answer_dot));
+    return retrace_active(answer_dot) ? input_status_vertical_retrace : 0;
+}
+
+// The 64000 bytes and the DAC are taken together here, so each frame keeps its own palette
+// whenever the page happens to draw it.
+void display_frame_complete() {
+    std::array<std::uint32_t, 256> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const DacEntry& entry = dac.entries[i];
+        colours[i] = widen_dac_value(entry[0]) | widen_dac_value(entry[1]) << 8 |
+                     widen_dac_value(entry[2]) << 16 | 0xFFu << 24;
+    }
+    for (std::size_t i = 0; i < video_memory_bytes; ++i) {
+        std::memcpy(&frame_rgba[i * 4], &colours[video_memory[i]], 4);
+    }
+    recent_digests[frames_presented % digests_kept] =
+        frame_digest(video_memory, video_memory_bytes, dac.entries);
+    web_frame_ready(frame_rgba.data(), frames_presented);
+    ++frames_presented;
+}
+
+bool console_key_available() {
+    return key_buffer.available();
+}
+std::uint8_t console_read_key() {
+    return key_buffer.read();
+}
+
+void* dos_alloc(std::size_t bytes) {
+    return std::malloc(bytes);
+}
+void dos_free(void* block) {
+    std::free(block);
+}
+
+bool music_player_detect() {
+    return web_audio_ready() != 0;
+}
+void music_player_start(const std::uint8_t* module, std::size_t bytes) {
+    web_music_start(module, bytes);
+}
+void music_player_stop() {
+    web_music_stop();
+}
+
+// The test hook: frame numbers count every frame presented since the page started the intro,
+// the hidden show's included, as the headless PC counts them.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE std::uint32_t web_frames_presented() {
+    return frames_presented;
+}
+
+// The digest of frame `number` as 16 hex digits, or an empty string when that frame has not
+// been presented or is too old to be kept.
+EMSCRIPTEN_KEEPALIVE const char* web_frame_digest(std::uint32_t number) {
+    static std::string text;
+    const bool kept = number < frames_presented && frames_presented - number <= digests_kept;
+    text = kept ? frame_digest_hex(recent_digests[number % digests_kept]) : std::string();
+    return text.c_str();
+}
+}

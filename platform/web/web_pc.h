@@ -1,0 +1,30 @@
+// The pieces of the PC in a web page that talk to each other behind platform/pc.h, and the
+// page's side of them (web_pc.js, a JavaScript library linked into the module).
+//
+// The show runs on the page's one thread. Its loops are the desktop's own loops: where they
+// wait for the vertical retrace, Asyncify unwinds the WebAssembly stack and hands the thread
+// back to the browser until the retrace is due, so keys, audio set-up and drawing go on
+// meanwhile. The music runs apart, in the audio rendering thread (music_worklet.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/keyboard_buffer.h"
+
+namespace web_pc {
+KeyboardBuffer& keyboard();
+}
+
+// Implemented in JavaScript (web_pc.js).
+extern "C" {
+double web_now_ms();                     // performance.now()
+void web_sleep_until_ms(double moment);  // gives the thread back to the page until then
+void web_show_mode(int mode);            // the canvas for 13h, the console text for 03h
+// A whole frame is ready: 320 x 200 pixels of RGBA. The page draws the newest one it has at
+// each display refresh.
+void web_frame_ready(const std::uint8_t* rgba, std::uint32_t frame_number);
+int web_audio_ready();  // the start gesture opened the audio output
+void web_music_start(const std::uint8_t* module, std::size_t bytes);
+void web_music_stop();
+}

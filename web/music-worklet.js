@@ -1,0 +1,62 @@
+// The music in the audio rendering thread: an AudioWorklet processor that runs the HSC player
+// (music.wasm, compiled by the page and handed over with the node's options) and copies each
+// block it renders to the two output channels. The player's ticks are counted in these samples,
+// so the tempo depends on the audio clock alone.
+'use strict';
+
+class HscMusicProcessor extends AudioWorkletProcessor {
+    constructor(options) {
+        super();
+        const imports = {
+            wasi_snapshot_preview1: {
+                proc_exit: (code) => {
+                    throw new Error('the music player stopped with status ' + code);
+                },
+            },
+        };
+        this.player = new WebAssembly.Instance(options.processorOptions.module, imports).exports;
+        this.player._initialize();
+        this.most_frames = this.player.music_most_frames_per_render();
+        this.peak = 0;
+        this.blocks = 0;
+        this.port.onmessage = (event) => this.command(event.data);
+        this.port.postMessage({ready: true});
+    }
+
+    command(message) {
+        if (message.start) {
+            const bytes = message.start;
+            const at = this.player.music_module_buffer(bytes.length);
+            new Uint8Array(this.player.memory.buffer, at, bytes.length).set(bytes);
+            const loaded = this.player.music_load(bytes.length) === 1;
+            this.port.postMessage({started: loaded});
+        } else if (message.stop) {
+            this.player.music_stop();
+        }
+    }
+
+    process(inputs, outputs) {
+        const [left, right] = outputs[0];
+        for (let done = 0; done < left.length;) {
+            const frames = Math.min(left.length - done, this.most_frames);
+            const at = this.player.music_render(frames);
+            const samples = new Int16Array(this.player.memory.buffer, at, frames * 2);
+            for (let i = 0; i < frames; ++i) {
+                const l = samples[2 * i];
+                const r = samples[2 * i + 1];
+                left[done + i] = l / 32768;
+                right[done + i] = r / 32768;
+                this.peak = Math.max(this.peak, Math.abs(l), Math.abs(r));
+            }
+            done += frames;
+        }
+        // About ten times a second the page learns how loud the last stretch was.
+        if (++this.blocks % 40 === 0) {
+            this.port.postMessage({peak: this.peak, blocks: this.blocks});
+            this.peak = 0;
+        }
+        return true;
+    }
+}
+
+registerProcessor('hsc-music', HscMusicProcessor);
