@@ -11,8 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev
-          libgtest-dev libbenchmark-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-utils
-          openbox sox ffmpeg valgrind
+          libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev xvfb xauth xdotool
+          x11-utils openbox sox ffmpeg valgrind
           emscripten chromium chromium-driver python3-selenium
           # Mesa's software OpenGL, on which the tests run the GPU display path
           libgl1-mesa-dri libglx-mesa0)

@@ -381,28 +381,56 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
     fs::remove_all(dir);
 }
 
-TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
-    const fs::path dir = make_scratch_directory();
-    const fs::path stderr_file = dir.string() + ".stderr";
-    // A long recording, interrupted early: the WAV is never complete, some PNGs are.
-    const pid_t pid = spawn_tool(
-        dir, {"--frames", "1000000", "--png", "frames", "--every", "500", "--wav", "music.wav"},
-        stderr_file);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGTERM);
-    const ToolRun run = wait_for_tool(pid, stderr_file);
-    // Either the tool caught the signal and cleaned up, or it had not yet set up its handler.
-    EXPECT_TRUE(run.exit_status == 128 + SIGTERM || run.signal_number == SIGTERM)
-        << run.exit_status << " " << run.error_text;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        const std::string name = entry.path().filename();
-        EXPECT_EQ(name.find("partial"), std::string::npos) << name;
-        EXPECT_NE(name, "music.wav");
-        if (entry.path().extension() == ".png") {
-            EXPECT_EQ(decode_png(entry.path()).height, 200) << name;
+// True once the process has a handler for `signal_number`, from the kernel's mask of caught
+// signals; false when the process is gone.
+bool catches_signal(pid_t pid, int signal_number) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:")) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1;
         }
     }
-    fs::remove_all(dir);
+    return false;
+}
+
+// Polls `condition` until it holds; the deadline only bounds a hang.
+template <typename Condition>
+bool wait_until(Condition condition) {
+    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up_at) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        const fs::path dir = make_scratch_directory();
+        const fs::path stderr_file = dir.string() + ".stderr";
+        // A long recording, interrupted once its first frame is written: the WAV is never
+        // complete, some PNGs are.
+        const pid_t pid = spawn_tool(
+            dir, {"--frames", "1000000", "--png", "frames", "--every", "500", "--wav", "music.wav"},
+            stderr_file);
+        ASSERT_TRUE(wait_until([&] {
+            return catches_signal(pid, signal_number) &&
+                   fs::exists(dir / "frames" / frame_file(0));
+        }));
+        kill(pid, signal_number);
+        const ToolRun run = wait_for_tool(pid, stderr_file);
+        EXPECT_EQ(run.exit_status, 128 + signal_number) << run.error_text;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            const std::string name = entry.path().filename();
+            EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+            EXPECT_NE(name, "music.wav");
+            if (entry.path().extension() == ".png") {
+                EXPECT_EQ(decode_png(entry.path()).height, 200) << name;
+            }
+        }
+        fs::remove_all(dir);
+    }
 }
 
 bool on_path(const char* program) {

@@ -19,6 +19,7 @@ class HscMusicProcessor extends AudioWorkletProcessor {
         this.most_frames = this.player.music_most_frames_per_render();
         this.peak = 0;
         this.blocks = 0;
+        this.digest_wanted = false;
         this.port.onmessage = (event) => this.command(event.data);
         this.port.postMessage({ready: true});
     }
@@ -29,10 +30,16 @@ class HscMusicProcessor extends AudioWorkletProcessor {
             const at = this.player.music_module_buffer(bytes.length);
             new Uint8Array(this.player.memory.buffer, at, bytes.length).set(bytes);
             const loaded = this.player.music_load(bytes.length) === 1;
+            this.digest_wanted = loaded;
             this.port.postMessage({started: loaded});
         } else if (message.stop) {
             this.player.music_stop();
         }
+    }
+
+    first_second_digest() {
+        const text = new Uint8Array(this.player.memory.buffer, this.player.music_first_second_digest(), 16);
+        return text[0] === 0 ? '' : String.fromCharCode(...text);
     }
 
     process(inputs, outputs) {
@@ -50,10 +57,18 @@ class HscMusicProcessor extends AudioWorkletProcessor {
             }
             done += frames;
         }
-        // About ten times a second the page learns how loud the last stretch was.
+        // About ten times a second the page learns how loud the last stretch was, and once
+        // the digest of the song's first second.
         if (++this.blocks % 40 === 0) {
             this.port.postMessage({peak: this.peak, blocks: this.blocks});
             this.peak = 0;
+            if (this.digest_wanted) {
+                const digest = this.first_second_digest();
+                if (digest) {
+                    this.port.postMessage({first_second_digest: digest});
+                    this.digest_wanted = false;
+                }
+            }
         }
         return true;
     }

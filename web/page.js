@@ -33,7 +33,7 @@
     const intro_wasm = compile('intro.wasm');
     const music_wasm = compile('music.wasm');
 
-    let state = 'waiting';  // then 'starting', 'running', 'ended'
+    let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
     let intro = null;       // the running instance's Module
     let audio = null;       // {context, node} while the music's output is open
     let newest_frame = null;
@@ -48,10 +48,26 @@
         frameDigest: (n) => (intro ? intro.UTF8ToString(intro._web_frame_digest(n)) : ''),
         keyLog: [],         // {frame, ascii, scan} for every stroke that reached the buffer
         audioPeak: 0,       // the loudest sample the audio thread has rendered
+        musicDigest: null,  // the digest of the song's first second, as the audio thread rendered it
         startedMs: null,    // performance.now() at the start gesture
         firstFrameMs: null, // performance.now() when the first frame was on the canvas
+        drawnFrames: 0,     // frames drawn on the canvas in this run
+        audioOpenMs: null,  // performance.now() when the audio output was open (or had failed)
+        mode13hMs: null,    // performance.now() when the intro switched to mode 13h
     };
     window.introHook = hook;
+
+    // A site that lacks a module (or a browser that cannot compile it) cannot run the intro.
+    function load_failed(error) {
+        if (state === 'failed') return;
+        state = 'failed';
+        close_audio();
+        start_prompt.textContent = 'The intro could not be loaded: ' + error.message;
+        start_prompt.hidden = false;
+        console.error('The intro could not be loaded:', error);
+    }
+    intro_wasm.catch(load_failed);
+    music_wasm.catch(load_failed);
 
     function print_line(line) {
         console_text.textContent += line + '\n';
@@ -90,6 +106,8 @@
             if (context.state !== 'running') throw new Error('the audio output is ' + context.state);
             node.port.onmessage = (event) => {
                 if (event.data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, event.data.peak);
+                if (event.data.started === false) console.warn('The music player refused the module');
+                if (event.data.first_second_digest) hook.musicDigest = event.data.first_second_digest;
             };
             return {context, node};
         } catch (error) {
@@ -130,6 +148,7 @@
         screen.drawImage(frame_canvas, 0, 0, canvas.width, canvas.height);
         drawn_frame_number = newest_frame_number;
         if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
+        ++hook.drawnFrames;
     }
 
     function toggle_full_screen() {
@@ -149,6 +168,7 @@
             cancelAnimationFrame(animation);
             newest_frame = null;
             if (graphics) {
+                hook.mode13hMs = performance.now();
                 screen.fillStyle = '#000';
                 screen.fillRect(0, 0, canvas.width, canvas.height);
                 animation = requestAnimationFrame(draw_newest_frame);
@@ -180,6 +200,16 @@
         }
     }
 
+    // A fault inside the intro ends it as cleanly as the page can: the music stops, the text
+    // screen comes back with what the program printed and what went wrong.
+    function abort_run(what) {
+        print_line('intro: stopped by a fault (' + what + ')');
+        console.error('intro: stopped by a fault', what);
+        if (document.fullscreenElement) document.exitFullscreen();
+        cancelAnimationFrame(animation);
+        finish();
+    }
+
     async function start() {
         if (state !== 'waiting' && state !== 'ended') return;
         state = 'starting';
@@ -189,9 +219,19 @@
         console_text.textContent = '';
         hook.keyLog.length = 0;
         hook.audioPeak = 0;
+        hook.musicDigest = null;
         hook.firstFrameMs = null;
+        hook.drawnFrames = 0;
         audio = await open_audio();
-        const module = await intro_wasm;
+        hook.audioOpenMs = performance.now();
+        let module;
+        try {
+            module = await intro_wasm;
+        } catch (error) {
+            load_failed(error);
+            return;
+        }
+        if (state === 'failed') return;  // the music's module is missing
         intro = {
             page: page_hooks,
             detected: audio !== null,
@@ -205,6 +245,7 @@
                 return {};
             },
             onExit: finish,
+            onAbort: abort_run,
         };
         state = 'running';
         createIntro(intro);

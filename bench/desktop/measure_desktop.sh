@@ -11,23 +11,7 @@ intro=$1
 clock_library=$2
 seconds=${3:-10}
 
-work=$(mktemp -d)
-xvfb_pid=
-intro_pid=
-cleanup() {
-    [ -n "$intro_pid" ] && kill -KILL "$intro_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/private_display.sh"
 
 start_ns=$(date +%s%N)
 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null FIRST_PRESENT_FILE="$work/first_present" \

@@ -4,9 +4,11 @@
   - the time from navigation to the first frame on the canvas after the start gesture, over
     a few fresh page loads (goal: under 200 ms), and from the gesture alone;
   - the frames the show presents over 10 s of the page's clock, against 10 x 70.086
-    (goal: within 1).
+    (goal: within 1), and what those 10 s cost: the page's main thread busy time, and the
+    processor time of the whole browser (every Chromium process, audio thread included).
 
     /usr/bin/python3 bench/web/measure_page.py build-web/site
+    or: cmake --build build --target measure_web
 """
 
 import os
@@ -29,7 +31,44 @@ def site_size(site_dir):
 def first_frame(driver, url):
     browser.start_intro(driver, url)
     browser.wait_for(driver, 'introHook.firstFrameMs !== null', 'the first frame')
-    return driver.execute_script('return [introHook.firstFrameMs, introHook.startedMs]')
+    return driver.execute_script('return [introHook.firstFrameMs, introHook.startedMs, '
+                                 'introHook.audioOpenMs, introHook.mode13hMs]')
+
+
+def descendants(pid):
+    """Every process below pid, from /proc."""
+    children = {}
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                with open('/proc/%s/stat' % entry) as stat:
+                    fields = stat.read().rsplit(')', 1)[1].split()
+            except OSError:
+                continue
+            children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def processor_seconds(pids):
+    ticks = 0
+    for pid in pids:
+        try:
+            with open('/proc/%d/stat' % pid) as stat:
+                fields = stat.read().rsplit(')', 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])  # utime, stime
+        except OSError:
+            pass
+    return ticks / os.sysconf('SC_CLK_TCK')
+
+
+def main_thread_seconds(driver):
+    metrics = driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+    return next(m['value'] for m in metrics if m['name'] == 'TaskDuration')
 
 
 def frames_over_span(driver):
@@ -53,24 +92,35 @@ def main():
     for name, size in sizes.items():
         print('  %-20s %8d' % (name, size))
 
-    navigation, gesture = [], []
+    spans = {'from navigation': [], 'from the gesture': [], '  gesture to audio open': [],
+             '  audio open to mode 13h': [], '  mode 13h to the frame on the canvas': []}
     with browser.served(site_dir) as url:
         for _ in range(LOADS):
             with browser.chromium() as driver:
-                first_ms, started_ms = first_frame(driver, url)
-                navigation.append(first_ms)
-                gesture.append(first_ms - started_ms)
+                first_ms, started_ms, audio_ms, mode_ms = first_frame(driver, url)
+            for name, ms in zip(spans, (first_ms, first_ms - started_ms, audio_ms - started_ms,
+                                        mode_ms - audio_ms, first_ms - mode_ms)):
+                spans[name].append(ms)
         print('first frame after the start gesture, %d fresh loads:' % LOADS)
-        print('  from navigation: median %.1f ms, worst %.1f ms' % (statistics.median(navigation), max(navigation)))
-        print('  from the gesture: median %.1f ms, worst %.1f ms' % (statistics.median(gesture), max(gesture)))
+        for name, values in spans.items():
+            print('  %-40s median %6.1f ms, worst %6.1f ms' % (name + ':', statistics.median(values), max(values)))
 
         with browser.chromium() as driver:
             driver.set_script_timeout(SPAN_MS / 1000 + browser.DEADLINE_S)
             first_frame(driver, url)
+            driver.execute_cdp_cmd('Performance.enable', {})
+            browser_pids = descendants(driver.service.process.pid)
+            main_before, cpu_before = main_thread_seconds(driver), processor_seconds(browser_pids)
             frames, elapsed_ms = frames_over_span(driver)
-        expected = elapsed_ms / 1000 * REFRESH_HZ
+            main_busy = main_thread_seconds(driver) - main_before
+            cpu = processor_seconds(browser_pids) - cpu_before
+        elapsed = elapsed_ms / 1000
+        expected = elapsed * REFRESH_HZ
         print('frames over %.3f s: %d, against %.2f at 70.086 Hz (off by %.2f)'
-              % (elapsed_ms / 1000, frames, expected, frames - expected))
+              % (elapsed, frames, expected, frames - expected))
+        print("  the page's main thread busy %.2f s (%.1f %%); the whole browser used %.2f s of "
+              "processor time (%.1f %% of one core)"
+              % (main_busy, 100 * main_busy / elapsed, cpu, 100 * cpu / elapsed))
 
 
 if __name__ == '__main__':

@@ -29,7 +29,6 @@ std::optional<KeyStroke> stroke_for_event(std::string_view code, std::string_vie
 
 }  // namespace
 
-
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* web_key_event_code() {

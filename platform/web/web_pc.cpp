@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/frame_digest.h"
+#include "platform/digests.h"
 #include "platform/pc.h"
 #include "platform/retrace_clock.h"
 #include "platform/vga_dac.h"
@@ -133,7 +133,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t web_frames_presented() {
 EMSCRIPTEN_KEEPALIVE const char* web_frame_digest(std::uint32_t number) {
     static std::string text;
     const bool kept = number < frames_presented && frames_presented - number <= digests_kept;
-    text = kept ? frame_digest_hex(recent_digests[number % digests_kept]) : std::string();
+    text = kept ? digest_hex(recent_digests[number % digests_kept]) : std::string();
     return text.c_str();
 }
 }

@@ -6,7 +6,7 @@ start_xvfb
 start_intro
 wait_for_window
 press F1
-sleep 0.5
+expect_still_running "F1 must not end the show"
 press Escape
 expect_still_running "one Escape after F1 must end only the hidden show"
 press Escape

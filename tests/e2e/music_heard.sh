@@ -4,11 +4,14 @@
 source "$(dirname "$0")/harness.sh"
 start_xvfb
 start_intro
+bytes_per_second=$((49716 * 4))
+audio_written() {
+    [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -ge $((bytes_per_second * 5 / 2)) ]
+}
 wait_for_window
-sleep 3
+wait_until "the audio output did not get 2.5 s of sound" audio_written
 press Escape
 expect_clean_end
-bytes_per_second=$((49716 * 4))
 [ "$(stat -c %s "$work/audio.raw")" -ge $((bytes_per_second * 2)) ] || fail "less than 2 s of audio"
 # The loudest sample of the second second of audio.
 peak=$(od -An -v -td2 -w2 -j "$bytes_per_second" -N "$bytes_per_second" "$work/audio.raw" |

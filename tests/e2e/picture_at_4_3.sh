@@ -8,13 +8,13 @@ wait_for_window
 geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$geometry"
 [ "$WIDTH" -eq 960 ] && [ "$HEIGHT" -eq 720 ] || fail "default window ${WIDTH}x${HEIGHT}, not 960x720"
-sleep 0.5
+wait_for_frames 2  # a frame presented after the window was mapped
 "$probe" check-picture "$window" 0 0 960 720 || fail "the picture does not fill the window"
 # Wider than 4:3: bars left and right. Taller: bars above and below.
 for case in "1200 600 200 0 800 600" "800 900 0 150 800 600"; do
     read -r width height x y w h <<<"$case"
     xdotool windowsize --sync "$window" "$width" "$height"
-    sleep 0.5
+    wait_for_frames 2  # a frame presented after the intro took in the new size
     "$probe" check-picture "$window" "$x" "$y" "$w" "$h" ||
         fail "the picture is not at 4:3 in a ${width}x${height} window"
 done

@@ -44,13 +44,14 @@ check_window() {
     echo "$what: $(cat "$work/probe")"
 }
 
-wait_for_line() {
-    for _ in $(seq 400); do
-        grep -q "$1" "$work/stderr" && return 0
-        kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended before: $1"
-        sleep 0.05
-    done
-    fail "never seen on standard error: $1"
+holding_frame() {
+    grep -q "intro: holding frame $frame" "$work/stderr" && return 0
+    intro_running || fail "the intro ended before it held frame $frame"
+    return 1
+}
+
+full_screen() {
+    [ "$(window_size)" = "1920 1080" ]
 }
 
 # Mesa's driver is unloaded before a sanitizer build looks for leaks, so that its own
@@ -66,7 +67,7 @@ xvfb_screen=1920x1080x$depth start_xvfb
 [ "$scaling" = sharp ] && start_window_manager  # full screen is the window manager's to give
 start_intro INTRO_RENDERER="$renderer" INTRO_SCALING="$scaling" INTRO_HOLD_FRAME="$frame"
 wait_for_window
-wait_for_line "intro: holding frame $frame"
+wait_until "frame $frame was never held on the screen" holding_frame
 
 # The path asked for is the path taken: only the GPU path loads Mesa's GL.
 if grep -q -E "swrast_dri|libgallium|libGLX_mesa" "/proc/$intro_pid/maps"; then gl=yes; else gl=no; fi
@@ -79,11 +80,7 @@ if [ "$scaling" = sharp ]; then
     xdotool windowsize --sync "$window" 1234 925
     check_window "resized"
     press alt+Return
-    for _ in $(seq 200); do
-        [ "$(window_size)" = "1920 1080" ] && break
-        sleep 0.05
-    done
-    [ "$(window_size)" = "1920 1080" ] || fail "full screen is $(window_size), not 1920 1080"
+    until_deadline full_screen || fail "full screen is $(window_size), not 1920 1080"
     check_window "full screen"
 fi
 press Escape

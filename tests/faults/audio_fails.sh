@@ -7,8 +7,19 @@
 source "$(dirname "$0")/fault_harness.sh"
 start_xvfb
 
+# A thread of the intro waits inside a write to the full pipe.
+audio_write_stuck() {
+    grep -q pipe_write /proc/"$intro_pid"/task/*/wchan 2>/dev/null
+}
+lost_output_reported() {
+    grep -q "the audio output was lost" "$work/stderr"
+}
 expect_lost_output_message() {
-    grep -q "the audio output was lost" "$work/stderr" || fail "no message about the lost output"
+    wait_until "no message about the lost output" lost_output_reported
+}
+# reader_ended PID: the reader of the pipe has taken what it takes and gone.
+reader_ended() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 case "$1" in
@@ -31,26 +42,31 @@ case "$1" in
         # The reader takes about 1.5 s of sound and goes: the next write finds no reader.
         mkfifo "$work/audio.fifo"
         head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
-        helper_pids+=($!)
+        reader_pid=$!
+        helper_pids+=("$reader_pid")
         start_marked_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
         wait_for_window
-        sleep 2.5
-        kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended when its audio output went"
+        wait_until "the pipe's reader did not end" reader_ended "$reader_pid"
         expect_lost_output_message
+        expect_still_running "the intro ended when its audio output went"
         ;;
     stalled-during-show)
         # The reader takes about 1.5 s of sound and then reads no more, but stays.
         mkfifo "$work/audio.fifo"
-        sleep 60 <"$work/audio.fifo" >/dev/null 2>&1 &  # holds the pipe open, never reads
+        sleep infinity <"$work/audio.fifo" >/dev/null 2>&1 &  # holds the pipe open, never reads
         helper_pids+=($!)
         head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
-        helper_pids+=($!)
+        reader_pid=$!
+        helper_pids+=("$reader_pid")
         start_marked_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
         wait_for_window
-        sleep 2.5
-        expect_still_running "a stalled audio output must not end the show"
+        wait_until "the pipe's reader did not end" reader_ended "$reader_pid"
+        wait_until "the audio output never stalled" audio_write_stuck
+        # Over half a second of frames while the output stays stuck: long enough for the
+        # intro to take the output as stalled when the show ends.
+        "$probe" frames "$window" 40 || fail "a stalled audio output must not end the show"
+        audio_write_stuck || fail "the audio output came back"
         ;;
 esac
 press Escape
-end_asked_ms=$(now_ms)
-expect_quick_clean_end
+expect_asked_end

@@ -5,8 +5,12 @@ source "$(dirname "$0")/fault_harness.sh"
 start_xvfb
 "$fault_probe" escape-on-map >"$work/escaped" &
 probe_pid=$!
-sleep 0.2  # the probe watches the screen before the intro starts
+probe_watching() {
+    grep -q watching "$work/escaped" && return 0
+    kill -0 "$probe_pid" 2>/dev/null || fail "the probe ended before it watched the screen"
+    return 1
+}
+wait_until "the probe did not start watching the screen" probe_watching
 start_marked_intro
 wait "$probe_pid" || fail "the probe could not press Escape"
-end_asked_ms=$(now_ms)
-expect_quick_clean_end
+expect_asked_end

@@ -2,8 +2,8 @@
 #
 # Usage of a fault script: SCRIPT INTRO E2E_PROBE FAULT_PROBE [ARGUMENTS...]
 # Beyond what every end-to-end test checks (exit status 0, the three lines on standard output),
-# a fault test checks that the intro ends within a second of being asked to, and that nothing
-# it started is left running afterwards.
+# a fault test checks that the intro ends once asked to, and that nothing it started is left
+# running afterwards. How fast it ends is measured by bench/measure_end.sh, not here.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 fault_probe=$1
@@ -11,7 +11,6 @@ shift
 
 # Every process the intro starts inherits this variable, so any that outlives it is found.
 run_mark="INTRO_FAULT_RUN=$$-$RANDOM$RANDOM"
-end_limit_ms=1000
 wm_pid=
 helper_pids=()  # further processes a test starts beside the intro
 
@@ -31,27 +30,35 @@ now_ms() {
 }
 
 # A window manager, for what only a window manager does: minimising, decorations, focus.
-# A busy machine may refuse it the display once: it is given three tries.
+# It is ready once it has taken in a window of the probe's: the mark it leaves on the root
+# window comes before it manages anything. A busy machine may refuse it the display once: it
+# is given three tries.
 start_window_manager() {
+    local probe_pid probe_status
     for _ in 1 2 3; do
         openbox --sm-disable >"$work/wm.log" 2>&1 &
         wm_pid=$!
-        for _ in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-            kill -0 "$wm_pid" 2>/dev/null || break
-            sleep 0.05
+        "$fault_probe" window-manager-ready &
+        probe_pid=$!
+        while kill -0 "$probe_pid" 2>/dev/null && kill -0 "$wm_pid" 2>/dev/null; do
+            sleep 0.02
         done
+        probe_status=0
+        if kill -0 "$probe_pid" 2>/dev/null; then  # the window manager ended first
+            kill "$probe_pid" 2>/dev/null || true
+            probe_status=1
+        fi
+        wait "$probe_pid" 2>/dev/null || probe_status=$?
+        [ "$probe_status" -eq 0 ] && kill -0 "$wm_pid" 2>/dev/null && return 0
         kill "$wm_pid" 2>/dev/null || true
         wait "$wm_pid" 2>/dev/null || true
-        sleep 0.2
     done
     wm_pid=
     fail "the window manager did not start: $(cat "$work/wm.log")"
 }
 
-# Asks the intro to end (Escape, close, or a signal name) and notes when.
+# Asks the intro to end: Escape, close, or a signal name.
 ask_end() {
-    end_asked_ms=$(now_ms)
     case "$1" in
         Escape) press Escape ;;
         close) "$probe" close "$window" ;;
@@ -59,23 +66,10 @@ ask_end() {
     esac
 }
 
-ended() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$intro_pid/stat" 2>/dev/null || true)
-    [ -z "$state" ] || [ "$state" = Z ]
-}
-
-# The end asked for by ask_end came within the limit, cleanly, and left nothing running.
-expect_quick_clean_end() {
-    while ! ended && [ $(($(now_ms) - end_asked_ms)) -le $((end_limit_ms * 5)) ]; do
-        sleep 0.01
-    done
-    end_ms=$(($(now_ms) - end_asked_ms))
-    ended || fail "the intro still ran $end_ms ms after the end was asked for"
+# The end asked for by ask_end came, cleanly, and left nothing running.
+expect_asked_end() {
     expect_clean_end
     expect_nothing_left
-    echo "ended ${end_ms} ms after the end was asked for"
-    [ "$end_ms" -le "$end_limit_ms" ] || fail "the intro took $end_ms ms to end, over $end_limit_ms"
 }
 
 expect_nothing_left() {

@@ -5,8 +5,12 @@
 //       MILLISECONDS, through the XTEST extension as a real keyboard would; the keys are
 //       letters, digits, the space bar, the arrows and F2-F12, never Escape or F1
 //   fault_probe escape-on-map
-//       waits for a window titled "intro" to be mapped and presses Escape in it at once, before
-//       the show can have presented its first frame; prints the window's id
+//       prints "watching" once it sees every window mapped on the screen, then waits for a
+//       window titled "intro" to be mapped and presses Escape in it at once, before the show
+//       can have presented its first frame; prints the window's id
+//   fault_probe window-manager-ready
+//       maps a window of its own and waits until a window manager has taken it in (the
+//       window is viewable and carries the ICCCM state the manager sets), then destroys it
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -23,6 +27,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Only bounds a hang: a loaded machine running the sanitizer build is slow, never this slow.
+constexpr auto hang_limit = std::chrono::seconds(30);
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "fault_probe: %s\n", message.c_str());
@@ -84,6 +91,8 @@ int escape_on_map(Display* display) {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
+    std::printf("watching\n");
+    std::fflush(stdout);
     const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
     for (;;) {
         XEvent event;
@@ -96,6 +105,39 @@ int escape_on_map(Display* display) {
         std::printf("%lu\n", window);
         return 0;
     }
+}
+
+// WM_STATE is set by the window manager alone, once it manages the window: 1 is NormalState.
+bool managed_normally(Display* display, Window window) {
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, wm_state, 0, 2, False, wm_state, &type,
+                                         &format, &items, &after, &data) == Success;
+    const bool normal = read && data && format == 32 && items >= 1 &&
+                        reinterpret_cast<const long*>(data)[0] == NormalState;
+    if (data) XFree(data);
+    XWindowAttributes attributes{};
+    return normal && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+int window_manager_ready(Display* display) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16,
+                                              0, 0, 0);
+    XStoreName(display, window, "window-manager-probe");
+    XMapWindow(display, window);
+    XSync(display, False);
+    const auto give_up_at = Clock::now() + hang_limit;
+    bool managed = false;
+    while (!(managed = managed_normally(display, window)) && Clock::now() < give_up_at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return managed ? 0 : fail("no window manager took in a window");
 }
 
 }  // namespace
@@ -114,9 +156,11 @@ int main(int argc, char** argv) {
                            std::atol(argv[4]));
     } else if (command == "escape-on-map" && argc == 2) {
         status = escape_on_map(display);
+    } else if (command == "window-manager-ready" && argc == 2) {
+        status = window_manager_ready(display);
     } else {
-        std::fprintf(stderr,
-                     "usage: fault_probe key-burst WINDOW COUNT MILLISECONDS | escape-on-map\n");
+        std::fprintf(stderr, "usage: fault_probe key-burst WINDOW COUNT MILLISECONDS | "
+                             "escape-on-map | window-manager-ready\n");
     }
     XCloseDisplay(display);
     return status;

@@ -12,4 +12,4 @@ expect_still_running "F1 must not end the show"
 press Escape
 expect_still_running "Escape in the hidden show must return to the main show"
 ask_end Escape
-expect_quick_clean_end
+expect_asked_end

@@ -8,4 +8,4 @@ wait_for_window
 "$fault_probe" key-burst "$window" 10000 1000 || fail "the burst could not be typed"
 expect_still_running "a burst of keys that are neither Escape nor F1 must not end the show"
 ask_end Escape
-expect_quick_clean_end
+expect_asked_end

@@ -6,6 +6,7 @@ source "$(dirname "$0")/fault_harness.sh"
 start_xvfb
 start_marked_intro
 wait_for_window
+# Each key is held for a second and a half: the length of the press, not a wait for anything.
 xdotool keydown a keydown Right
 sleep 1.5
 xdotool keyup Right keyup a
@@ -17,4 +18,4 @@ expect_still_running "a held F1 must not end the show"
 press Escape
 expect_still_running "Escape in the hidden show must return to the main show"
 ask_end Escape
-expect_quick_clean_end
+expect_asked_end

@@ -8,11 +8,24 @@ run=$1 signal=$2 delay_ms=$3 show=$4
 what="run $run: SIG$signal $delay_ms ms in, $show show"
 fail_context=$what
 
-# The signals the intro catches, from the bit mask of caught signals the kernel shows.
+# The signals the intro catches, from the bit mask of caught signals the kernel shows. Until
+# the process started in the background is the intro itself, it is a shell, whose handlers say
+# nothing about the intro's, and which ignores SIGINT.
 handles_break_signals() {
-    local caught
-    caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$intro_pid/status" 2>/dev/null || true)
-    [ -n "$caught" ] || return 1
+    local name value caught=
+    if ! [ "/proc/$intro_pid/exe" -ef "$intro" ]; then
+        intro_running || fail "the intro ended before it caught its signals"
+        return 1
+    fi
+    {
+        while read -r name value; do
+            [ "$name" = SigCgt: ] && caught=$value
+        done <"/proc/$intro_pid/status"
+    } 2>/dev/null || true
+    if [ -z "$caught" ]; then
+        intro_running || fail "the intro ended before it caught its signals"
+        return 1
+    fi
     local mask=$((16#$caught)) bit
     for bit in 1 2 15; do  # SIGHUP, SIGINT, SIGTERM
         [ $(((mask >> (bit - 1)) & 1)) -eq 1 ] || return 1
@@ -21,12 +34,7 @@ handles_break_signals() {
 
 start_xvfb
 start_marked_intro
-for _ in $(seq 500); do
-    handles_break_signals && break
-    kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended before it caught its signals"
-    sleep 0.002
-done
-handles_break_signals || fail "the intro never caught SIGHUP, SIGINT and SIGTERM"
+wait_until "the intro never caught SIGHUP, SIGINT and SIGTERM" handles_break_signals
 signal_due_ms=$(($(now_ms) + delay_ms))
 if [ "$show" = hidden ]; then
     wait_for_window
@@ -34,5 +42,5 @@ if [ "$show" = hidden ]; then
 fi
 while [ "$(now_ms)" -lt "$signal_due_ms" ]; do sleep 0.005; done
 ask_end "$signal"
-expect_quick_clean_end >"$work/ended"
-echo "$what: ok, $(cat "$work/ended")"
+expect_asked_end
+echo "$what: ok"

@@ -5,20 +5,18 @@
 #   window_states.sh INTRO E2E_PROBE FAULT_PROBE minimise|hide|resize
 source "$(dirname "$0")/fault_harness.sh"
 
-# The window manager takes its time: a state is waited for, up to five seconds.
+# The window manager takes its time: a state is waited for.
+has_wm_state() {
+    xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1"
+}
 expect_wm_state() {
-    for _ in $(seq 100); do
-        xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1" && return 0
-        sleep 0.05
-    done
-    fail "the window is not $1"
+    wait_until "the window is not $1" has_wm_state "$1"
+}
+has_map_state() {
+    xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $1"
 }
 expect_map_state() {
-    for _ in $(seq 100); do
-        xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $1" && return 0
-        sleep 0.05
-    done
-    fail "the window is not $1"
+    wait_until "the window is not $1" has_map_state "$1"
 }
 
 start_xvfb
@@ -30,25 +28,25 @@ case "$1" in
         expect_wm_state Normal  # managed: the window manager will take the request
         xdotool windowminimize --sync "$window"
         expect_wm_state Iconic
-        expect_still_running "minimising must not end the show"
+        expect_still_running_hidden "minimising must not end the show"
         xdotool windowactivate --sync "$window"
         expect_wm_state Normal
         expect_still_running "restoring must not end the show"
         xdotool windowminimize --sync "$window"
         expect_wm_state Iconic
-        sleep 0.5
+        wait_for_events 10  # the intro runs on with the window minimised
         ask_end TERM  # keys cannot reach a minimised window
         ;;
     hide)
         expect_wm_state Normal
         xdotool windowunmap --sync "$window"
         expect_map_state IsUnMapped
-        expect_still_running "hiding the window must not end the show"
+        expect_still_running_hidden "hiding the window must not end the show"
         xdotool windowmap --sync "$window"
         expect_map_state IsViewable
         expect_still_running "showing the window again must not end the show"
         xdotool windowunmap --sync "$window"
-        sleep 0.5
+        wait_for_events 10
         ask_end TERM
         ;;
     resize)
@@ -59,12 +57,11 @@ case "$1" in
             eval "$(xdotool getwindowgeometry --shell "$window")"
             [ "$WIDTH" -eq "$width" ] && [ "$HEIGHT" -eq "$height" ] ||
                 fail "the window is ${WIDTH}x${HEIGHT}, not ${width}x${height}"
-            sleep 0.3
-            kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended at a ${width}x${height} window"
+            "$probe" events "$window" 3 || fail "the intro ended at a ${width}x${height} window"
         done
         expect_still_running "resizing must not end the show"
         xdotool windowfocus --sync "$window"
         ask_end Escape
         ;;
 esac
-expect_quick_clean_end
+expect_asked_end

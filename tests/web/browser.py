@@ -43,9 +43,9 @@ def served(site_dir):
 
 
 @contextlib.contextmanager
-def chromium(remove_audio=False):
-    """Headless Chromium with a new empty profile. remove_audio: the page's scripts find no
-    Web Audio at all, as in a browser without it."""
+def chromium(page_script=None):
+    """Headless Chromium with a new empty profile. page_script runs in every page before the
+    page's own scripts (to take something away from the browser, say)."""
     profile = tempfile.mkdtemp(prefix='intro-chromium-')
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -58,10 +58,8 @@ def chromium(remove_audio=False):
     options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     try:
-        if remove_audio:
-            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
-                'source': 'delete window.AudioContext; delete window.webkitAudioContext;'
-                          'delete window.AudioWorkletNode;'})
+        if page_script:
+            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': page_script})
         yield driver
     finally:
         driver.quit()

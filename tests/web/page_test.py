@@ -2,17 +2,27 @@
 
     page_test.py CASE SITE_DIR REFERENCE_TOOL
 
-show_matches_headless  the start gesture starts the show; frames from three slots of the
-                       schedule and from the hidden show (F1, then Escape) have the digests the
-                       headless PC gives the frames of the same number
-escape_ends_show       the song is heard (non-silent samples); Escape ends the show, the page
-                       shows the three console lines and can run the intro again
+show_matches_headless  the start gesture starts the show; every frame through three slots of
+                       the schedule and a visit to the hidden show (F1, then Escape) has the
+                       digest the headless PC gives the frame of the same number
+escape_ends_show       the song plays (non-silent samples, and its first second is the desktop
+                       player's, sample for sample); Escape ends the show, the page shows the
+                       three console lines and can run the intro again
 no_audio               a browser without Web Audio shows exactly the one line of a PC without
                        the card, and nothing else happens
+audio_never_starts     so does a browser whose audio output never starts running
+picture_at_4_3         the picture fills the largest 4:3 area of the page, at a whole multiple
+                       of 320 x 200; a double click and Alt+Enter toggle full screen
+keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
+                       as the PC's strokes; Ctrl-C ends the show as Escape does
+missing_module         a site without the intro's module says so on the page and starts nothing
 """
 
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
@@ -26,6 +36,14 @@ NO_CARD_LINE = 'Adlib not detected, exiting...'
 SLOT_FRAMES = 1024
 # Well above the few units of rounding noise a silent chip would give.
 AUDIBLE_PEAK = 1000
+# The audio thread digests the song's first second, at the chip's rate of 49716 Hz.
+MUSIC_DIGEST_FRAMES = 49716
+# Scripts that run before the page's own, for the cases that take something from the browser.
+PAGE_SCRIPTS = {
+    'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
+                'delete window.AudioWorkletNode;',
+    'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
+}
 
 
 def fail(message):
@@ -94,14 +112,17 @@ def show_matches_headless(driver, url, tool):
         hidden_to + 1: 'the first frame back in the main show',
         in_main(SLOT_FRAMES + 100): 'slot 1', in_main(2 * SLOT_FRAMES + 10): 'slot 2',
     }
-    wait_for_frames(driver, max(samples) + 1)
-    page = {n: driver.execute_script('return introHook.frameDigest(arguments[0])', n)
-            for n in samples}
-    expected = reference_digests(tool, keys, sorted(samples))
-    wrong = ['frame %d (%s): page %s, headless %s' % (n, what, page[n], expected.get(n))
-             for n, what in sorted(samples.items()) if page[n] != expected.get(n)]
+    # Every frame up to the last sample is compared; the samples name the places that matter.
+    count = max(samples) + 1
+    wait_for_frames(driver, count)
+    page = driver.execute_script(
+        'return Array.from({length: arguments[0]}, (_, n) => introHook.frameDigest(n))', count)
+    expected = reference_digests(tool, keys, range(count))
+    wrong = ['frame %d (%s): page %s, headless %s'
+             % (n, samples.get(n, 'between the samples'), page[n], expected.get(n))
+             for n in range(count) if page[n] != expected.get(n)]
     if wrong:
-        fail('frames differ from the headless PC:\n  ' + '\n  '.join(wrong))
+        fail('%d frames differ from the headless PC:\n  ' % len(wrong) + '\n  '.join(wrong[:20]))
     check_no_console_errors(driver)
 
 
@@ -109,6 +130,14 @@ def escape_ends_show(driver, url, tool):
     browser.start_intro(driver, url)
     wait_for_frames(driver, 1)
     browser.wait_for(driver, 'introHook.audioPeak > %d' % AUDIBLE_PEAK, 'the song to be heard')
+    browser.wait_for(driver, 'introHook.musicDigest !== null', "the song's first second")
+    played = driver.execute_script('return introHook.musicDigest')
+    output = subprocess.run([tool, '--music', str(MUSIC_DIGEST_FRAMES)], check=True,
+                            capture_output=True, text=True, timeout=browser.DEADLINE_S).stdout
+    expected = output.split()[2]
+    if played != expected:
+        fail("the song's first second differs from the desktop player's: %s, not %s"
+             % (played, expected))
     press(driver, Keys.ESCAPE)
     browser.wait_for(driver, "introHook.state === 'ended'", 'the intro to end')
     text = driver.execute_script("return document.getElementById('console').textContent")
@@ -135,11 +164,84 @@ def no_audio(driver, url, tool):
         fail('frames were presented without a card')
 
 
+def picture_at_4_3(driver, url, tool):
+    driver.set_window_size(1000, 700)
+    browser.start_intro(driver, url)
+    wait_for_frames(driver, 1)
+    browser.wait_for(driver, 'introHook.drawnFrames > 0', 'a frame on the canvas')
+    geometry = """
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        return {page_w: innerWidth, page_h: innerHeight, left: box.left, top: box.top,
+                w: box.width, h: box.height, store_w: canvas.width, store_h: canvas.height,
+                ratio: devicePixelRatio, full: document.fullscreenElement !== null};"""
+    g = driver.execute_script(geometry)
+    w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
+    if abs(g['w'] - w) > 1 or abs(g['h'] - h) > 1:
+        fail('the picture is %.1f x %.1f on a %d x %d page, not %.1f x %.1f'
+             % (g['w'], g['h'], g['page_w'], g['page_h'], w, h))
+    if abs(g['left'] - (g['page_w'] - w) / 2) > 1 or abs(g['top'] - (g['page_h'] - h) / 2) > 1:
+        fail('the picture is not centred: %s' % g)
+    scale_w, scale_h = int(w * g['ratio'] // 320), int(h * g['ratio'] // 200)
+    if (g['store_w'], g['store_h']) != (320 * scale_w, 200 * scale_h):
+        fail('the canvas holds %d x %d, not %d x %d' % (g['store_w'], g['store_h'],
+                                                       320 * scale_w, 200 * scale_h))
+    ActionChains(driver).double_click(driver.find_element('id', 'screen')).perform()
+    browser.wait_for(driver, 'document.fullscreenElement !== null', 'full screen')
+    ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+    browser.wait_for(driver, 'document.fullscreenElement === null', 'the end of full screen')
+    if key_log(driver):
+        fail('the full-screen keys reached the PC: %s' % key_log(driver))
+    check_no_console_errors(driver)
+
+
+def keys_reach_the_pc(driver, url, tool):
+    browser.start_intro(driver, url)
+    wait_for_frames(driver, 1)
+    press(driver, 'x Q')
+    press(driver, Keys.ARROW_UP)
+    wait_for_keys(driver, 4)
+    strokes = [(k['ascii'], k['scan']) for k in key_log(driver)]
+    if strokes != [(ord('x'), 0), (32, 0x39), (ord('Q'), 0), (0, 0x48)]:
+        fail('the strokes were %s' % strokes)
+    if driver.execute_script('return introHook.state') != 'running':
+        fail('a key other than Escape ended the show')
+    ActionChains(driver).key_down(Keys.CONTROL).send_keys('c').key_up(Keys.CONTROL).perform()
+    browser.wait_for(driver, "introHook.state === 'ended'", 'Ctrl-C to end the intro')
+    text = driver.execute_script("return document.getElementById('console').textContent")
+    if text != CONSOLE_LINES:
+        fail('the console shows %r' % text)
+    check_no_console_errors(driver)
+
+
+def missing_module(driver, url, tool):
+    driver.get(url)
+    browser.wait_for(driver, "window.introHook && introHook.state === 'failed'", 'the page to give up')
+    driver.find_element('tag name', 'body').click()
+    shown = driver.find_element('tag name', 'body').text
+    if not shown.startswith('The intro could not be loaded: intro.wasm'):
+        fail('the page shows %r' % shown)
+    if frames_presented(driver) != 0:
+        fail('frames were presented without the module')
+
+
 CASES = {'show_matches_headless': show_matches_headless, 'escape_ends_show': escape_ends_show,
-         'no_audio': no_audio}
+         'no_audio': no_audio, 'audio_never_starts': no_audio, 'picture_at_4_3': picture_at_4_3,
+         'keys_reach_the_pc': keys_reach_the_pc, 'missing_module': missing_module}
+
+
+def run(case, site_dir, tool):
+    with browser.served(site_dir) as url, browser.chromium(PAGE_SCRIPTS.get(case)) as driver:
+        CASES[case](driver, url, tool)
+
 
 if __name__ == '__main__':
     case, site_dir, tool = sys.argv[1:4]
-    with browser.served(site_dir) as url, browser.chromium(remove_audio=case == 'no_audio') as driver:
-        CASES[case](driver, url, tool)
+    if case == 'missing_module':
+        with tempfile.TemporaryDirectory() as broken_site:
+            shutil.copytree(site_dir, broken_site, dirs_exist_ok=True)
+            os.remove(os.path.join(broken_site, 'intro.wasm'))
+            run(case, broken_site, tool)
+    else:
+        run(case, site_dir, tool)
     print('ok: ' + case)

@@ -1,12 +1,12 @@
-// The frames the web page should have shown, from the headless PC: runs the intro with the key
-// strokes the page took, each at the frame count the page had presented when it took it, and
-// prints the digest of each frame asked for.
+// What the web page should have shown and played, from the headless PC and the desktop's
+// music player.
 //
 //   web_reference_digests KEYS FRAMES
-//     KEYS    frame:ascii:scan,...  (or "-" for none)
-//     FRAMES  n,...
-//
-// Prints "frame N DIGEST" per frame asked for.
+//     runs the intro with the key strokes the page took (KEYS: frame:ascii:scan,... or "-"),
+//     each at the frame count the page had presented when it took it, and prints
+//     "frame N DIGEST" for each frame asked for (FRAMES: n,...)
+//   web_reference_digests --music FRAMES
+//     renders the song's first FRAMES stereo frames and prints "music FRAMES DIGEST"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "app/lifecycle.h"
-#include "platform/frame_digest.h"
+#include "assets/assets.h"
+#include "platform/digests.h"
 #include "platform/headless/headless.h"
+#include "platform/hsc_music.h"
 
 namespace {
 
@@ -40,13 +42,33 @@ unsigned long number(const std::string& text) {
     return value;
 }
 
+int print_music_digest(std::uint64_t frames) {
+    HscMusic music;
+    if (!music.load(compiled_music_module, music_module_bytes)) return 1;
+    std::vector<std::int16_t> block(1000 * HscMusic::channels);
+    std::uint64_t digest = digest_start;
+    for (std::uint64_t done = 0; done < frames;) {
+        const std::size_t now =
+            static_cast<std::size_t>(std::min<std::uint64_t>(1000, frames - done));
+        music.render(block.data(), now);
+        digest = digest_samples(digest, block.data(), now * HscMusic::channels);
+        done += now;
+    }
+    std::printf("music %llu %s\n", static_cast<unsigned long long>(frames),
+                digest_hex(digest).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: web_reference_digests frame:ascii:scan,...|- n,...\n");
+        std::fprintf(stderr,
+                     "usage: web_reference_digests frame:ascii:scan,...|- n,...\n"
+                     "       web_reference_digests --music FRAMES\n");
         return 2;
     }
+    if (std::string(argv[1]) == "--music") return print_music_digest(number(argv[2]));
     headless::reset();
     if (std::string(argv[1]) != "-") {
         for (const std::string& key : split(argv[1], ',')) {
@@ -69,7 +91,7 @@ int main(int argc, char** argv) {
     headless::on_present([&wanted](const headless::PresentedFrame& frame) {
         if (wanted.count(frame.index) == 0) return;
         const std::uint64_t digest = frame_digest(frame.pixels, 64000, *frame.palette);
-        std::printf("frame %u %s\n", frame.index, frame_digest_hex(digest).c_str());
+        std::printf("frame %u %s\n", frame.index, digest_hex(digest).c_str());
     });
     intro_main(Console::quiet);
     return 0;

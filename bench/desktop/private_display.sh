@@ -1,0 +1,19 @@
+# Sourced by the desktop measurements: a scratch folder in $work and a private 1920 x 1080
+# Xvfb as $DISPLAY, both gone at exit together with the intro started as $intro_pid.
+work=$(mktemp -d)
+xvfb_pid=
+intro_pid=
+cleanup() {
+    [ -n "$intro_pid" ] && kill -KILL "$intro_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+until [ -s "$work/display" ]; do  # written once the server takes connections
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
+done
+export DISPLAY=":$(cat "$work/display")"
