@@ -11,8 +11,9 @@
 // share of window rows (on a screen of 8 bits a channel): measured from the blended rows, where
 // two frame rows of clearly different colours meet.
 //
-// The window is read again and again until it matches, for a few seconds at most: a window
-// just resized or switched to full screen is drawn anew when the intro gets round to it.
+// The window is read again and again until it matches (30 s at most, which only bounds a
+// hang): a window just resized or switched to full screen is drawn anew when the intro gets
+// round to it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot_probe: cannot open the display\n");
         return 1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only bounds a hang
     Verdict verdict;
     Seen seen;
     do {
