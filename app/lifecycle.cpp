@@ -32,7 +32,8 @@ int intro_main(Console console) {
         say("Adlib detected and used.\n");
         adlib_present = 1;
     } else {
-        say("Adlib not detected, exiting...\n");
+        say(adlib_not_detected_line);
+        say("\n");
         adlib_present = 0;
     }
     pause_after_detection();

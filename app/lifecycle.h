@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// What the program says, and then does, when there is no card.
+constexpr const char* adlib_not_detected_line = "Adlib not detected, exiting...";
+
 extern std::int16_t adlib_present;
 extern const std::uint8_t* music_module;
 

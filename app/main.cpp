@@ -1,16 +1,47 @@
+// The desktop program: the launcher's options around the intro's own life, which takes none.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/lifecycle.h"
+#include "app/program_info.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/launch_options.h"
 
-int main() {
-    sdl_pc::DisplaySettings settings;
+namespace {
+constexpr int exit_bad_options = 2;
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    LaunchOptions options;
     std::string error;
-    if (!sdl_pc::apply_display_environment(settings, error)) {
-        std::fprintf(stderr, "intro: %s\n", error.c_str());
-        return 2;
+    if (!parse_launch_options(args, options, error)) {
+        std::fprintf(stderr, "%s: %s\n%s", program_name, error.c_str(),
+                     launch_usage(program_name).c_str());
+        return exit_bad_options;
     }
+    if (options.show_help) {
+        std::fputs(launch_usage(program_name).c_str(), stdout);
+        return 0;
+    }
+    if (options.show_version) {
+        std::printf("%s %s\n", program_name, program_version);
+        return 0;
+    }
+    // The environment's display settings (for tests), and the options over them.
+    sdl_pc::DisplaySettings settings;
+    if (!sdl_pc::apply_display_environment(settings, error)) {
+        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+        return exit_bad_options;
+    }
+    if (options.scaling) settings.scaling = *options.scaling;
+    if (options.renderer) settings.renderer = *options.renderer;
     sdl_pc::set_display_settings(settings);
-    return sdl_pc::run_desktop([] { return intro_main(); });
+    sdl_pc::set_launch_options(options);
+
+    const int status = sdl_pc::run_desktop([] { return intro_main(); });
+    // Started from a menu, nobody reads standard output.
+    if (options.message_box) sdl_pc::show_why_it_ended();
+    return status;
 }

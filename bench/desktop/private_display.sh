@@ -1,6 +1,7 @@
 # Sourced by the desktop measurements: a scratch folder in $work and a private 1920 x 1080
 # Xvfb as $DISPLAY, both gone at exit together with the intro started as $intro_pid.
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config"  # the window measured is the default one, not a remembered one
 xvfb_pid=
 intro_pid=
 cleanup() {

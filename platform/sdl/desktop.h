@@ -8,6 +8,8 @@
 
 #include "platform/sdl/picture_scaler.h"
 
+struct LaunchOptions;
+
 namespace sdl_pc {
 
 // How frames reach the window: scaled on the processor into the window surface, or as a
@@ -33,6 +35,8 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error);
 
 // Used by every window opened from now on.
 void set_display_settings(const DisplaySettings& settings);
+// The rest of the command line: the window's size and full screen, silence.
+void set_launch_options(const LaunchOptions& options);
 
 // Runs `program` on a thread of its own, so that nothing the window does (a slow present, a
 // window manager, a monitor slower than 70 Hz) can slow the show's retrace clock. The calling
@@ -40,5 +44,9 @@ void set_display_settings(const DisplaySettings& settings);
 // the window and the audio output, handles the events and presents the newest frame. Returns
 // the program's exit status, or 1 when the window could not show the picture.
 int run_desktop(int (*program)());
+
+// When the program ended at once for want of a sound output, says so in a message box too,
+// for a program started from the desktop's menu; returns once the box is closed.
+void show_why_it_ended();
 
 }  // namespace sdl_pc

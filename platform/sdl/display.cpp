@@ -271,7 +271,7 @@ bool open_window() {
     }
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const PixelRect size = default_window_size(usable.w, usable.h);
+    const WindowSize size = initial_window_size(usable.w, usable.h);
     display.window = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!display.window) {
@@ -295,10 +295,12 @@ bool open_window() {
     }
     frames.reset();
     display.redraw_due = false;
+    window_created(display.window);
     return true;
 }
 
 void close_window() {
+    window_closing(display.window);
     display.presenter.reset();
     SDL_DestroyWindow(display.window);
     display.window = nullptr;
@@ -331,6 +333,8 @@ void handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: request_break(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            note_window_resized(display.window);
+            [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             if (display.presenter) display.presenter->window_changed();
             display.redraw_due = true;
@@ -340,10 +344,10 @@ void handle_window_event(const SDL_WindowEvent& event) {
 }
 
 void toggle_full_screen() {
-    if (!display.window) return;
-    const bool full = (SDL_GetWindowFlags(display.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(display.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (display.window) toggle_full_screen(display.window);
 }
+
+const PublishedFrame* frame_on_screen() { return display.presenter ? frames.last_taken() : nullptr; }
 
 void present_newest_frame() {
     if (!display.presenter) return;
@@ -385,6 +389,7 @@ void display_frame_complete() {
     frames.publish(video_memory, dac_palette());
     if (show_has_own_thread()) {
         wake_main_thread();
+        hold_show_while_paused();
     } else {
         present_newest_frame();
     }

@@ -19,8 +19,18 @@ bool is_break_key(SDL_Keycode key, std::uint16_t modifiers) {
     return (modifiers & KMOD_CTRL) != 0 && (key == SDLK_c || key == SDLK_PAUSE);
 }
 
-bool is_full_screen_toggle(SDL_Keycode key, std::uint16_t modifiers) {
-    return (modifiers & KMOD_ALT) != 0 && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
+std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers) {
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) return DesktopCommand::full_screen;
+    if (key == SDLK_PRINTSCREEN || (ctrl && key == SDLK_s)) return DesktopCommand::screenshot;
+    if (key == SDLK_PAUSE && !ctrl) return DesktopCommand::pause;
+    if (key == SDLK_VOLUMEUP || (ctrl && key == SDLK_UP)) return DesktopCommand::volume_up;
+    if (key == SDLK_VOLUMEDOWN || (ctrl && key == SDLK_DOWN)) return DesktopCommand::volume_down;
+    if (key == SDLK_AUDIOMUTE || key == SDLK_MUTE || (ctrl && key == SDLK_m)) {
+        return DesktopCommand::mute;
+    }
+    return std::nullopt;
 }
 
 }  // namespace sdl_pc

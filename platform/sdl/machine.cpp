@@ -24,6 +24,7 @@ std::mutex key_buffer_mutex;  // the main thread pushes, the show's thread reads
 KeyboardBuffer key_buffer;
 // Set by the signal handler on whichever thread the signal lands; lock-free, so safe there.
 std::atomic<bool> break_signalled{false};
+LaunchOptions options_given;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The retrace clock counts VGA dots from one fixed moment, so however the sleeps fall, a frame
@@ -57,8 +58,11 @@ void handle_key_down(const SDL_KeyboardEvent& event) {
     const std::uint16_t modifiers = event.keysym.mod;
     if (is_break_key(key, modifiers)) {
         request_break();
-    } else if (is_full_screen_toggle(key, modifiers)) {
-        if (!event.repeat) toggle_full_screen();
+    } else if (const auto command = desktop_command_for_key(key, modifiers)) {
+        // A held key repeats only the volume steps.
+        const bool repeats = *command == DesktopCommand::volume_up ||
+                             *command == DesktopCommand::volume_down;
+        if (!event.repeat || repeats) run_desktop_command(*command);
     } else if (const auto stroke = stroke_for_key(event.keysym.scancode)) {
         push_key_stroke(*stroke);
     }
@@ -90,15 +94,28 @@ void quit_sdl_when_idle() {
 }
 
 const DacPalette& dac_palette() { return dac.entries; }
+void set_launch_options(const LaunchOptions& options) { options_given = options; }
+const LaunchOptions& launch_options() { return options_given; }
 
 void push_key_stroke(KeyStroke stroke) {
+    {
+        const std::lock_guard lock(key_buffer_mutex);
+        key_buffer.push(stroke);  // a full buffer drops the stroke, as the BIOS did
+    }
+    wake_paused_show();
+}
+
+bool key_stroke_waiting() {
     const std::lock_guard lock(key_buffer_mutex);
-    key_buffer.push(stroke);  // a full buffer drops the stroke, as the BIOS did
+    return key_buffer.available();
 }
 
 void request_break() {
-    const std::lock_guard lock(key_buffer_mutex);
-    key_buffer.latch_escape();
+    {
+        const std::lock_guard lock(key_buffer_mutex);
+        key_buffer.latch_escape();
+    }
+    wake_paused_show();
 }
 
 void pump_events() {
@@ -111,10 +128,12 @@ void pump_events() {
             case SDL_WINDOWEVENT: handle_window_event(event.window); break;
             case SDL_KEYDOWN: handle_key_down(event.key); break;
             case SDL_TEXTINPUT: handle_text_input(event.text); break;
+            case SDL_MOUSEMOTION: note_pointer_moved(); break;
             case SDL_AUDIODEVICEREMOVED: handle_audio_device_event(event.adevice); break;
             default: break;
         }
     }
+    hide_resting_pointer();
 }
 
 void restart_retrace_clock() {

@@ -6,12 +6,14 @@
 // stalls or disappears (a USB headset pulled out) leaves the show running.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
@@ -29,12 +31,29 @@ constexpr auto stalled_after = std::chrono::milliseconds(400);
 SDL_AudioDeviceID audio_device = 0;
 std::unique_ptr<HscMusic> music;  // owned by the callback while the output runs
 std::atomic<Clock::rep> last_callback_ticks{0};
+std::string failure;
+
+constexpr int full_volume_tenths = 10;
+std::atomic<bool> music_paused{false};
+std::atomic<bool> music_muted{false};
+std::atomic<int> volume_tenths{full_volume_tenths};
+
+// Scaling toward zero can only make a sample smaller, so a quieter song never clips.
+void apply_volume(std::int16_t* samples, std::size_t count) {
+    const int tenths = music_muted.load(std::memory_order_relaxed) ? 0 : volume_tenths.load();
+    if (tenths == full_volume_tenths) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        samples[i] = static_cast<std::int16_t>(samples[i] * tenths / full_volume_tenths);
+    }
+}
 
 void render_audio(void*, Uint8* stream, int bytes) {
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     const auto frames = static_cast<std::size_t>(bytes) / (HscMusic::channels * sizeof(std::int16_t));
-    if (music) {
-        music->render(reinterpret_cast<std::int16_t*>(stream), frames);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    if (music && !music_paused.load(std::memory_order_relaxed)) {
+        music->render(samples, frames);
+        apply_volume(samples, frames * HscMusic::channels);
     } else {
         std::memset(stream, 0, static_cast<std::size_t>(bytes));
     }
@@ -75,14 +94,39 @@ void handle_audio_device_event(const SDL_AudioDeviceEvent& event) {
         std::fprintf(stderr, "intro: the audio output was lost; the show goes on without it\n");
     }
 }
+const std::string& audio_failure() {
+    return failure;
+}
+
+void pause_music(bool paused) {
+    // Under the lock, so that no callback is half way through a buffer when the song stops.
+    if (audio_open()) SDL_LockAudioDevice(audio_device);
+    music_paused = paused;
+    if (audio_open()) SDL_UnlockAudioDevice(audio_device);
+}
+
+int change_music_volume(int tenths_step) {
+    const int tenths = std::clamp(volume_tenths.load() + tenths_step, 0, full_volume_tenths);
+    volume_tenths = tenths;
+    music_muted = false;
+    return tenths;
+}
+
+bool toggle_music_mute() {
+    music_muted = !music_muted.load();
+    return music_muted;
+}
 
 namespace {
 
 bool detect_on_main_thread() {
     prepare_sdl();
     if (audio_open()) return true;
+    // Asked for silence: a card that plays nothing, and no sound output is opened at all.
+    if (launch_options().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "intro: no audio output: %s\n", SDL_GetError());
+        failure = std::string("no audio output: ") + SDL_GetError();
+        std::fprintf(stderr, "intro: %s\n", failure.c_str());
         quit_sdl_when_idle();
         return false;
     }
@@ -96,7 +140,8 @@ bool detect_on_main_thread() {
     // No changes allowed: SDL converts the chip's 49716 Hz stereo to whatever the output takes.
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (audio_device == 0) {
-        std::fprintf(stderr, "intro: the audio output cannot be opened: %s\n", SDL_GetError());
+        failure = std::string("the audio output cannot be opened: ") + SDL_GetError();
+        std::fprintf(stderr, "intro: %s\n", failure.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();
         return false;

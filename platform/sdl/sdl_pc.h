@@ -12,9 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/launch_options.h"
 #include "platform/vga_dac.h"
+
+struct PublishedFrame;
 
 namespace sdl_pc {
 
@@ -31,9 +36,13 @@ void run_on_main_thread(const std::function<void()>& work);
 void wake_main_thread();
 bool show_has_own_thread();
 
+// What the command line asked of the desktop (see set_launch_options).
+const LaunchOptions& launch_options();
+
 // --- machine.cpp ---
 // The BIOS buffer, shared by the main thread's key events and the show's reads.
 void push_key_stroke(KeyStroke stroke);
+bool key_stroke_waiting();
 // Window close, Ctrl-C, Ctrl-Break or a signal: every show loop sees Escape from now on.
 void request_break();
 // Drains SDL's event queue into the keyboard buffer, the window and the audio output.
@@ -50,6 +59,8 @@ void handle_window_event(const SDL_WindowEvent& event);
 void toggle_full_screen();
 // Shows the newest frame the show has published, if it is not on the screen yet.
 void present_newest_frame();
+// The frame the window shows now, or nullptr before the first.
+const PublishedFrame* frame_on_screen();
 // The window could not show the picture (no surface to draw into): the show was ended.
 bool display_failed();
 
@@ -59,10 +70,39 @@ bool display_failed();
 std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
 // Ctrl-C and Ctrl-Break.
 bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
-bool is_full_screen_toggle(SDL_Keycode key, std::uint16_t modifiers);
+// The desktop's own keys (full screen, screenshot, pause, volume); none reaches the show.
+enum class DesktopCommand { full_screen, screenshot, pause, volume_up, volume_down, mute };
+std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers);
+
+// --- desktop_keys.cpp: what those keys do (main thread, but for the show's pause) ---
+void run_desktop_command(DesktopCommand command);
+// The show's thread, after each frame it published: while the show is paused, waits there
+// until Pause comes again, or a key for the show or a break does.
+void hold_show_while_paused();
+// A key stroke or a break came: a paused show goes on to read it.
+void wake_paused_show();
+// Mouse motion shows the pointer; it hides again once the mouse rests.
+void note_pointer_moved();
+void hide_resting_pointer();
+
+// --- window_state.cpp: the window's size and full screen, remembered between runs ---
+// The size to open the window with, given the desktop's usable area.
+WindowSize initial_window_size(int usable_width, int usable_height);
+// Just after the window is created, and just before it is destroyed.
+void window_created(SDL_Window* window);
+void window_closing(SDL_Window* window);
+void note_window_resized(SDL_Window* window);
+void toggle_full_screen(SDL_Window* window);
 
 // --- music_player.cpp ---
 bool audio_open();
 void handle_audio_device_event(const SDL_AudioDeviceEvent& event);
+// A paused player renders silence and its song stands still until it is resumed.
+void pause_music(bool paused);
+// The music's level in tenths, 0 to 10 (never above the chip's own level); mute keeps it.
+int change_music_volume(int tenths_step);
+bool toggle_music_mute();
+// Why detection found no card, for a message box; empty when it found one.
+const std::string& audio_failure();
 
 }  // namespace sdl_pc

@@ -17,6 +17,9 @@ shift 2
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp"
 
 work=$(mktemp -d)
+# The intro remembers its window in the user's configuration folder: each test has its own,
+# so that no test sees what another left there, nor touches the user's.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=
 intro_pid=
 hang_limit_s=30
@@ -82,10 +85,12 @@ start_xvfb() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
-# Starts the intro in the background; extra environment may be given as NAME=VALUE arguments.
+# Starts the intro in the background; extra environment may be given as NAME=VALUE arguments,
+# the intro's own arguments in the array intro_args.
+intro_args=()
 start_intro() {
     env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$@" \
-        "$intro" >"$work/stdout" 2>"$work/stderr" &
+        "$intro" "${intro_args[@]}" >"$work/stdout" 2>"$work/stderr" &
     intro_pid=$!
 }
 

@@ -33,12 +33,43 @@ TEST(SdlKeyStrokes, TypedKeysComeAsTextNotAsKeyEvents) {
     EXPECT_EQ(stroke_for_typed_character(' '), (KeyStroke{' ', 0x39}));
 }
 
-TEST(SdlKeyStrokes, BreakAndFullScreenNeedTheirModifier) {
+TEST(SdlKeyStrokes, BreakNeedsControl) {
     EXPECT_TRUE(sdl_pc::is_break_key(SDLK_c, KMOD_LCTRL));
     EXPECT_TRUE(sdl_pc::is_break_key(SDLK_PAUSE, KMOD_RCTRL));
     EXPECT_FALSE(sdl_pc::is_break_key(SDLK_c, KMOD_NONE));
     EXPECT_FALSE(sdl_pc::is_break_key(SDLK_c, KMOD_LALT));
-    EXPECT_TRUE(sdl_pc::is_full_screen_toggle(SDLK_RETURN, KMOD_LALT));
-    EXPECT_TRUE(sdl_pc::is_full_screen_toggle(SDLK_KP_ENTER, KMOD_RALT));
-    EXPECT_FALSE(sdl_pc::is_full_screen_toggle(SDLK_RETURN, KMOD_NONE));
+    EXPECT_FALSE(sdl_pc::is_break_key(SDLK_PAUSE, KMOD_NONE));
+}
+
+TEST(SdlKeyStrokes, DesktopKeysAreTheirChordsOnly) {
+    using sdl_pc::DesktopCommand;
+    struct Case {
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        std::optional<DesktopCommand> command;
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, KMOD_LALT, DesktopCommand::full_screen},
+        {SDLK_KP_ENTER, KMOD_RALT, DesktopCommand::full_screen},
+        {SDLK_RETURN, KMOD_NONE, std::nullopt},
+        {SDLK_PRINTSCREEN, KMOD_NONE, DesktopCommand::screenshot},
+        {SDLK_s, KMOD_LCTRL, DesktopCommand::screenshot},
+        {SDLK_s, KMOD_NONE, std::nullopt},
+        {SDLK_PAUSE, KMOD_NONE, DesktopCommand::pause},
+        {SDLK_PAUSE, KMOD_LCTRL, std::nullopt},  // Ctrl+Pause is Break
+        {SDLK_VOLUMEUP, KMOD_NONE, DesktopCommand::volume_up},
+        {SDLK_UP, KMOD_RCTRL, DesktopCommand::volume_up},
+        {SDLK_UP, KMOD_NONE, std::nullopt},
+        {SDLK_VOLUMEDOWN, KMOD_NONE, DesktopCommand::volume_down},
+        {SDLK_DOWN, KMOD_LCTRL, DesktopCommand::volume_down},
+        {SDLK_AUDIOMUTE, KMOD_NONE, DesktopCommand::mute},
+        {SDLK_m, KMOD_LCTRL, DesktopCommand::mute},
+        {SDLK_m, KMOD_NONE, std::nullopt},
+        {SDLK_F1, KMOD_NONE, std::nullopt},
+        {SDLK_ESCAPE, KMOD_NONE, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sdl_pc::desktop_command_for_key(c.key, c.modifiers), c.command)
+            << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+    }
 }

@@ -1,0 +1,122 @@
+// The keys of a desktop program around the show: screenshot, pause, the music's volume, and
+// the pointer that hides while the mouse rests. The show never sees any of it: its frame count,
+// its keyboard buffer and its music go on exactly as without them.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "app/program_info.h"
+#include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/sdl_pc.h"
+
+namespace sdl_pc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto pointer_rests_after = std::chrono::milliseconds(1500);
+constexpr int volume_step_tenths = 1;
+
+std::mutex pause_mutex;
+std::condition_variable pause_changed;
+bool pause_wanted = false;  // under pause_mutex
+
+// The pointer SDL shows over a new window counts as resting since long ago.
+bool pointer_shown = true;
+Clock::time_point pointer_moved_at;
+
+// The frame on the screen, numbered as the capture tool numbers frames: from 0, over both
+// shows, in the order they were presented.
+void save_frame_on_screen() {
+    present_newest_frame();  // a frame published just now is the one the user saw stop
+    const PublishedFrame* frame = frame_on_screen();
+    if (!frame) return;
+    const std::uint64_t index = frame->number - 1;
+    std::string error;
+    const std::string folder =
+        screenshot_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (const auto path = save_screenshot(folder, program_name, index, frame->pixels.data(),
+                                          frame->palette, error)) {
+        std::fprintf(stderr, "%s: frame %llu saved as %s\n", program_name,
+                     static_cast<unsigned long long>(index), path->c_str());
+    } else {
+        std::fprintf(stderr, "%s: the screenshot cannot be saved: %s\n", program_name,
+                     error.c_str());
+    }
+}
+
+void toggle_pause() {
+    {
+        const std::lock_guard lock(pause_mutex);
+        pause_wanted = !pause_wanted;
+    }
+    pause_changed.notify_all();
+}
+
+}  // namespace
+
+void run_desktop_command(DesktopCommand command) {
+    switch (command) {
+        case DesktopCommand::full_screen:
+            toggle_full_screen();
+            break;
+        case DesktopCommand::screenshot:
+            save_frame_on_screen();
+            break;
+        case DesktopCommand::pause:
+            toggle_pause();
+            break;
+        case DesktopCommand::volume_up:
+        case DesktopCommand::volume_down: {
+            const int step =
+                command == DesktopCommand::volume_up ? volume_step_tenths : -volume_step_tenths;
+            const int tenths = change_music_volume(step);
+            std::fprintf(stderr, "%s: music volume %d%%\n", program_name, tenths * 10);
+            break;
+        }
+        case DesktopCommand::mute:
+            std::fprintf(stderr, "%s: music %s\n", program_name,
+                         toggle_music_mute() ? "muted" : "on");
+            break;
+    }
+}
+
+// The show stands on the frame it has just published and the music on its tick. A key for
+// the show (Escape, F1) or a break ends the pause too, and then reaches the show as usual.
+void hold_show_while_paused() {
+    std::unique_lock lock(pause_mutex);
+    if (!pause_wanted) return;
+    pause_music(true);
+    std::fprintf(stderr, "%s: paused; Pause again goes on\n", program_name);
+    pause_changed.wait(lock, [] { return !pause_wanted || key_stroke_waiting(); });
+    pause_wanted = false;
+    lock.unlock();
+    // The next frame follows one refresh after the pause, as if the show had never stopped.
+    restart_retrace_clock();
+    pause_music(false);
+}
+
+void wake_paused_show() {
+    // Taking the lock orders this after a waiter's look at the buffer, so the wake is not lost.
+    { const std::lock_guard lock(pause_mutex); }
+    pause_changed.notify_all();
+}
+
+void note_pointer_moved() {
+    if (!display_open()) return;
+    pointer_moved_at = Clock::now();
+    if (!pointer_shown) SDL_ShowCursor(SDL_ENABLE);
+    pointer_shown = true;
+}
+
+void hide_resting_pointer() {
+    if (!display_open()) return;  // the pointer is SDL's only over its window
+    if (pointer_shown && Clock::now() - pointer_moved_at > pointer_rests_after) {
+        SDL_ShowCursor(SDL_DISABLE);
+        pointer_shown = false;
+    }
+}
+
+}  // namespace sdl_pc

@@ -1,0 +1,189 @@
+#include "platform/sdl/launch_options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+std::optional<int> parse_count(std::string_view text, int smallest, int largest) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (problem != std::errc() || stop != end || text.empty() || text[0] == '+')
+        return std::nullopt;
+    if (value < smallest || value > largest) return std::nullopt;
+    return value;
+}
+
+enum OptionId {
+    help = 'h',
+    version = 'V',
+    full_screen = 256,
+    window_size,
+    scale,
+    scaling,
+    renderer,
+    no_sound,
+    message_box
+};
+
+constexpr option long_options[] = {
+    {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},
+    {"fullscreen", no_argument, nullptr, full_screen},
+    {"window-size", required_argument, nullptr, window_size},
+    {"scale", required_argument, nullptr, scale},
+    {"scaling", required_argument, nullptr, scaling},
+    {"renderer", required_argument, nullptr, renderer},
+    {"no-sound", no_argument, nullptr, no_sound},
+    {"message-box", no_argument, nullptr, message_box},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool apply_option(int id, const std::string& value, LaunchOptions& options, bool& size_given,
+                  std::string& error) {
+    if (id == help) {
+        options.show_help = true;
+    } else if (id == version) {
+        options.show_version = true;
+    } else if (id == full_screen) {
+        options.full_screen = true;
+    } else if (id == no_sound) {
+        options.no_sound = true;
+    } else if (id == message_box) {
+        options.message_box = true;
+    } else if (id == scaling) {
+        options.scaling = sdl_pc::scaling_named(value);
+        if (!options.scaling) {
+            error = "--scaling: '" + value + "' is not sharp, nearest or integer";
+            return false;
+        }
+    } else if (id == renderer) {
+        options.renderer = sdl_pc::renderer_named(value);
+        if (!options.renderer) {
+            error = "--renderer: '" + value + "' is not auto, surface or gpu";
+            return false;
+        }
+    } else {
+        if (size_given) {
+            error = "--window-size and --scale both set the window's size; give one of them once";
+            return false;
+        }
+        size_given = true;
+        if (id == window_size) {
+            options.window_size = parse_window_size(value);
+            if (!options.window_size) {
+                error = "--window-size: '" + value + "' is not WIDTHxHEIGHT from " +
+                        std::to_string(smallest_window.width) + "x" +
+                        std::to_string(smallest_window.height) + " to " +
+                        std::to_string(largest_window.width) + "x" +
+                        std::to_string(largest_window.height);
+                return false;
+            }
+        } else {
+            const auto scale = parse_count(value, 1, largest_scale);
+            if (!scale) {
+                error = "--scale: '" + value + "' is not a whole number from 1 to " +
+                        std::to_string(largest_scale);
+                return false;
+            }
+            options.window_size =
+                WindowSize{smallest_window.width * *scale, smallest_window.height * *scale};
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<WindowSize> parse_window_size(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const std::string_view whole(text);
+    const auto width = parse_count(whole.substr(0, x), smallest_window.width, largest_window.width);
+    const auto height =
+        parse_count(whole.substr(x + 1), smallest_window.height, largest_window.height);
+    if (!width || !height) return std::nullopt;
+    return WindowSize{*width, *height};
+}
+
+bool parse_launch_options(const std::vector<std::string>& args, LaunchOptions& options,
+                          std::string& error) {
+    options = LaunchOptions{};
+    std::string program = "launcher";
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies(args);
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size()) - 1;
+
+    // getopt_long keeps its place in globals: optind 0 starts it afresh, opterr 0 leaves the
+    // messages to us, and '+' stops it reordering the arguments.
+    optind = 0;
+    opterr = 0;
+    bool size_given = false;
+    int id = 0;
+    while ((id = getopt_long(argc, argv.data(), "+:hV", long_options, nullptr)) != -1) {
+        const std::string seen = argv[optind - 1];
+        if (id == '?') {
+            if (!seen.starts_with("--")) {
+                error = "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+            } else if (optopt != 0) {
+                error = "option '" + seen.substr(0, seen.find('=')) + "' doesn't allow an argument";
+            } else {
+                error = "unrecognized option '" + seen + "'";
+            }
+            return false;
+        }
+        if (id == ':') {
+            error = "option '" + seen + "' requires an argument";
+            return false;
+        }
+        if (!apply_option(id, optarg ? optarg : "", options, size_given, error)) return false;
+    }
+    if (optind < argc) {
+        error = "unexpected argument '" + std::string(argv[optind]) + "'";
+        return false;
+    }
+    return true;
+}
+
+std::string launch_usage(const std::string& program) {
+    return "usage: " + program + R"( [options]
+
+Runs the intro in a window, with its AdLib music, until Escape. Without options it opens a
+window of the size it had when it was last closed (or one that fits the desktop), full screen
+if it was closed full screen.
+
+  --fullscreen         start full screen
+  --window-size WxH    open a window of W x H pixels (from 320x240 to 16384x16384)
+  --scale N            open a window of N x 320 by N x 240 pixels (N from 1 to 16)
+  --scaling MODE       how the picture fills the window: sharp (the default: as large as
+                       fits at 4:3, nearest-neighbour with the rows and columns spread
+                       evenly), nearest (the same, pixels as they fall) or integer (whole
+                       multiples of each pixel only, with black around)
+  --renderer NAME      how frames reach the window: auto (the default: the GPU where there
+                       is a real one), surface (scaled by the processor) or gpu
+  --no-sound           run the show in silence, without opening a sound output (without
+                       this option, no sound output means "Adlib not detected, exiting...")
+  --message-box        when there is no sound output, show that line in a message box too,
+                       for a start from the desktop's menu
+  -h, --help           print this text and exit
+  -V, --version        print the version and exit
+
+Keys in the window:
+  Escape               end the show (in the hidden show: back to the main show)
+  F1                   the hidden show
+  Alt+Enter            full screen and back
+  PrintScreen, Ctrl+S  save the frame on the screen as an indexed PNG in the pictures folder
+                       (the current folder when there is none); standard error says where
+  Pause                halt the show and the music; Pause again (or Escape, F1) goes on
+  Ctrl+Up, Ctrl+Down   music louder, quieter (also the keyboard's volume keys)
+  Ctrl+M               music off and on again (also the keyboard's mute key)
+
+Exit status: 0 after a normal end and without a sound output, 1 when the display cannot be
+opened, 2 for bad options.
+)";
+}

@@ -1,0 +1,114 @@
+#include "platform/sdl/screenshot_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "tools/capture/png_frame.h"
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string frame_file_name(const std::string& program, std::uint64_t frame_index, int copy) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(frame_index));
+    return program + "-frame-" + number + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
+}
+
+}  // namespace
+
+std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
+                                                     const std::string& home) {
+    std::istringstream lines(user_dirs_text);
+    std::string line;
+    std::optional<std::string> found;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(lines, line)) {
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+        const auto end = line.rfind('"');
+        if (end < start + key.size()) continue;
+        std::string value = line.substr(start + key.size(), end - start - key.size());
+        if (value.starts_with("$HOME")) {
+            value = home + value.substr(5);
+        } else if (!value.starts_with("/")) {
+            continue;  // the format allows nothing else
+        }
+        while (value.size() > 1 && value.back() == '/') value.pop_back();
+        found = value;
+    }
+    if (found && *found == home) return std::nullopt;  // the folder is "disabled"
+    return found;
+}
+
+std::string screenshot_folder(const char* xdg_config_home, const char* home) {
+    if (!home || home[0] != '/') return ".";
+    const std::string config = xdg_config_home && xdg_config_home[0] == '/'
+                                   ? std::string(xdg_config_home)
+                                   : std::string(home) + "/.config";
+    std::ifstream file(config + "/user-dirs.dirs");
+    if (!file) return ".";
+    std::ostringstream text;
+    text << file.rdbuf();
+    const auto pictures = pictures_dir_in_user_dirs(text.str(), home);
+    return pictures && is_folder(*pictures) ? *pictures : ".";
+}
+
+std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
+                                           std::uint64_t frame_index, const std::uint8_t* frame,
+                                           const DacPalette& dac, std::string& error) {
+    std::string temporary = folder + "/." + program + "-frame-XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        error = folder + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const mode_t mask = umask(0);  // mkstemp makes the file private; a picture is not
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (!file) close(descriptor);
+    bool written = file != nullptr && write_indexed_png(file, frame, dac, error);
+    if (file && std::fclose(file) != 0 && written) {
+        error = temporary + ": " + std::strerror(errno);
+        written = false;
+    }
+    std::optional<std::string> saved;
+    // link() never replaces a file, unlike rename(): a name taken meanwhile is simply skipped.
+    // Where there are no hard links (FAT), the name is claimed as an empty file first.
+    for (int copy = 1; written && !saved; ++copy) {
+        const std::string path = folder + "/" + frame_file_name(program, frame_index, copy);
+        if (link(temporary.c_str(), path.c_str()) == 0) {
+            saved = path;
+        } else if (errno == EPERM || errno == ENOTSUP) {
+            const int claimed = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (claimed >= 0) {
+                close(claimed);
+                if (std::rename(temporary.c_str(), path.c_str()) == 0) saved = path;
+            }
+            if (claimed >= 0 && !saved) {
+                error = path + ": " + std::strerror(errno);
+                break;
+            }
+            if (claimed < 0 && errno != EEXIST) {
+                error = path + ": " + std::strerror(errno);
+                break;
+            }
+        } else if (errno != EEXIST) {
+            error = path + ": " + std::strerror(errno);
+            break;
+        }
+    }
+    unlink(temporary.c_str());
+    return saved;
+}

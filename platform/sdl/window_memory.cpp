@@ -1,0 +1,119 @@
+#include "platform/sdl/window_memory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.find_last_of('/'));
+}
+
+// Every missing folder on the way, as mkdir -p.
+bool make_folders(const std::string& folder) {
+    struct stat info {};
+    if (folder.empty() || stat(folder.c_str(), &info) == 0) return true;
+    if (!make_folders(folder_of(folder))) return false;
+    return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+void report(const std::string& program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+}
+
+}  // namespace
+
+std::string remembered_window_path(const char* xdg_config_home, const char* home,
+                                   const std::string& program) {
+    std::string folder;
+    if (xdg_config_home && xdg_config_home[0] == '/') {
+        folder = xdg_config_home;
+    } else if (home && home[0] == '/') {
+        folder = std::string(home) + "/.config";
+    } else {
+        return "";
+    }
+    return folder + "/" + program + "/window";
+}
+
+std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
+                                                        std::string& error) {
+    std::optional<WindowSize> size;
+    std::optional<bool> full_screen;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const auto problem = [&](const std::string& what) {
+            error = "line " + std::to_string(number) + ": " + what;
+            return std::nullopt;
+        };
+        if (line.empty() || line[0] == '#') continue;
+        const auto space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (key == "window-size") {
+            if (size) return problem("window-size given twice");
+            size = parse_window_size(value);
+            if (!size) return problem("'" + value + "' is not a window size such as 960x720");
+        } else if (key == "fullscreen") {
+            if (full_screen) return problem("fullscreen given twice");
+            if (value != "yes" && value != "no") return problem("fullscreen is neither yes nor no");
+            full_screen = value == "yes";
+        } else {
+            return problem("'" + key + "' is not window-size or fullscreen");
+        }
+    }
+    if (!size || !full_screen) {
+        error = "window-size or fullscreen is missing";
+        return std::nullopt;
+    }
+    return RememberedWindow{*size, *full_screen};
+}
+
+std::string format_remembered_window(const RememberedWindow& window, const std::string& program) {
+    return "# " + program + " remembers its window here; delete the file to forget it\n" +
+           "window-size " + std::to_string(window.size.width) + "x" +
+           std::to_string(window.size.height) + "\n" + "fullscreen " +
+           (window.full_screen ? "yes" : "no") + "\n";
+}
+
+std::optional<RememberedWindow> load_remembered_window(const std::string& path,
+                                                       const std::string& program) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream file(path);
+    if (!file) {
+        if (errno != ENOENT) report(program, path + ": " + std::strerror(errno) + "; ignored");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    auto window = parse_remembered_window(text.str(), error);
+    if (!window) report(program, path + ": " + error + "; the file is ignored");
+    return window;
+}
+
+void save_remembered_window(const std::string& path, const RememberedWindow& window,
+                            const std::string& program) {
+    if (path.empty()) return;
+    const std::string temporary = path + ".new";
+    const std::string text = format_remembered_window(window, program);
+    bool saved = make_folders(folder_of(path));
+    if (saved) {
+        std::FILE* file = std::fopen(temporary.c_str(), "w");
+        saved = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        saved = (file != nullptr && std::fclose(file) == 0) && saved;
+        saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    if (!saved) {
+        const int reason = errno;
+        unlink(temporary.c_str());
+        report(program, path + ": the window cannot be remembered: " + std::strerror(reason));
+    }
+}

@@ -1,0 +1,39 @@
+// The window as it was when the program last ended, kept between runs in a small text file in
+// the user's configuration folder:
+//
+//   # tornpaper remembers its window here; delete the file to forget it
+//   window-size 960x720
+//   fullscreen no
+//
+// A file that cannot be read as this is reported and ignored, never fatal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/sdl/launch_options.h"
+
+struct RememberedWindow {
+    WindowSize size;  // the size in a window, also when it ended full screen
+    bool full_screen = false;
+    bool operator==(const RememberedWindow&) const = default;
+};
+
+// $XDG_CONFIG_HOME/PROGRAM/window, or $HOME/.config/PROGRAM/window when XDG_CONFIG_HOME is unset
+// or not an absolute path; empty when neither gives a place.
+std::string remembered_window_path(const char* xdg_config_home, const char* home,
+                                   const std::string& program);
+
+// The file's text; nullopt with the first problem, and its line, in `error`.
+std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
+                                                        std::string& error);
+std::string format_remembered_window(const RememberedWindow& window, const std::string& program);
+
+// Nothing, silently, when there is no file yet; nothing, with a line on standard error, when the
+// file is broken or cannot be read.
+std::optional<RememberedWindow> load_remembered_window(const std::string& path,
+                                                       const std::string& program);
+// Makes the folder when needed and replaces the file as a whole; a failure is reported on
+// standard error and otherwise ignored.
+void save_remembered_window(const std::string& path, const RememberedWindow& window,
+                            const std::string& program);

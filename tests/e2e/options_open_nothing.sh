@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# --help and --version print and end with status 0; a bad option prints the usage on standard
+# error and ends with status 2. None of them opens a window or the sound output.
+source "$(dirname "$0")/desktop_harness.sh"
+start_xvfb
+watch_root_windows
+# option | exit status | the stream that holds the text | a line of that text
+cases=(
+    "--help|0|stdout|^  --fullscreen "
+    "-h|0|stdout|^  PrintScreen, Ctrl\+S "
+    "--version|0|stdout|^[a-z]+ [0-9]+\.[0-9]+\.[0-9]+$"
+    "--bogus|2|stderr|unrecognized option '--bogus'"
+    "--scale=0|2|stderr|^  --window-size WxH "
+    "extra|2|stderr|unexpected argument 'extra'"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r option expected_status stream pattern <<<"$case"
+    fail_context=$option
+    intro_args=("$option")
+    rm -f "$work/audio.raw"
+    start_intro
+    wait_for_exit
+    [ "$status" -eq "$expected_status" ] || fail "exit status $status, not $expected_status"
+    has_line "$pattern" "$work/$stream" || fail "no line /$pattern/ on $stream"
+    other=stdout
+    [ "$stream" = stdout ] && other=stderr
+    [ ! -s "$work/$other" ] || fail "$other is not empty"
+    [ ! -e "$work/audio.raw" ] || fail "the sound output was opened"
+    no_window_made || fail "a window was made"
+done

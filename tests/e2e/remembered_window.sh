@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The window's size and full screen are remembered between runs in $XDG_CONFIG_HOME; the
+# options win over what was remembered; a broken file is reported and ignored.
+source "$(dirname "$0")/desktop_harness.sh"
+start_xvfb
+config=$XDG_CONFIG_HOME/$(basename "$intro")/window
+
+# intro arguments | the window's size at the start | Alt+Enter before the end? | the file then
+runs=(
+    "--scale 2|640x480|no|window-size 640x480,fullscreen no"
+    "|640x480|yes|window-size 640x480,fullscreen yes"
+    "|1920x1080|yes|window-size 640x480,fullscreen no"
+    "--window-size=1000x750|1000x750|no|window-size 1000x750,fullscreen no"
+    "--fullscreen|1920x1080|no|window-size 1000x750,fullscreen yes"
+    "--window-size 800x600|800x600|no|window-size 800x600,fullscreen no"
+)
+for run in "${runs[@]}"; do
+    IFS='|' read -r arguments size toggle expected <<<"$run"
+    fail_context="run with '$arguments'"
+    read -r -a intro_args <<<"$arguments"
+    start_intro
+    wait_for_window
+    wait_until "the window is $(window_size), not $size" window_size_is "$size"
+    if [ "$toggle" = yes ]; then
+        before=$(window_size)
+        press alt+Return
+        wait_until "Alt+Enter did not change the window" eval '! window_size_is "$before"'
+    fi
+    press Escape
+    expect_clean_end
+    [ "$(grep -v '^#' "$config" | paste -sd,)" = "$expected" ] ||
+        fail "the file holds: $(cat "$config")"
+done
+
+fail_context="a broken file"
+printf 'window-size 123x45\nfullscreen no\n' >"$config"
+intro_args=()
+start_intro
+wait_for_window
+wait_until "the window is $(window_size), not the default 960x720" window_size_is 960x720
+press Escape
+expect_clean_end
+has_line "^[a-z-]+: $config: line 1: '123x45' is not a window size such as 960x720; the file is ignored$" \
+    "$work/stderr" || fail "the broken file was not reported"
+[ "$(grep -v '^#' "$config" | paste -sd,)" = "window-size 960x720,fullscreen no" ] ||
+    fail "the broken file was not replaced at the end"

@@ -1,0 +1,163 @@
+// The desktop program's command line, and the files it reads and writes beside the show.
+#include "platform/sdl/launch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/window_memory.h"
+
+namespace {
+
+LaunchOptions parsed(const std::vector<std::string>& args) {
+    LaunchOptions options;
+    std::string error;
+    EXPECT_TRUE(parse_launch_options(args, options, error)) << error;
+    return options;
+}
+
+std::string refusal(const std::vector<std::string>& args) {
+    LaunchOptions options;
+    std::string error;
+    EXPECT_FALSE(parse_launch_options(args, options, error));
+    return error;
+}
+
+}  // namespace
+
+TEST(LaunchOptions, NoneLeaveEverythingAsTheShowHasIt) {
+    const LaunchOptions options = parsed({});
+    EXPECT_FALSE(options.show_help || options.show_version || options.full_screen ||
+                 options.no_sound || options.message_box);
+    EXPECT_FALSE(options.window_size || options.scaling || options.renderer);
+}
+
+TEST(LaunchOptions, EachOptionInItsSpellings) {
+    EXPECT_TRUE(parsed({"--help"}).show_help);
+    EXPECT_TRUE(parsed({"-h"}).show_help);
+    EXPECT_TRUE(parsed({"--version"}).show_version);
+    EXPECT_TRUE(parsed({"-V"}).show_version);
+    EXPECT_TRUE(parsed({"--fullscreen"}).full_screen);
+    EXPECT_TRUE(parsed({"--full"}).full_screen);  // an unambiguous beginning, as getopt allows
+    EXPECT_TRUE(parsed({"--no-sound"}).no_sound);
+    EXPECT_TRUE(parsed({"--message-box"}).message_box);
+    EXPECT_EQ(parsed({"--window-size", "1000x750"}).window_size, (WindowSize{1000, 750}));
+    EXPECT_EQ(parsed({"--window-size=320x240"}).window_size, (WindowSize{320, 240}));
+    EXPECT_EQ(parsed({"--scale", "3"}).window_size, (WindowSize{960, 720}));
+    EXPECT_EQ(parsed({"--scale=16"}).window_size, (WindowSize{5120, 3840}));
+    EXPECT_EQ(parsed({"--scaling", "integer"}).scaling, Scaling::integer);
+    EXPECT_EQ(parsed({"--scaling=nearest"}).scaling, Scaling::nearest);
+    EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl_pc::Renderer::surface);
+    const LaunchOptions several = parsed({"--no-sound", "--fullscreen", "--scale", "2"});
+    EXPECT_TRUE(several.no_sound && several.full_screen);
+    EXPECT_EQ(several.window_size, (WindowSize{640, 480}));
+}
+
+TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"show"}, "unexpected argument 'show'"},
+        {{"--", "show"}, "unexpected argument 'show'"},
+        {{"--scale"}, "option '--scale' requires an argument"},
+        {{"--no-sound=yes"}, "option '--no-sound' doesn't allow an argument"},
+        {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16"},
+        {{"--scale", "17"}, "--scale: '17' is not a whole number from 1 to 16"},
+        {{"--scale", "2.5"}, "--scale: '2.5' is not a whole number from 1 to 16"},
+        {{"--scale", "+2"}, "--scale: '+2' is not a whole number from 1 to 16"},
+        {{"--scaling", "blurry"}, "--scaling: 'blurry' is not sharp, nearest or integer"},
+        {{"--renderer", "vulkan"}, "--renderer: 'vulkan' is not auto, surface or gpu"},
+        {{"--scale", "2", "--window-size", "640x480"},
+         "--window-size and --scale both set the window's size; give one of them once"},
+    };
+    for (const auto& [args, reason] : cases) EXPECT_EQ(refusal(args), reason) << args[0];
+}
+
+TEST(LaunchOptions, WindowSizesOutsideTheLimitsAreRefused) {
+    for (const char* text : {"319x240", "320x239", "16385x600", "800x16385", "800", "800x", "x600",
+                             "800X600", "800x600x2", "-800x600", " 800x600", "800x600 "}) {
+        EXPECT_EQ(parse_window_size(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(parse_window_size("16384x16384"), (WindowSize{16384, 16384}));
+}
+
+TEST(RememberedWindow, WrittenTextReadsBackAsTheSameWindow) {
+    for (const RememberedWindow window :
+         {RememberedWindow{{960, 720}, false}, RememberedWindow{{1280, 1024}, true}}) {
+        std::string error;
+        EXPECT_EQ(parse_remembered_window(format_remembered_window(window, "prog"), error), window)
+            << error;
+    }
+}
+
+TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "window-size or fullscreen is missing"},
+        {"window-size 960x720\n", "window-size or fullscreen is missing"},
+        {"window-size 960x720\nfullscreen maybe\n", "line 2: fullscreen is neither yes nor no"},
+        {"window-size 96x72\nfullscreen no\n",
+         "line 1: '96x72' is not a window size such as 960x720"},
+        {"# note\ncolour blue\n", "line 2: 'colour' is not window-size or fullscreen"},
+        {"fullscreen no\nfullscreen yes\n", "line 2: fullscreen given twice"},
+        {"\x89PNG\r\n\x1a\n", "line 1: '\x89PNG\r' is not window-size or fullscreen"},
+    };
+    for (const auto& [text, reason] : cases) {
+        std::string error;
+        EXPECT_EQ(parse_remembered_window(text, error), std::nullopt) << text;
+        EXPECT_EQ(error, reason);
+    }
+}
+
+TEST(RememberedWindow, LivesInTheConfigurationFolder) {
+    EXPECT_EQ(remembered_window_path("/c", "/home/u", "prog"), "/c/prog/window");
+    EXPECT_EQ(remembered_window_path(nullptr, "/home/u", "prog"), "/home/u/.config/prog/window");
+    EXPECT_EQ(remembered_window_path("", "/home/u", "prog"), "/home/u/.config/prog/window");
+    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    EXPECT_EQ(remembered_window_path("conf", "/home/u", "prog"), "/home/u/.config/prog/window");
+    EXPECT_EQ(remembered_window_path(nullptr, nullptr, "prog"), "");
+}
+
+TEST(Screenshots, GoToThePicturesFolderOfUserDirs) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/u/Pictures"},
+        {"# comment\nXDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIR=\"/srv/pics/\"\n",
+         "/srv/pics"},
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", std::nullopt},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", std::nullopt},  // set to the home folder: none
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", std::nullopt},
+        {"XDG_PICTURES_DIR=$HOME/Pictures\n", std::nullopt},
+    };
+    for (const auto& [text, folder] : cases) {
+        EXPECT_EQ(pictures_dir_in_user_dirs(text, "/home/u"), folder) << text;
+    }
+}
+
+TEST(Screenshots, NeverReplaceAFile) {
+    const std::string folder = testing::TempDir() + "screenshots-never-replace";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder + "/prog-frame-000042.png") << "kept";
+    std::ofstream(folder + "/prog-frame-000042-2.png") << "kept too";
+    const std::vector<std::uint8_t> frame(64000, 7);
+    const DacPalette dac{};
+    std::string error;
+    EXPECT_EQ(save_screenshot(folder, "prog", 42, frame.data(), dac, error),
+              folder + "/prog-frame-000042-3.png")
+        << error;
+    EXPECT_EQ(save_screenshot(folder, "prog", 43, frame.data(), dac, error),
+              folder + "/prog-frame-000043.png")
+        << error;
+    std::ifstream kept(folder + "/prog-frame-000042.png");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              4);  // no temporary left
+    EXPECT_EQ(save_screenshot(folder + "/missing", "prog", 1, frame.data(), dac, error),
+              std::nullopt);
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
+}
