@@ -15,6 +15,8 @@ shift 2
 
 # A sanitizer build reports leaks at exit; those of system libraries are not the intro's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp"
+# The ThreadSanitizer build's reports of libraries built without it are not the intro's either.
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/tsan.supp"
 
 work=$(mktemp -d)
 # The intro remembers its window in the user's configuration folder: each test has its own,
