@@ -32,8 +32,7 @@ class HscMusic {
     void stop();
 
     bool playing() const { return playing_; }
-    std::uint64_t samples_rendered() const { return sample_; }
-    std::uint64_t ticks_played() const { return tick_; }
+    std::uint64_t samples_rendered() const { return sample_; }  // stereo frames since load
     // The order position the player is on (0 when nothing is loaded). It moves past the last
     // pattern's final row, so after the last position it reads the end mark's position until
     // the next tick takes the song back to position 0. For tools and tests that follow a song.

@@ -31,7 +31,3 @@ std::uint8_t KeyboardBuffer::read() {
     }
     return stroke.ascii;
 }
-
-void KeyboardBuffer::clear() {
-    *this = KeyboardBuffer{};
-}

@@ -23,13 +23,10 @@ class KeyboardBuffer {
     bool push(KeyStroke stroke);
     bool available() const;
     std::uint8_t read();  // 0 when nothing waits
-    int waiting() const { return count_; }
-    void clear();
 
     // From now on every read gives Escape and a key is always available: this is how a window
     // close or a signal ends every show loop the way the user's Escape would.
     void latch_escape() { escape_latched_ = true; }
-    bool escape_latched() const { return escape_latched_; }
 
   private:
     std::array<KeyStroke, capacity> strokes_{};

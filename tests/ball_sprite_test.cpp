@@ -1,55 +1,49 @@
+// The ball sprite: the compiled-in bytes are the ball its generator draws, and the generator's
+// check refuses each way a ball could miss the shape the bob chains and their ramps rely on.
+#include "tools/asset_compilers/ball_sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "assets/assets.h"
 
 namespace {
 
-int shade(int x, int y) {
-    if (x < 0 || y < 0 || x >= ball_size || y >= ball_size) return 0;
-    return ball_sprite[y * ball_size + x];
+TEST(BallSprite, CompiledInBallIsTheDrawnOneAndHasTheShape) {
+    const Sprite drawn = draw_ball();
+    ASSERT_EQ(drawn.size(), ball_sprite_bytes);
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), ball_sprite));
+    EXPECT_EQ(ball_shape_faults(drawn), std::vector<std::string>{});
 }
 
-TEST(BallSprite, OutlineTouchesAllFourEdges) {
-    struct Row {
-        int y, first, last;
+TEST(BallSprite, CheckRefusesEveryWayOfMissingTheShape) {
+    struct Case {
+        const char* what;
+        int x, y, shade;    // the one pixel spoilt
+        const char* fault;  // a part of the expected message
     };
-    for (const Row row : {Row{0, 9, 14}, Row{23, 8, 15}, Row{9, 0, 23}, Row{15, 0, 23}}) {
-        for (int x = 0; x < ball_size; ++x) {
-            const bool opaque = x >= row.first && x <= row.last;
-            EXPECT_EQ(shade(x, row.y) != 0, opaque) << "pixel (" << x << ", " << row.y << ")";
-        }
+    const Case cases[] = {
+        {"a wider top row", 8, 0, 30, "row 0 covers 8-14, not 9-14"},
+        {"a hole in a full row", 0, 12, 0, "row 12 is not full"},
+        {"an extra opaque pixel", 0, 8, 20, "455 opaque pixels, not 454"},
+        {"a shade below the ramp's darkest", 12, 12, 13, "shades run 13..62"},
+        {"a fifth brightest pixel", 10, 10, 62, "pixel (10, 10) is 62"},
+        {"a dimmed highlight", 14, 7, 61, "pixel (14, 7) is 61"},
+        {"a bright rim on the lower half", 0, 13, 30, "rim pixel (0, 13) is 30, above 18"},
+        {"a bright rim on the upper half", 9, 0, 30, "rim pixel (9, 0) is 30, above 26"},
+    };
+    for (const Case& c : cases) {
+        Sprite spoilt = draw_ball();
+        spoilt[c.y * ball_size + c.x] = static_cast<std::uint8_t>(c.shade);
+        const std::vector<std::string> faults = ball_shape_faults(spoilt);
+        const bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+            return f.find(c.fault) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << c.what << ": " << testing::PrintToString(faults);
     }
-    for (int y = 0; y < ball_size; ++y) {
-        int opaque = 0;
-        for (int x = 0; x < ball_size; ++x) opaque += shade(x, y) != 0;
-        EXPECT_EQ(opaque == ball_size, y >= 9 && y <= 15) << "row " << y;
-    }
-    EXPECT_EQ(
-        std::count_if(ball_sprite, ball_sprite + ball_sprite_bytes, [](int v) { return v != 0; }),
-        454);
-}
-
-TEST(BallSprite, LitFromTheUpperRightWithADarkRim) {
-    int lowest = 255, highest = 0;
-    for (int y = 0; y < ball_size; ++y) {
-        for (int x = 0; x < ball_size; ++x) {
-            const int v = shade(x, y);
-            if (v == 0) continue;
-            lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
-            const bool highlight = (x == 14 || x == 15) && (y == 7 || y == 8);
-            EXPECT_EQ(v == 62, highlight) << "pixel (" << x << ", " << y << ")";
-            const bool rim = shade(x - 1, y) == 0 || shade(x + 1, y) == 0 || shade(x, y - 1) == 0 ||
-                             shade(x, y + 1) == 0;
-            if (rim) {
-                EXPECT_LE(v, y >= 12 ? 18 : 26) << "rim pixel (" << x << ", " << y << ")";
-            }
-        }
-    }
-    EXPECT_EQ(lowest, 14);
-    EXPECT_EQ(highest, 62);
 }
 
 }  // namespace

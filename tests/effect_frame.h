@@ -20,8 +20,6 @@ class EffectFrame {
     std::uint8_t& at(int x, int y) { return pixels_[pixel_offset(x, y)]; }
     std::vector<std::uint8_t>& pixels() { return pixels_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    // Makes this frame the back buffer (the last one constructed is, until then).
-    void draw_here() { back_buffer = pixels_.data(); }
 
   private:
     std::vector<std::uint8_t> pixels_;

@@ -1,5 +1,5 @@
-// The compiled-in font and scroll text: their formats and the look they promise, and the
-// compilers' answers to broken sources.
+// The compiled-in font and scroll text: their layout and the look they promise, which no
+// compiler checks, and the compilers' answers to broken sources, which hold the format.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,21 +42,6 @@ std::string shown_text() {
         text += static_cast<char>(scroll_text[p / 256 * 276 + p % 256]);
     }
     return text;
-}
-
-TEST(Font, HoldsInkOnlyAsOneAndOnlyInTheDrawnGlyphs) {
-    for (int code = 32; code <= 131; ++code) {
-        bool has_ink = false;
-        for (int col = 0; col < glyph_size; ++col) {
-            for (int row = 0; row < glyph_size; ++row) {
-                const std::uint8_t g = glyph_pixel(code, col, row);
-                ASSERT_LE(g, 1) << "glyph " << code;
-                if (g && row < 3) ADD_FAILURE() << "ink on row " << row << " of glyph " << code;
-                has_ink = has_ink || g;
-            }
-        }
-        EXPECT_EQ(has_ink, code >= 33 && code <= 125) << "glyph " << code;
-    }
 }
 
 TEST(Font, IsStoredColumnByColumn) {
@@ -118,19 +103,6 @@ TEST(Font, KeepsTheFacesLinesAndWidths) {
     }
     EXPECT_GE(letters_and_digits_9_to_11 * 4, static_cast<int>(alphanumerics.size()) * 3)
         << "most letters and digits are 9 to 11 pixels wide";
-}
-
-TEST(ScrollText, IsFourChunksOfShownTextClosedBySpaces) {
-    for (int chunk = 0; chunk < scroll_chunks; ++chunk) {
-        for (int i = scroll_chunk_shown; i < scroll_chunk_bytes; ++i) {
-            EXPECT_EQ(scroll_text[chunk * scroll_chunk_bytes + i], ' ') << chunk << ":" << i;
-        }
-    }
-    const std::string text = shown_text();
-    for (std::size_t p = 0; p < text.size(); ++p) {
-        const auto code = static_cast<unsigned char>(text[p]);
-        EXPECT_TRUE(code >= 32 && code <= 122) << "code " << int{code} << " at " << p;
-    }
 }
 
 TEST(ScrollText, OpensWithThirteenSpacesAndClosesWithTheReplayWord) {

@@ -25,7 +25,9 @@ void wait_vertical_retrace() {
 
 void present_frame() {
     std::memcpy(screen, back_buffer, frame_bytes);
-    // The show rewrites the palette band only between frames, never while one is on its way to
-    // the screen, so this frame and the DAC as it stands now belong together.
+    // The display takes this frame with the DAC as it stands now and shows the pair whole. On
+    // the VGA, the band written for this frame went into the DAC while the previous frame was
+    // still being scanned out, so the rest of that frame showed the new colours; here every
+    // frame keeps the one palette that was written for it.
     display_frame_complete();
 }

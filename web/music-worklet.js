@@ -28,6 +28,10 @@ class HscMusicProcessor extends AudioWorkletProcessor {
         if (message.start) {
             const bytes = message.start;
             const at = this.player.music_module_buffer(bytes.length);
+            if (at === 0) {
+                this.port.postMessage({started: false});
+                return;
+            }
             new Uint8Array(this.player.memory.buffer, at, bytes.length).set(bytes);
             const loaded = this.player.music_load(bytes.length) === 1;
             this.digest_wanted = loaded;

@@ -87,6 +87,8 @@
         let context = null;
         try {
             context = new AudioContext({sampleRate: sample_rate_hz});
+            // The output starts while the worklet loads.
+            const resumed = context.resume();
             const module = await music_wasm;
             await context.audioWorklet.addModule('music-worklet.js');
             const node = new AudioWorkletNode(context, 'hsc-music', {
@@ -102,7 +104,7 @@
                 node.onprocessorerror = () => reject(new Error('the music processor failed'));
             });
             node.connect(context.destination);
-            await within(audio_deadline_ms, Promise.all([ready, context.resume()]));
+            await within(audio_deadline_ms, Promise.all([ready, resumed]));
             if (context.state !== 'running') throw new Error('the audio output is ' + context.state);
             node.port.onmessage = (event) => {
                 if (event.data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, event.data.peak);
@@ -155,7 +157,11 @@
         if (document.fullscreenElement) {
             document.exitFullscreen();
         } else if (!screen_box.hidden && screen_box.requestFullscreen) {
-            screen_box.requestFullscreen().catch((error) => console.warn(error.message));
+            // In full screen the browser keeps Escape to itself unless the page locks it; the
+            // show needs it, and holding it still leaves full screen.
+            screen_box.requestFullscreen()
+                .then(() => navigator.keyboard && navigator.keyboard.lock(['Escape']))
+                .catch((error) => console.warn(error.message));
         }
     }
 

@@ -51,6 +51,7 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* music_module_buffer(std::size_t bytes) {
 
 // 1 when the player took the module and plays it from order position 0.
 EMSCRIPTEN_KEEPALIVE int music_load(std::size_t bytes) {
+    if (module_copy == nullptr) return 0;
     music = std::make_unique<HscMusic>();
     first_second_digest = digest_start;
     first_second_hex[0] = '\0';

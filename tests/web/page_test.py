@@ -12,7 +12,8 @@ no_audio               a browser without Web Audio shows exactly the one line of
                        the card, and nothing else happens
 audio_never_starts     so does a browser whose audio output never starts running
 picture_at_4_3         the picture fills the largest 4:3 area of the page, at a whole multiple
-                       of 320 x 200; a double click and Alt+Enter toggle full screen
+                       of 320 x 200; a double click and Alt+Enter toggle full screen, and
+                       Escape in full screen ends the show
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 missing_module         a site without the intro's module says so on the page and starts nothing
@@ -192,6 +193,12 @@ def picture_at_4_3(driver, url, tool):
     browser.wait_for(driver, 'document.fullscreenElement === null', 'the end of full screen')
     if key_log(driver):
         fail('the full-screen keys reached the PC: %s' % key_log(driver))
+    # Escape in full screen belongs to the show: it ends it, and text mode leaves full screen.
+    ActionChains(driver).double_click(driver.find_element('id', 'screen')).perform()
+    browser.wait_for(driver, 'document.fullscreenElement !== null', 'full screen again')
+    press(driver, Keys.ESCAPE)
+    browser.wait_for(driver, "introHook.state === 'ended' && document.fullscreenElement === null",
+                     'Escape to end the show and full screen')
     check_no_console_errors(driver)
 
 

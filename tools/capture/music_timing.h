@@ -17,11 +17,6 @@ constexpr std::uint64_t music_sample_at_dot(std::uint64_t dot) {
     return (2 * scaled + vga_dot_clock_hz) / (2 * vga_dot_clock_hz);
 }
 
-// The recording's sample at which frame k begins: round(k x T x rate).
-constexpr std::uint64_t recording_sample_of_frame(std::uint64_t k) {
-    return music_sample_at_dot(k * vga_dots_per_refresh);
-}
-
 // 70.086 frames per second, the pace of a real screen in mode 13h.
 constexpr double refresh_rate_hz =
     static_cast<double>(vga_dot_clock_hz) / static_cast<double>(vga_dots_per_refresh);

@@ -22,8 +22,9 @@
 
 namespace {
 
-// No song is longer than 50 positions of 64 rows at the slowest speed, 16 ticks a row.
-constexpr std::uint64_t max_ticks_per_pass = 50 * 64 * 16;
+// No song is longer than the order list's 51 positions of 64 rows at the slowest speed, 16
+// ticks a row.
+constexpr std::uint64_t max_ticks_per_pass = 51 * 64 * 16;
 
 struct Rendering {
     std::vector<std::int16_t> stereo;           // interleaved left, right
