@@ -38,7 +38,7 @@ build() {
 
 # The web page, cross-built with Debian's emscripten. Its JavaScript optimiser needs Debian's
 # node modules, and its wrapper must run Debian's python3 whatever python3 comes first on PATH.
-# The asset compilers come from the desktop build in build/.
+# The asset compilers come from the desktop build in build/, which must have built them.
 build_site() {
     (
         export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
@@ -90,7 +90,8 @@ case "${1:-}" in
         ;;
     web)
         install_missing_packages
-        build build
+        cmake -S . -B build -G Ninja >/dev/null
+        cmake --build build --parallel --target asset_compilers
         build_site
         echo "The site is in build-web/site; try it with:"
         echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
