@@ -34,6 +34,25 @@ constexpr std::uint64_t retrace_ends_by(std::uint64_t dot) {
     return dot < retrace_end_dot ? 0 : (dot - retrace_end_dot) / vga_dots_per_refresh + 1;
 }
 
+// Dots and nanoseconds from a clock's origin, for a backend that keeps time as the desktop's
+// steady clock does. Seconds and the rest are converted apart, so that even after years of
+// running no product overflows 64 bits.
+
+// The dot under way `ns` nanoseconds after the origin.
+constexpr std::uint64_t dot_at_ns(std::uint64_t ns) {
+    const std::uint64_t seconds = ns / 1'000'000'000;
+    const std::uint64_t rest_ns = ns % 1'000'000'000;
+    return seconds * vga_dot_clock_hz + rest_ns * vga_dot_clock_hz / 1'000'000'000;
+}
+// The first nanosecond after the origin at which `dot` has begun: dot_at_ns gives `dot` there
+// and `dot` - 1 a nanosecond before.
+constexpr std::uint64_t dot_begin_ns(std::uint64_t dot) {
+    const std::uint64_t seconds = dot / vga_dot_clock_hz;
+    const std::uint64_t rest = dot % vga_dot_clock_hz;
+    return seconds * 1'000'000'000 +
+           (rest * 1'000'000'000 + vga_dot_clock_hz - 1) / vga_dot_clock_hz;
+}
+
 // Decides when a read of input status 1 is answered. A program that polls the port reads it
 // again and again until the bit changes; instead of letting it spin, the second read of the
 // same state within one interval is answered at the next edge, and the backend sleeps (or

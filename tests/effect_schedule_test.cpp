@@ -6,15 +6,20 @@
 #include "effects/effects.h"
 #include "show/show.h"
 #include "tests/effect_frame.h"
+#include "tests/schedule_reference.h"
 
 namespace {
 
 using Draw = std::function<void(std::int16_t phase)>;
 
-const Draw tunnel = [](std::int16_t phase) { draw_dot_tunnel(phase); };
-const Draw plasma = [](std::int16_t phase) { draw_plasma_panel(phase); };
-const Draw green_chain = [](std::int16_t phase) { draw_bob_chain_a(phase, 128); };
-const Draw orange_chain = [](std::int16_t phase) { draw_bob_chain_a(phase, 64); };
+Draw routine_of(const ScheduledCall& call) {
+    switch (call.routine) {
+        case ScheduledRoutine::tunnel: return [](std::int16_t phase) { draw_dot_tunnel(phase); };
+        case ScheduledRoutine::plasma: return [](std::int16_t phase) { draw_plasma_panel(phase); };
+        case ScheduledRoutine::chain_a: break;
+    }
+    return [base = call.colour_base](std::int16_t phase) { draw_bob_chain_a(phase, base); };
+}
 
 // A frame with something in every pixel, so that a routine drawn or left out shows.
 void fill_with_pattern(EffectFrame& frame) {
@@ -38,12 +43,11 @@ std::vector<std::uint8_t> drawn_by_slot(std::int16_t slot, std::int16_t phase) {
 
 TEST(EffectSchedule, EachSlotDrawsExactlyItsCallsInOrder) {
     build_plasma_table();
-    const std::vector<std::vector<Draw>> slots = {
-        {tunnel}, {tunnel, green_chain},  {green_chain},  {plasma, green_chain},
-        {plasma}, {plasma, orange_chain}, {orange_chain}, {tunnel, orange_chain},
-    };
     for (std::int16_t slot = 0; slot < 8; ++slot) {
-        const std::vector<Draw>& calls = slots[static_cast<std::size_t>(slot)];
+        std::vector<Draw> calls;
+        for (const ScheduledCall& call : schedule_reference[static_cast<std::size_t>(slot)]) {
+            calls.push_back(routine_of(call));
+        }
         bool order_shows = calls.size() == 1;
         for (const int p : {0, 1, 100, 1023, 8191, -1, -32768, 32767}) {
             const auto phase = static_cast<std::int16_t>(p);

@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "app/lifecycle.h"
-#include "effects/effects.h"
 #include "platform/headless/headless.h"
 #include "show/show.h"
-#include "tests/effect_frame.h"
-#include "video/palette.h"
-#include "video/presentation.h"
+#include "video/frame.h"
 
 namespace {
 
@@ -48,17 +45,18 @@ ShowRun run_intro(const std::vector<std::pair<std::uint32_t, KeyStroke>>& keys,
     return run;
 }
 
-// What a hidden frame must show: the background, the plasma panel, the tunnel, chain A in
-// orange and chain B in green over it, and nothing else (no scroller).
-std::vector<std::uint8_t> hidden_frame_pixels(std::int16_t phase) {
-    EffectFrame frame;
-    clear_to_background();
-    draw_plasma_panel(phase);
-    draw_dot_tunnel(phase);
-    draw_bob_chain_a(phase, 64);
-    draw_bob_chain_b(phase, 128);
-    return frame.pixels();
+// FNV-1a over a frame's 64000 pixels.
+std::uint64_t digest(const std::vector<std::uint8_t>& pixels) {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (const std::uint8_t p : pixels) hash = (hash ^ p) * 0x100000001B3u;
+    return hash;
 }
+
+// The first three frames of every visit to the hidden show (the plasma panel, the tunnel,
+// chain A in orange and chain B in green over it, no scroller), as recorded from the show and
+// looked at; the sequence tests check the calls that draw them.
+constexpr std::uint64_t hidden_frame_digests[] = {0x25A8CD6872F7E037, 0x29FED3625D9C969C,
+                                                  0xA25B43D5E519FCB7};
 
 TEST(HiddenShow, StartsAtPhaseZeroAndLeavesTheMainShowWhereItWas) {
     // The main show alone, to its frame 1026, across the change from slot 0 to slot 1.
@@ -74,7 +72,7 @@ TEST(HiddenShow, StartsAtPhaseZeroAndLeavesTheMainShowWhereItWas) {
     EXPECT_EQ(visited.frames.at(1021), main_only.frames.at(1021));
     for (std::int16_t h = 0; h < 3; ++h) {
         const Shown& hidden = visited.frames.at(1022u + static_cast<std::uint32_t>(h));
-        EXPECT_EQ(hidden.pixels, hidden_frame_pixels(h)) << "hidden frame " << h;
+        EXPECT_EQ(digest(hidden.pixels), hidden_frame_digests[h]) << "hidden frame " << h;
         // The band as the main show's frame of the same phase has it.
         EXPECT_EQ(hidden.palette, main_only.frames.at(static_cast<std::uint32_t>(h)).palette)
             << "hidden frame " << h;
@@ -91,28 +89,36 @@ TEST(HiddenShow, EscapeEndsOnlyTheHiddenShow) {
         const char* what;
         std::vector<std::pair<std::uint32_t, KeyStroke>> keys;
         std::uint32_t presented;
+        std::uint32_t hidden_frames;  // presented from frame 1 on
     };
     const Case cases[] = {
         // Escape already waiting on entry: one hidden frame, then the main show's next frame,
         // which reads the second Escape.
         {"two quick Escapes",
          {{0, hidden_key}, {0, headless::escape_key}, {0, headless::escape_key}},
-         3},
+         3,
+         1},
         {"one Escape, the main show goes on",
          {{0, hidden_key}, {0, headless::escape_key}, {9, headless::escape_key}},
-         10},
+         10,
+         1},
         // The hidden-show key inside the hidden show is read and dropped.
         {"hidden-show key again",
          {{0, hidden_key}, {1, hidden_key}, {3, headless::escape_key}, {4, headless::escape_key}},
-         5},
+         5,
+         3},
     };
     for (const Case& c : cases) {
-        const ShowRun run = run_intro(c.keys, {1, 2, 3});
+        const ShowRun run = run_intro(c.keys, {1, 2, 3, 4});
         EXPECT_EQ(run.presented, c.presented) << c.what;
-        EXPECT_EQ(run.frames.at(1).pixels, hidden_frame_pixels(0)) << c.what;
-        if (c.presented == 5) {
-            EXPECT_EQ(run.frames.at(2).pixels, hidden_frame_pixels(1)) << c.what;
-            EXPECT_EQ(run.frames.at(3).pixels, hidden_frame_pixels(2)) << c.what;
+        for (std::uint32_t h = 0; h < c.hidden_frames; ++h) {
+            EXPECT_EQ(digest(run.frames.at(1 + h).pixels), hidden_frame_digests[h])
+                << c.what << ", hidden frame " << h;
+        }
+        // The frame after the visit is the main show's again.
+        const auto after = run.frames.find(1 + c.hidden_frames);
+        if (after != run.frames.end()) {
+            EXPECT_NE(digest(after->second.pixels), hidden_frame_digests[0]) << c.what;
         }
     }
 }
@@ -127,7 +133,7 @@ TEST(HiddenShow, EveryVisitStartsAfresh) {
                                   {2, 4});
     ASSERT_EQ(run.presented, 6u);
     EXPECT_EQ(run.frames.at(2), run.frames.at(4));
-    EXPECT_EQ(run.frames.at(2).pixels, hidden_frame_pixels(0));
+    EXPECT_EQ(digest(run.frames.at(2).pixels), hidden_frame_digests[0]);
 }
 
 }  // namespace

@@ -37,6 +37,47 @@ TEST(RetraceClock, PollingInsideARetraceEndsWhenThatRetraceEnds) {
     EXPECT_EQ(retrace_ends_by(dot - 1), 5u);
 }
 
+// The dot under way after `ns` nanoseconds, in one exact step of 128-bit arithmetic.
+__extension__ using Wide = unsigned __int128;
+std::uint64_t reference_dot_at_ns(std::uint64_t ns) {
+    return static_cast<std::uint64_t>(Wide{ns} * vga_dot_clock_hz / 1'000'000'000u);
+}
+
+TEST(RetraceClock, NanosecondsAndDotsConvertExactlyOverAnyLengthOfRun) {
+    constexpr std::uint64_t second = 1'000'000'000;
+    constexpr std::uint64_t year = 365ull * 24 * 3600 * second;
+    // A dot lasts 39.72 ns: dot 1 begins at 40 ns, dot 25175000 at one second.
+    const std::uint64_t moments_ns[] = {0,          1,
+                                        39,         40,
+                                        79,         80,
+                                        second - 1, second,
+                                        second + 1, 3600 * second + 12'345,
+                                        year,       10 * year + 987'654'321};
+    for (const std::uint64_t ns : moments_ns) {
+        EXPECT_EQ(dot_at_ns(ns), reference_dot_at_ns(ns)) << ns << " ns";
+    }
+    EXPECT_EQ(dot_at_ns(40), 1u);
+    EXPECT_EQ(dot_at_ns(second), vga_dot_clock_hz);
+
+    const std::uint64_t dots[] = {0,
+                                  1,
+                                  2,
+                                  retrace_start_dot,
+                                  vga_dots_per_refresh,
+                                  vga_dot_clock_hz - 1,
+                                  vga_dot_clock_hz,
+                                  vga_dot_clock_hz + 1,
+                                  1000 * vga_dots_per_refresh + retrace_end_dot,
+                                  reference_dot_at_ns(10 * year)};
+    for (const std::uint64_t dot : dots) {
+        const std::uint64_t ns = dot_begin_ns(dot);
+        EXPECT_EQ(dot_at_ns(ns), dot) << "dot " << dot;
+        if (dot > 0) {
+            EXPECT_EQ(dot_at_ns(ns - 1), dot - 1) << "dot " << dot;  // the first moment
+        }
+    }
+}
+
 TEST(KeyboardBuffer, HoldsFifteenStrokesAndDropsTheRest) {
     KeyboardBuffer keys;
     for (int i = 0; i < 20; ++i) {

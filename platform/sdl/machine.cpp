@@ -36,16 +36,11 @@ struct RetraceClock {
 
     std::uint64_t dot_at(Clock::time_point moment) const {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(moment - origin);
-        const auto seconds = static_cast<std::uint64_t>(ns.count()) / 1'000'000'000;
-        const auto rest_ns = static_cast<std::uint64_t>(ns.count()) % 1'000'000'000;
-        return seconds * vga_dot_clock_hz + rest_ns * vga_dot_clock_hz / 1'000'000'000;
+        return dot_at_ns(static_cast<std::uint64_t>(ns.count()));
     }
     // The first moment at which `dot` has begun.
     Clock::time_point moment_of(std::uint64_t dot) const {
-        const std::uint64_t seconds = dot / vga_dot_clock_hz;
-        const std::uint64_t rest = dot % vga_dot_clock_hz;
-        const std::uint64_t rest_ns = (rest * 1'000'000'000 + vga_dot_clock_hz - 1) / vga_dot_clock_hz;
-        return origin + std::chrono::seconds(seconds) + std::chrono::nanoseconds(rest_ns);
+        return origin + std::chrono::nanoseconds(dot_begin_ns(dot));
     }
 };
 

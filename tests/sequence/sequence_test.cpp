@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless.h"
 #include "show/show.h"
+#include "tests/schedule_reference.h"
 #include "tests/sequence/recorded_effects.h"
 
 namespace {
@@ -37,15 +38,13 @@ Frames run_frames(std::uint32_t frames, const std::vector<ScriptedKey>& keys = {
 
 std::vector<DrawCall> main_frame(std::uint32_t frame, std::int16_t phase, std::uint32_t scroll_pos,
                                  int slot) {
-    auto call = [&](Routine r, std::int16_t base = 0) { return DrawCall{r, phase, base, frame}; };
     std::vector<DrawCall> calls = {DrawCall{Routine::scroller, scroll_pos, 0, frame}};
-    const std::vector<std::vector<DrawCall>> slots = {
-        {call(Routine::tunnel)},       {call(Routine::tunnel), call(Routine::chain_a, 128)},
-        {call(Routine::chain_a, 128)}, {call(Routine::plasma), call(Routine::chain_a, 128)},
-        {call(Routine::plasma)},       {call(Routine::plasma), call(Routine::chain_a, 64)},
-        {call(Routine::chain_a, 64)},  {call(Routine::tunnel), call(Routine::chain_a, 64)},
-    };
-    calls.insert(calls.end(), slots[slot].begin(), slots[slot].end());
+    for (const ScheduledCall& call : schedule_reference[static_cast<std::size_t>(slot)]) {
+        const Routine routine = call.routine == ScheduledRoutine::tunnel   ? Routine::tunnel
+                                : call.routine == ScheduledRoutine::plasma ? Routine::plasma
+                                                                           : Routine::chain_a;
+        calls.push_back(DrawCall{routine, phase, call.colour_base, frame});
+    }
     return calls;
 }
 
