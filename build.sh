@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One entry for a fresh Debian 12 machine: installs the Debian packages the build needs when
-# they are missing, configures, builds, then runs the intro or every test.
+# they are missing, configures, builds, then runs the intro or every test. Each command installs
+# and builds only what it needs.
 #
-#   ./build.sh run     build and run the intro (Escape ends it)
+#   ./build.sh run     build and run the intro (Escape ends it); the program alone
 #   ./build.sh web     build the web page: a static site in build-web/site
 #   ./build.sh test    build and run every test (the web page's in headless Chromium), then
 #                      again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
@@ -10,16 +11,20 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev
-          libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev xvfb xauth xdotool
-          x11-utils openbox sox ffmpeg valgrind
-          emscripten chromium chromium-driver python3-selenium
-          # Mesa's software OpenGL, on which the tests run the GPU display path
-          libgl1-mesa-dri libglx-mesa0)
+# What the program needs to be built; what the tests, the benchmarks and the package check add;
+# what the web page needs.
+program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev
+                  libpng-dev libx11-dev)
+test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
+               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils
+               # Mesa's software OpenGL, on which the tests run the GPU display path
+               libgl1-mesa-dri libglx-mesa0)
+web_packages=(emscripten chromium chromium-driver python3-selenium)
 
+# install_missing_packages PACKAGE...
 install_missing_packages() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -32,8 +37,14 @@ install_missing_packages() {
 
 build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DINTRO_BUILD_TESTS=ON -DINTRO_BUILD_BENCHMARKS=ON "$@" >/dev/null
     cmake --build "$dir" --parallel
+}
+
+# Only the program and what it is made of (the asset compilers): no tests, no benchmarks.
+build_program() {
+    cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build build --parallel --target tornpaper
 }
 
 # The web page, cross-built with Debian's emscripten. Its JavaScript optimiser needs Debian's
@@ -84,20 +95,20 @@ sanitized_ctest() {
 
 case "${1:-}" in
     run)
-        install_missing_packages
-        build build
-        exec ./build/intro
+        install_missing_packages "${program_packages[@]}"
+        build_program
+        exec ./build/app/tornpaper
         ;;
     web)
-        install_missing_packages
-        cmake -S . -B build -G Ninja >/dev/null
+        install_missing_packages "${program_packages[@]}" "${web_packages[@]}"
+        cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
         cmake --build build --parallel --target asset_compilers
         build_site
         echo "The site is in build-web/site; try it with:"
         echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
         ;;
     test)
-        install_missing_packages
+        install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
         build build -DINTRO_WEB_SITE_DIR="$PWD/build-web/site"
         build_site
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"

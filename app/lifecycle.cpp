@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/program_info.h"
 #include "assets/assets.h"
 #include "platform/pc.h"
 #include "show/show.h"
@@ -45,7 +46,7 @@ int intro_main(Console console) {
     std::fflush(stdout);
 
     if (!video_bios_set_mode(video_mode_13h)) {
-        std::fprintf(stderr, "intro: the display cannot be opened\n");
+        std::fprintf(stderr, "%s: the display cannot be opened\n", program_name);
         music_player_stop();
         return 1;
     }

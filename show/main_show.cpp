@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/program_info.h"
 #include "effects/effects.h"
 #include "platform/pc.h"
 #include "show/show.h"
@@ -23,7 +24,8 @@ bool run_show() {
 
     back_buffer = static_cast<std::uint8_t*>(dos_alloc(frame_bytes));
     if (back_buffer == nullptr) {
-        std::fprintf(stderr, "intro: not enough memory for the 64000-byte frame buffer\n");
+        std::fprintf(stderr, "%s: not enough memory for the 64000-byte frame buffer\n",
+                     program_name);
         return false;
     }
     build_plasma_table();

@@ -1,4 +1,4 @@
-// intro-capture: the recording of frames, palettes and music, and its handling of bad input.
+// tornpaper-capture: the recording of frames, palettes and music, and its handling of bad input.
 // Most tests run the real binary (its path comes from the build) in a scratch directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -355,7 +355,8 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         {"--frames", "10", "--png", "a-file/out"},
         {"--frames", "10", "--png", "existing", "--wav", "music.wav"},
         {"--frames", "10", "--wav", "existing.wav"},
-        {"--frames", "10", "--wav", "missing/music.wav"},
+        {"--frames", "10", "--wav", "missing/deeper/music.wav"},
+        {"--frames", "10", "--video", "a-file/show.mp4"},
         {"--export-assets", "a-file"},
     };
     const fs::path dir = make_scratch_directory();
@@ -369,7 +370,7 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         for (const auto& a : args) shown += a + " ";
         const ToolRun run = run_tool(dir, args);
         EXPECT_EQ(run.exit_status, 2) << shown;
-        EXPECT_NE(run.error_text.find("intro-capture: "), std::string::npos) << shown;
+        EXPECT_NE(run.error_text.find("tornpaper-capture: "), std::string::npos) << shown;
         EXPECT_TRUE(directory_contents(dir) == before) << shown;
     }
     // With --force the existing files are replaced.
@@ -378,6 +379,12 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
     EXPECT_EQ(forced.exit_status, 0) << forced.error_text;
     EXPECT_NE(read_file(dir / "existing.wav"), "an older recording");
     EXPECT_EQ(decode_png(dir / "existing" / frame_file(4)).width, 320);
+    // A missing directory of --wav is made, as --png makes its own.
+    const ToolRun made = run_tool(dir, {"--frames", "2", "--png", "out", "--wav", "out/music.wav",
+                                        "--video", "film/show.mp4"});
+    EXPECT_EQ(made.exit_status, 0) << made.error_text;
+    EXPECT_TRUE(fs::is_regular_file(dir / "out" / "music.wav"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "film" / "show.mp4"));
     fs::remove_all(dir);
 }
 

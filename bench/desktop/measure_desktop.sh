@@ -24,7 +24,7 @@ read -r -a stat <"/proc/$intro_pid/stat"
 end_ns=$(date +%s%N)
 ticks=$((stat[13] + stat[14]))
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$intro_pid/status")
-window=$(xdotool search --onlyvisible --name '^intro$' | head -n 1)
+window=$(xdotool search --onlyvisible --name "^$(basename "$intro")\$" | head -n 1)
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 kill -TERM "$intro_pid"
 status=0

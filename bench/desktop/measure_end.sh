@@ -27,7 +27,7 @@ end_time_ms() {
         kill -0 "$intro_pid" 2>/dev/null || { echo "the intro ended before its first frame" >&2; exit 1; }
         sleep 0.01
     done
-    xdotool search --sync --onlyvisible --name '^intro$' windowfocus --sync >/dev/null
+    xdotool search --sync --onlyvisible --name "^$(basename "$intro")\$" windowfocus --sync >/dev/null
     sleep "0.$((RANDOM % 5))"  # somewhere in the first half second of the show
     asked_ns=$(now_ns)
     case "$how" in

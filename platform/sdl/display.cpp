@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_info.h"
 #include "platform/pc.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/frame_mailbox.h"
@@ -101,7 +102,7 @@ class SurfacePresenter : public Presenter {
         staging_ = nullptr;
         surface_ = SDL_GetWindowSurface(window_);
         if (!surface_) {
-            std::fprintf(stderr, "intro: the window has no surface to draw into: %s\n",
+            std::fprintf(stderr, "%s: the window has no surface to draw into: %s\n", program_name,
                          SDL_GetError());
             return false;
         }
@@ -111,9 +112,8 @@ class SurfacePresenter : public Presenter {
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.width, rect_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888);
             if (!staging_) {
-                std::fprintf(stderr,
-                             "intro: no surface for the picture on this %d-bit screen: %s\n",
-                             surface_->format->BitsPerPixel, SDL_GetError());
+                std::fprintf(stderr, "%s: no surface for the picture on this %d-bit screen: %s\n",
+                             program_name, surface_->format->BitsPerPixel, SDL_GetError());
                 surface_ = nullptr;
                 return false;
             }
@@ -184,8 +184,8 @@ class TexturePresenter : public Presenter {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
         if (!texture_) {
-            std::fprintf(stderr, "intro: no %dx%d texture for the picture: %s\n", rect.width,
-                         rect.height, SDL_GetError());
+            std::fprintf(stderr, "%s: no %dx%d texture for the picture: %s\n", program_name,
+                         rect.width, rect.height, SDL_GetError());
             return false;
         }
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
@@ -218,7 +218,7 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, bool asked
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
-        if (asked) std::fprintf(stderr, "intro: no GPU renderer: %s\n", SDL_GetError());
+        if (asked) std::fprintf(stderr, "%s: no GPU renderer: %s\n", program_name, SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info{};
@@ -260,22 +260,25 @@ bool open_window() {
     // The window surface must be a plain memory buffer, not one more GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "intro: no display to open a window on: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: no display to open a window on: %s\n", program_name,
+                     SDL_GetError());
         return false;
     }
     if (!shows_windows(SDL_GetCurrentVideoDriver())) {
-        std::fprintf(stderr, "intro: no display to open a window on: no X server or Wayland "
-                             "compositor was found\n");
+        std::fprintf(stderr,
+                     "%s: no display to open a window on: no X server or Wayland compositor "
+                     "was found\n",
+                     program_name);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = initial_window_size(usable.w, usable.h);
-    display.window = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    display.window = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!display.window) {
-        std::fprintf(stderr, "intro: the window cannot be opened: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

@@ -160,10 +160,9 @@ if it was closed full screen.
   --fullscreen         start full screen
   --window-size WxH    open a window of W x H pixels (from 320x240 to 16384x16384)
   --scale N            open a window of N x 320 by N x 240 pixels (N from 1 to 16)
-  --scaling MODE       how the picture fills the window: sharp (the default: as large as
-                       fits at 4:3, nearest-neighbour with the rows and columns spread
-                       evenly), nearest (the same, pixels as they fall) or integer (whole
-                       multiples of each pixel only, with black around)
+  --scaling MODE       how the picture fills the window: sharp (the default: the largest
+                       4:3 rectangle, edges between pixels mixed), nearest (the same
+                       rectangle, pixels as they fall) or integer (whole multiples only)
   --renderer NAME      how frames reach the window: auto (the default: the GPU where there
                        is a real one), surface (scaled by the processor) or gpu
   --no-sound           run the show in silence, without opening a sound output (without

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program_info.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
 #include "platform/sdl/sdl_pc.h"
@@ -91,7 +92,8 @@ void handle_audio_device_event(const SDL_AudioDeviceEvent& event) {
     // SDL goes on calling the callback of a lost output at its own pace, so the music's timing
     // carries on silently; the device is closed at the stop command as usual.
     if (event.iscapture == 0 && event.which == audio_device) {
-        std::fprintf(stderr, "intro: the audio output was lost; the show goes on without it\n");
+        std::fprintf(stderr, "%s: the audio output was lost; the show goes on without it\n",
+                     program_name);
     }
 }
 const std::string& audio_failure() {
@@ -126,7 +128,7 @@ bool detect_on_main_thread() {
     if (launch_options().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("no audio output: ") + SDL_GetError();
-        std::fprintf(stderr, "intro: %s\n", failure.c_str());
+        std::fprintf(stderr, "%s: %s\n", program_name, failure.c_str());
         quit_sdl_when_idle();
         return false;
     }
@@ -141,7 +143,7 @@ bool detect_on_main_thread() {
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (audio_device == 0) {
         failure = std::string("the audio output cannot be opened: ") + SDL_GetError();
-        std::fprintf(stderr, "intro: %s\n", failure.c_str());
+        std::fprintf(stderr, "%s: %s\n", program_name, failure.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();
         return false;
@@ -153,7 +155,8 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     if (!audio_open()) return;
     auto loaded = std::make_unique<HscMusic>();
     if (!loaded->load(module, bytes)) {
-        std::fprintf(stderr, "intro: the HSC player rejects the music module; playing silence\n");
+        std::fprintf(stderr, "%s: the HSC player rejects the music module; playing silence\n",
+                     program_name);
     }
     SDL_LockAudioDevice(audio_device);
     music = std::move(loaded);
@@ -172,7 +175,8 @@ void stop_on_main_thread() {
     if (stalled) {
         // The device stays open and SDL running, so nothing waits for the stuck thread; the
         // end of the process takes both away.
-        std::fprintf(stderr, "intro: the audio output stopped taking sound; leaving it behind\n");
+        std::fprintf(stderr, "%s: the audio output stopped taking sound; leaving it behind\n",
+                     program_name);
         on_exit(end_without_flushing_the_driver, nullptr);
         return;
     }

@@ -6,7 +6,7 @@
 //       letters, digits, the space bar, the arrows and F2-F12, never Escape or F1
 //   fault_probe escape-on-map
 //       prints "watching" once it sees every window mapped on the screen, then waits for a
-//       window titled "intro" to be mapped and presses Escape in it at once, before the show
+//       window titled "tornpaper" to be mapped and presses Escape in it at once, before the show
 //       can have presented its first frame; prints the window's id
 //   fault_probe window-manager-ready
 //       maps a window of its own and waits until a window manager has taken it in (the
@@ -81,7 +81,7 @@ int key_burst(Display* display, Window window, long count, long milliseconds) {
 bool is_intro_window(Display* display, Window window) {
     char* name = nullptr;
     if (!XFetchName(display, window, &name) || !name) return false;
-    const bool intro = std::strcmp(name, "intro") == 0;
+    const bool intro = std::strcmp(name, "tornpaper") == 0;
     XFree(name);
     return intro;
 }

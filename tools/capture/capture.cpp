@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/program_info.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
@@ -69,11 +70,8 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
             return false;
         }
     }
-    if (!is_writable_directory(parent_directory(path))) {
-        error = option + ": cannot write " + path + ": its directory is missing or not writable";
-        return false;
-    }
-    return true;
+    // The file's directory is made when it is missing, as --png makes its own.
+    return check_output_directory(option, parent_directory(path), error);
 }
 
 bool make_directory(const std::string& dir, std::string& error) {
@@ -83,7 +81,7 @@ bool make_directory(const std::string& dir, std::string& error) {
 }
 
 void report(const std::string& message) {
-    std::fprintf(stderr, "intro-capture: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", capture_program_name, message.c_str());
 }
 
 bool export_assets(const std::string& dir, std::string& error) {
@@ -194,9 +192,13 @@ struct Recording {
 int record(const CaptureOptions& options) {
     Recording recording(options);
     std::string& error = recording.error;
-    if (!options.png_dir.empty() && !make_directory(options.png_dir, error)) {
-        report(error);
-        return 1;
+    for (const std::string& dir :
+         {options.png_dir, options.wav_path.empty() ? "" : parent_directory(options.wav_path),
+          options.video_path.empty() ? "" : parent_directory(options.video_path)}) {
+        if (!dir.empty() && !make_directory(dir, error)) {
+            report(error);
+            return 1;
+        }
     }
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {

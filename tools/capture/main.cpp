@@ -1,9 +1,10 @@
-// intro-capture: records the intro's show frame by frame, with its music, identically on every
+// tornpaper-capture: records the intro's show frame by frame, with its music, identically on every
 // run. See capture_usage in options.cpp for the command line.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/program_info.h"
 #include "tools/capture/capture.h"
 #include "tools/capture/options.h"
 
@@ -20,8 +21,13 @@ int main(int argc, char** argv) {
         std::fputs(capture_usage, stdout);
         return 0;
     }
+    if (valid && options.show_version) {
+        std::printf("%s %s\n", capture_program_name, program_version);
+        return 0;
+    }
     if (!valid || !check_capture_outputs(options, error)) {
-        std::fprintf(stderr, "intro-capture: %s\nTry 'intro-capture --help'.\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", capture_program_name, error.c_str(),
+                     capture_program_name);
         return exit_bad_arguments;
     }
     return run_capture(options);

@@ -4,8 +4,8 @@
 #include "tools/common/parse_number.h"
 
 const char* const capture_usage =
-    R"(usage: intro-capture --frames N [options]
-       intro-capture --export-assets DIR
+    R"(usage: tornpaper-capture --frames N [options]
+       tornpaper-capture --export-assets DIR
 
 Runs the intro's show on a machine with virtual time and records it exactly: the same
 arguments give the same files on every run.
@@ -29,7 +29,10 @@ arguments give the same files on every run.
   --export-assets DIR  the compiled-in data as raw files: music_module.hsc, font.bin,
                        ball_sprite.bin, scroll_text.bin, background_picture.bin
   --force              overwrite existing files
+
+A missing DIR, or the missing directory of a FILE, is made (its parent must exist).
   --help               this text
+  --version            the version
 
 Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing written),
 128 + signal number when interrupted.
@@ -155,6 +158,9 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
     if (option == "--help" || option == "-h") {
         if (!reader.no_value()) return false;
         options.show_help = true;
+    } else if (option == "--version" || option == "-V") {
+        if (!reader.no_value()) return false;
+        options.show_version = true;
     } else if (option == "--force") {
         if (!reader.no_value()) return false;
         options.force = true;
@@ -228,5 +234,5 @@ bool parse_capture_arguments(const std::vector<std::string>& args, CaptureOption
     while (reader.next_option()) {
         if (!read_option(reader, options, error)) return false;
     }
-    return options.show_help || check_option_values(options, error);
+    return options.show_help || options.show_version || check_option_values(options, error);
 }

@@ -18,6 +18,7 @@ struct ScriptedKey {
 
 struct CaptureOptions {
     bool show_help = false;
+    bool show_version = false;
     bool force = false;
     std::optional<std::uint32_t> frame_total;  // --frames
     std::vector<ScriptedKey> keys;

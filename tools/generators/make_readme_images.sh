@@ -5,10 +5,10 @@
 #
 #   tools/generators/make_readme_images.sh [BUILD_DIR]     (default: build; needs ffmpeg for the GIF)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 build_dir=${1:-build}
-capture=$build_dir/tools/capture/intro-capture
+capture=$build_dir/tools/capture/tornpaper-capture
 [ -x "$capture" ] || { echo "make_readme_images: build first ($capture is missing)" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "make_readme_images: ffmpeg is needed for the GIF" >&2; exit 1; }
 
@@ -31,9 +31,16 @@ cp "$work/hidden/frame-000300.png" "$out/hidden-show.png"
 # a second and browsers slow down anything faster than 50 a second, so every second frame is
 # kept (it plays at 33 a second, a little slow). The show's 256 colours are the same in every
 # frame (only their places rotate), so one palette holds them all exactly.
-"$capture" --frames 3212 --png "$work/film" --from 3072 --every 2
-ffmpeg -hide_banner -loglevel error -y -framerate 125875/3592 -start_number 3072 \
-    -i "$work/film/frame-%06d.png" -frames:v 70 \
+# The frames kept are numbered 3072, 3074, ...: ffmpeg takes them by name in order, as a
+# numbered sequence would stop at the first gap.
+gif_frames=70
+"$capture" --frames $((3072 + 2 * gif_frames)) --png "$work/film" --from 3072 --every 2
+ffmpeg -hide_banner -loglevel error -y -framerate 125875/3592 \
+    -pattern_type glob -i "$work/film/frame-*.png" \
     -vf "split[a][b];[a]palettegen=max_colors=256:reserve_transparent=0:stats_mode=full[p];[b][p]paletteuse=dither=none" \
     -loop 0 "$out/show.gif"
+made=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+    -of csv=p=0 "$out/show.gif")
+[ "$made" -eq "$gif_frames" ] ||
+    { echo "make_readme_images: show.gif has $made frames, not $gif_frames" >&2; exit 1; }
 echo "make_readme_images: wrote slot-0.png to slot-7.png, hidden-show.png and show.gif in $out"

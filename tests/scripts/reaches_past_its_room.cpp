@@ -1,0 +1,5 @@
+// A portable source that the include check must refuse, line by line (never compiled).
+#include "effects/effects.h"
+#include "../platform/sdl/sdl_pc.h"
+#include <SDL.h>
+#include <adplug/hsc.h>
