@@ -63,7 +63,7 @@ build_site() {
 build_thread_sanitized() {
     cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF \
         >/dev/null
-    cmake --build build-tsan --parallel --target intro intro-capture frame_mailbox_tests \
+    cmake --build build-tsan --parallel --target tornpaper tornpaper-capture frame_mailbox_tests \
         e2e_probe fault_probe screenshot_probe
 }
 

@@ -361,7 +361,7 @@ void present_newest_frame() {
     const bool presented = display.presenter->present(*frame);
     if (presented && settings.hold_frame && frame->number == *settings.hold_frame + 1 &&
         !display.hold_reported) {
-        std::fprintf(stderr, "intro: holding frame %llu\n",
+        std::fprintf(stderr, "%s: holding frame %llu\n", program_name,
                      static_cast<unsigned long long>(*settings.hold_frame));
         display.hold_reported = true;
     }

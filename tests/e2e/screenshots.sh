@@ -45,7 +45,7 @@ check_window() {
 }
 
 holding_frame() {
-    grep -q "intro: holding frame $frame" "$work/stderr" && return 0
+    grep -q ": holding frame $frame$" "$work/stderr" && return 0
     intro_running || fail "the intro ended before it held frame $frame"
     return 1
 }
