@@ -2,18 +2,15 @@
 
 #include <getopt.h>
 
-#include <charconv>
 #include <string_view>
+
+#include "tools/common/parse_number.h"
 
 namespace {
 
 std::optional<int> parse_count(std::string_view text, int smallest, int largest) {
     int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (problem != std::errc() || stop != end || text.empty() || text[0] == '+')
-        return std::nullopt;
-    if (value < smallest || value > largest) return std::nullopt;
+    if (!parse_number(text, value) || value < smallest || value > largest) return std::nullopt;
     return value;
 }
 
