@@ -2,11 +2,9 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
-#include <optional>
-#include <string_view>
 
 #include "platform/pc.h"
-#include "platform/pc_keys.h"
+#include "platform/web/dom_keys.h"
 #include "platform/web/web_pc.h"
 
 namespace {
@@ -16,16 +14,6 @@ namespace {
 constexpr std::size_t key_text_bytes = 32;
 char key_event_code[key_text_bytes];
 char key_event_key[key_text_bytes];
-
-// The key table's keys by KeyboardEvent.code (the key's place, whatever the layout); a key
-// that types a character (Space) and every other printable key by KeyboardEvent.key, which is
-// then that character, as a desktop's text input gives it.
-std::optional<KeyStroke> stroke_for_event(std::string_view code, std::string_view key) {
-    const PcKey* pc_key = pc_key_by_dom_code(code);
-    if (pc_key != nullptr && pc_key->typed_character == 0) return pc_key->stroke;
-    if (key.size() == 1) return stroke_for_typed_character(key[0]);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -47,16 +35,17 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_key_text_bytes() {
 // Ctrl-C and Ctrl-Break end every show loop the way Escape would.
 EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
     KeyboardBuffer& keyboard = web_pc::keyboard();
-    const std::string_view code_name(key_event_code);
-    const std::string_view key(key_event_key);
-    if (ctrl != 0 && (code_name == "KeyC" || code_name == "Pause")) {
-        keyboard.latch_escape();
-        return 27 << 8 | scan_code::escape;
+    const DomKeyAction action = action_for_dom_key(key_event_code, key_event_key, ctrl != 0);
+    switch (action.kind) {
+        case DomKeyAction::Kind::none:
+            return -1;
+        case DomKeyAction::Kind::break_show:
+            keyboard.latch_escape();
+            return 27 << 8 | scan_code::escape;
+        case DomKeyAction::Kind::stroke:
+            break;
     }
-    if (ctrl != 0) return -1;  // the browser's own shortcuts
-    const std::optional<KeyStroke> stroke = stroke_for_event(code_name, key);
-    if (!stroke) return -1;
-    const bool pushed = keyboard.push(*stroke);
-    return (pushed ? 1 << 16 : 0) | stroke->ascii << 8 | stroke->scan;
+    const bool pushed = keyboard.push(action.stroke);
+    return (pushed ? 1 << 16 : 0) | action.stroke.ascii << 8 | action.stroke.scan;
 }
 }

@@ -1,0 +1,16 @@
+#include "platform/web/dom_keys.h"
+
+#include "platform/pc_keys.h"
+
+DomKeyAction action_for_dom_key(std::string_view code, std::string_view key, bool ctrl) {
+    using Kind = DomKeyAction::Kind;
+    if (ctrl) {
+        return code == "KeyC" || code == "Pause" ? DomKeyAction{Kind::break_show} : DomKeyAction{};
+    }
+    const PcKey* pc_key = pc_key_by_dom_code(code);
+    if (pc_key != nullptr && pc_key->typed_character == 0) return {Kind::stroke, pc_key->stroke};
+    if (key.size() == 1) {
+        if (const auto stroke = stroke_for_typed_character(key[0])) return {Kind::stroke, *stroke};
+    }
+    return {};
+}
