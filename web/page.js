@@ -209,8 +209,8 @@
     // A fault inside the intro ends it as cleanly as the page can: the music stops, the text
     // screen comes back with what the program printed and what went wrong.
     function abort_run(what) {
-        print_line('intro: stopped by a fault (' + what + ')');
-        console.error('intro: stopped by a fault', what);
+        print_line('Stopped by a fault (' + what + ')');
+        console.error('Stopped by a fault', what);
         if (document.fullscreenElement) document.exitFullscreen();
         cancelAnimationFrame(animation);
         finish();
