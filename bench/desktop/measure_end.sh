@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # How fast the intro ends when asked to: it runs RUNS times in a window on its own Xvfb, and
-# once its show has presented a frame and run a moment longer, it gets SIGTERM or an Escape
-# typed into the window. Prints the time from the request to the end of the process, median
-# and slowest, for each way of asking.
+# once its show has presented a frame and run a moment longer, it gets SIGTERM, an Escape typed
+# into the window, or SIGTERM while the X server is stopped (SIGSTOP), so that nothing that
+# waits for the display ever returns. Prints the time from the request to the end of the
+# process, median and slowest, for each way of asking.
 #
 #   bench/measure_end.sh INTRO FIRST_PRESENT_CLOCK_LIBRARY [RUNS]
 # or, from a configured build tree: cmake --build build --target measure_end
@@ -33,18 +34,24 @@ end_time_ms() {
     case "$how" in
         SIGTERM) kill -TERM "$intro_pid" ;;
         Escape) xdotool key Escape ;;  # the window has the focus: it is the only one
+        stopped-X)
+            kill -STOP "$xvfb_pid"
+            asked_ns=$(now_ns)
+            kill -TERM "$intro_pid"
+            ;;
     esac
     wait "$intro_pid" || true
     ended_ns=$(now_ns)
+    kill -CONT "$xvfb_pid"
     intro_pid=
     echo $(((ended_ns - asked_ns) / 1000000))
 }
 
-for how in SIGTERM Escape; do
+for how in SIGTERM Escape stopped-X; do
     for _ in $(seq "$runs"); do end_time_ms "$how"; done | sort -n | awk -v how="$how" '
         { t[NR] = $1 }
         END {
             median = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-            printf "end after %-8s median %4d ms, slowest %4d ms (%d runs)\n", how ":", median, t[NR], NR
+            printf "end after %-10s median %4d ms, slowest %4d ms (%d runs)\n", how ":", median, t[NR], NR
         }'
 done

@@ -6,6 +6,7 @@ xvfb_pid=
 intro_pid=
 cleanup() {
     [ -n "$intro_pid" ] && kill -KILL "$intro_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill -CONT "$xvfb_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }

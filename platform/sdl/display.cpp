@@ -275,7 +275,8 @@ bool open_window() {
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = initial_window_size(usable.w, usable.h);
     display.window = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      size.width, size.height, SDL_WINDOW_RESIZABLE);
+                                      size.width, size.height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!display.window) {
         std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -298,6 +299,7 @@ bool open_window() {
     frames.reset();
     display.redraw_due = false;
     window_created(display.window);
+    show_window_without_waiting(display.window);
     return true;
 }
 
@@ -334,6 +336,7 @@ bool display_failed() { return display.failed; }
 void handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: request_break(); break;
+        case SDL_WINDOWEVENT_SHOWN: window_shown(display.window); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             note_window_resized(display.window);
             [[fallthrough]];
@@ -371,6 +374,7 @@ using namespace sdl_pc;
 
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);  // the BIOS clears the screen
+    if (mode == video_mode_text) arm_end_watchdog();  // the show is over
     bool set = false;
     run_on_main_thread([&] { set = set_mode_on_main_thread(mode); });
     if (set && mode == video_mode_13h) restart_retrace_clock();

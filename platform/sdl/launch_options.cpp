@@ -150,36 +150,41 @@ bool parse_launch_options(const std::vector<std::string>& args, LaunchOptions& o
 std::string launch_usage(const std::string& program) {
     return "usage: " + program + R"( [options]
 
-Runs the intro in a window, with its AdLib music, until Escape. Without options it opens a
-window of the size it had when it was last closed (or one that fits the desktop), full screen
-if it was closed full screen.
+Runs the intro in a window, with its AdLib music, until Escape. Without
+options the window opens at the size it had when it was last closed (or one
+that fits the desktop), full screen if it was closed full screen.
 
   --fullscreen         start full screen
-  --window-size WxH    open a window of W x H pixels (from 320x240 to 16384x16384)
-  --scale N            open a window of N x 320 by N x 240 pixels (N from 1 to 16)
-  --scaling MODE       how the picture fills the window: sharp (the default: the largest
-                       4:3 rectangle, edges between pixels mixed), nearest (the same
-                       rectangle, pixels as they fall) or integer (whole multiples only)
-  --renderer NAME      how frames reach the window: auto (the default: the GPU where there
-                       is a real one), surface (scaled by the processor) or gpu
-  --no-sound           run the show in silence, without opening a sound output (without
-                       this option, no sound output means "Adlib not detected, exiting...")
-  --message-box        when there is no sound output, show that line in a message box too,
-                       for a start from the desktop's menu
+  --window-size WxH    a window of W x H pixels (320x240 to 16384x16384)
+  --scale N            a window of N x 320 by N x 240 pixels (N from 1 to 16)
+  --scaling MODE       how the picture fills the window: sharp (the default:
+                       the largest 4:3 rectangle, edges between pixels mixed),
+                       nearest (the same rectangle, pixels as they fall) or
+                       integer (whole multiples of the pixels only)
+  --renderer NAME      how frames reach the window: auto (the default: the
+                       GPU where there is a real one), surface or gpu
+  --no-sound           run the show in silence, without a sound output
+                       (without this option, no sound output means "Adlib
+                       not detected, exiting...")
+  --message-box        when there is no sound output, show that line in a
+                       message box too, for a start from the desktop's menu
   -h, --help           print this text and exit
   -V, --version        print the version and exit
 
 Keys in the window:
-  Escape               end the show (in the hidden show: back to the main show)
+  Escape               end the show (in the hidden show: back to the main one)
   F1                   the hidden show
   Alt+Enter            full screen and back
-  PrintScreen, Ctrl+S  save the frame on the screen as an indexed PNG in the pictures folder
-                       (the current folder when there is none); standard error says where
-  Pause                halt the show and the music; Pause again (or Escape, F1) goes on
-  Ctrl+Up, Ctrl+Down   music louder, quieter (also the keyboard's volume keys)
-  Ctrl+M               music off and on again (also the keyboard's mute key)
+  PrintScreen, Ctrl+S  save the frame on the screen as an indexed PNG in the
+                       pictures folder (else the current folder); standard
+                       error says where
+  Pause                halt the show and the music; Pause again (or Escape,
+                       F1) goes on
+  Ctrl+Up, Ctrl+Down   music louder, quieter (also the volume keys)
+  Ctrl+M               music off and on again (also the mute key)
+  Ctrl+C, Ctrl+Break   end the program, as closing the window does
 
-Exit status: 0 after a normal end and without a sound output, 1 when the display cannot be
-opened, 2 for bad options.
+Exit status: 0 after a normal end and without a sound output, 1 when the
+display cannot be opened, 2 for bad options.
 )";
 }

@@ -46,7 +46,10 @@ struct RetraceClock {
 
 RetraceClock retrace_clock;
 
-void note_break_signal(int) { break_signalled.store(true); }
+void note_break_signal(int) {
+    break_signalled.store(true);
+    arm_end_watchdog();
+}
 
 void handle_key_down(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;

@@ -62,6 +62,7 @@ void wake_main_thread() {
 }
 
 int run_desktop(int (*program)()) {
+    prepare_end_watchdog();
     prepare_sdl();
     main_thread_id = std::this_thread::get_id();
     int status = 0;
@@ -96,6 +97,7 @@ int run_desktop(int (*program)()) {
         present_newest_frame();
     }
     show.join();
+    disarm_end_watchdog();  // all closed: nothing can hold the end up any more
     return display_failed() ? 1 : status;
 }
 

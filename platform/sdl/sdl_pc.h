@@ -94,6 +94,22 @@ void window_closing(SDL_Window* window);
 void note_window_resized(SDL_Window* window);
 void toggle_full_screen(SDL_Window* window);
 
+// --- window_map.cpp ---
+// Maps a window created hidden, without waiting for the map to be granted (SDL would wait).
+void show_window_without_waiting(SDL_Window* window);
+// The window is on the screen (SDL_WINDOWEVENT_SHOWN).
+void window_shown(SDL_Window* window);
+// A window manager runs on the window's X display (true off X11).
+bool has_window_manager(SDL_Window* window);
+
+// --- end_watchdog.cpp ---
+// Once armed, the process ends by itself a moment later unless it has ended or been disarmed:
+// nothing the display or the audio output does can keep it running after it was asked to end.
+// run_desktop prepares it (without, arming does nothing); arming is safe in a signal handler.
+void prepare_end_watchdog();
+void arm_end_watchdog();
+void disarm_end_watchdog();
+
 // --- music_player.cpp ---
 bool audio_open();
 void handle_audio_device_event(const SDL_AudioDeviceEvent& event);

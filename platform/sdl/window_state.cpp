@@ -34,9 +34,8 @@ void load_once() {
     state.remembered = load_remembered_window(state.path, program_name);
 }
 
-// Full screen on X11 is a request to the window manager. Without one (a bare X server, a kiosk)
-// nobody grants it, yet SDL takes the window for screen-sized and draws it so: the picture is
-// cropped to its top-left corner, and stays so after going back.
+}  // namespace
+
 bool has_window_manager(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -54,6 +53,12 @@ bool has_window_manager(SDL_Window* window) {
     if (data) XFree(data);
     return status == Success && count == 1;
 }
+
+namespace {
+
+// Full screen on X11 is a request to the window manager. Without one (a bare X server, a kiosk)
+// nobody grants it, yet SDL takes the window for screen-sized and draws it so: the picture is
+// cropped to its top-left corner, and stays so after going back.
 
 void set_full_screen(SDL_Window* window, bool full) {
     if (full == state.full_screen) return;

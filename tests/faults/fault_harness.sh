@@ -15,6 +15,7 @@ wm_pid=
 helper_pids=()  # further processes a test starts beside the intro
 
 fault_cleanup() {
+    [ -n "$wm_pid" ] && kill -CONT "$wm_pid" 2>/dev/null || true  # a test may stop it
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     cleanup

@@ -1,0 +1,71 @@
+// The last word on ending.
+//
+// Once the program has been asked to end (a break signal, or the show over), nothing it waits
+// for may keep it alive: SDL waits for the X server without a time limit (a server that has
+// stopped, a window manager that has hung), and closing an audio output waits for a driver
+// that may never come back. Should the process still run a moment later, it puts out what it
+// has printed and ends with the status of a break, leaving the window and the audio output to
+// the system, which takes them away with the process.
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include "app/program_info.h"
+#include "platform/sdl/sdl_pc.h"
+
+namespace sdl_pc {
+namespace {
+
+// A healthy end takes a tenth of this even on a loaded machine.
+constexpr long grace_ms = 750;
+
+timer_t timer;
+bool timer_made = false;  // set before any break signal handler exists
+std::atomic<bool> armed{false};
+char message[160];  // written before the timer can fire
+int message_bytes = 0;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Runs on a thread of its own. A stream that another thread holds (stuck in a write) is left.
+void end_now(sigval) {
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (ftrylockfile(stream) == 0) {
+            fflush_unlocked(stream);
+            funlockfile(stream);
+        }
+    }
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, message_bytes);
+    _exit(0);
+}
+
+}  // namespace
+
+void prepare_end_watchdog() {
+    message_bytes = std::snprintf(
+        message, sizeof message,
+        "%s: the display or the audio output stopped answering; ending without them\n",
+        program_name);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD;
+    event.sigev_notify_function = end_now;
+    timer_made = timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+}
+
+void arm_end_watchdog() {
+    if (!timer_made || armed.exchange(true)) return;
+    itimerspec when{};
+    when.it_value.tv_sec = grace_ms / 1000;
+    when.it_value.tv_nsec = grace_ms % 1000 * 1'000'000;
+    timer_settime(timer, 0, &when, nullptr);
+}
+
+void disarm_end_watchdog() {
+    if (!timer_made) return;
+    const itimerspec never{};
+    timer_settime(timer, 0, &never, nullptr);
+}
+
+}  // namespace sdl_pc

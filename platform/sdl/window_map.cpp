@@ -1,0 +1,56 @@
+// Showing the window without waiting for it to be shown.
+//
+// SDL_ShowWindow on X11 maps the window and then waits, with no time limit, for the server to
+// report it mapped. Under a window manager the map is only a request to it: one that is still
+// starting up, or hung, leaves the request unanswered, and the program would wait for good,
+// deaf to its keys and to the end of the show. So the window is created hidden and mapped here
+// without waiting: SDL learns of the map from its events as usual, and the show runs meanwhile.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include "platform/sdl/sdl_pc.h"
+
+namespace sdl_pc {
+namespace {
+
+struct X11Window {
+    ::Display* display = nullptr;
+    Window window = 0;
+};
+
+bool x11_window_of(SDL_Window* window, X11Window& x11) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    x11 = X11Window{info.info.x11.display, info.info.x11.window};
+    return true;
+}
+
+int ignore_x_error(::Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+void show_window_without_waiting(SDL_Window* window) {
+    X11Window x11;
+    if (!x11_window_of(window, x11)) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    XMapRaised(x11.display, x11.window);
+    XFlush(x11.display);
+}
+
+void window_shown(SDL_Window* window) {
+    // Without a window manager nobody gives a new window the keyboard; SDL_ShowWindow would
+    // have taken it, so it is taken here once the window is on the screen. Should the window
+    // be gone from the screen again meanwhile, the server's refusal is no error.
+    X11Window x11;
+    if (!x11_window_of(window, x11) || has_window_manager(window)) return;
+    XSync(x11.display, False);
+    const auto previous = XSetErrorHandler(ignore_x_error);
+    XSetInputFocus(x11.display, x11.window, RevertToNone, CurrentTime);
+    XSync(x11.display, False);
+    XSetErrorHandler(previous);
+}
+
+}  // namespace sdl_pc

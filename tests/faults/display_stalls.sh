@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The display stops answering. A window manager that stops after it has taken over the screen
+# but before it maps the intro's window (as one that is still starting up may): the intro goes
+# on without its window shown, a break signal ends it, and once the window manager goes on
+# the window is mapped and the show runs as usual. An X server that stops during the show:
+# a break signal still ends the intro.
+#   display_stalls.sh INTRO E2E_PROBE FAULT_PROBE window-manager-stopped|window-manager-resumed|x-server-stopped
+source "$(dirname "$0")/fault_harness.sh"
+
+intro_window_created() {
+    window=$(xdotool search --name "^$(basename "$intro")\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    intro_running || fail "the intro ended before it created its window"
+    return 1
+}
+
+start_xvfb
+case "$1" in
+    window-manager-stopped | window-manager-resumed)
+        start_window_manager
+        kill -STOP "$wm_pid"
+        start_marked_intro
+        wait_until "the intro created no window" intro_window_created
+        # The window waits for the stopped window manager to map it; the intro goes on.
+        expect_still_running_hidden "a window manager that does not map the window ended the show"
+        if [ "$1" = window-manager-stopped ]; then
+            ask_end TERM
+        else
+            kill -CONT "$wm_pid"
+            wait_for_window
+            expect_still_running "the window manager's late map ended the show"
+            ask_end Escape
+        fi
+        ;;
+    x-server-stopped)
+        start_marked_intro
+        wait_for_window
+        wait_for_frames 5
+        kill -STOP "$xvfb_pid"
+        ask_end TERM
+        ;;
+esac
+expect_asked_end
