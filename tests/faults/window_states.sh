@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The window minimised or hidden (unmapped) during the show under a window manager, or resized
-# to sizes no window manager would allow: the show goes on through each change, and ends
-# cleanly in that state or after it.
-#   window_states.sh INTRO E2E_PROBE FAULT_PROBE minimise|hide|resize
+# The window minimised or hidden (unmapped) during the show under a window manager, put in full
+# screen and back with Alt+Enter through the window manager, or resized to sizes no window
+# manager would allow: the show goes on through each change, and ends cleanly in that state or
+# after it.
+#   window_states.sh INTRO E2E_PROBE FAULT_PROBE minimise|hide|full-screen|resize
 source "$(dirname "$0")/fault_harness.sh"
 
 # The window manager takes its time: a state is waited for.
@@ -11,6 +12,16 @@ has_wm_state() {
 }
 expect_wm_state() {
     wait_until "the window is not $1" has_wm_state "$1"
+}
+has_size() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "${WIDTH}x${HEIGHT}" = "$1" ]
+}
+is_full_screen() {
+    xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
+}
+is_not_full_screen() {
+    ! is_full_screen
 }
 has_map_state() {
     xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $1"
@@ -48,6 +59,21 @@ case "$1" in
         xdotool windowunmap --sync "$window"
         wait_for_events 10
         ask_end TERM
+        ;;
+    full-screen)
+        expect_wm_state Normal
+        xdotool windowfocus --sync "$window"
+        press alt+Return
+        wait_until "Alt+Enter did not make the window full screen" is_full_screen
+        wait_until "the full-screen window does not fill the screen" has_size 1920x1080
+        expect_still_running "full screen must not end the show"
+        press alt+Return
+        wait_until "a second Alt+Enter did not leave full screen" is_not_full_screen
+        wait_until "the window did not come back at its size" has_size 960x720
+        expect_still_running "leaving full screen must not end the show"
+        press alt+Return  # and end the show in full screen
+        wait_until "Alt+Enter did not make the window full screen again" is_full_screen
+        ask_end Escape
         ;;
     resize)
         # Below the window's minimum size, down to one pixel, and far beyond the screen.
