@@ -6,7 +6,8 @@
 #   ./build.sh run     build and run the intro (Escape ends it); the program alone
 #   ./build.sh web     build the web page: a static site in build-web/site
 #   ./build.sh test    build and run every test (the web page's in headless Chromium), then
-#                      again under AddressSanitizer and UndefinedBehaviorSanitizer
+#                      again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#                      tests of the desktop's threads (label threads) under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,7 +16,9 @@ cd "$(dirname "$0")"
 program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev
                   libpng-dev libx11-dev)
 test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
-               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils)
+               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils
+               # Mesa's software OpenGL, on which the tests run the GPU display path
+               libgl1-mesa-dri libglx-mesa0)
 web_packages=(emscripten chromium chromium-driver python3-selenium)
 
 # install_missing_packages PACKAGE...
@@ -56,19 +59,29 @@ build_site() {
     )
 }
 
-# Runs ctest on the sanitized build. Every report of AddressSanitizer and LeakSanitizer goes to
-# a file of its own, and any such file fails the run: a test that expects its program to fail
-# (bad input, no display) would otherwise pass with a leak on that very path. UndefinedBehavior-
-# Sanitizer writes to standard error whatever it is told, so it aborts the program instead, and
+# The programs that the tests labelled threads run, built under ThreadSanitizer.
+build_thread_sanitized() {
+    cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF \
+        >/dev/null
+    cmake --build build-tsan --parallel --target tornpaper tornpaper-capture frame_mailbox_tests \
+        e2e_probe fault_probe screenshot_probe
+}
+
+# Runs ctest on a sanitized build (its folder first). Every report of AddressSanitizer,
+# LeakSanitizer and ThreadSanitizer goes to a file of its own, and any such file fails the run:
+# a test that expects its program to fail (bad input, no display) would otherwise pass with a
+# leak on that very path. UndefinedBehaviorSanitizer writes to standard error whatever it is told, so it aborts the program instead, and
 # the tests that expect a failure expect the program's own exit status.
 sanitized_ctest() {
-    local reports=$PWD/build-sanitize/sanitizer-reports status=0
+    local dir=$1; shift
+    local reports=$PWD/$dir/sanitizer-reports status=0
     rm -rf "$reports"
     mkdir -p "$reports"
     ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:log_path=$reports/asan \
     LSAN_OPTIONS=print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:abort_on_error=1 \
-        ctest "$@" || status=$?
+    TSAN_OPTIONS=log_path=$reports/tsan \
+        ctest --test-dir "$dir" "$@" || status=$?
     if [ -n "$(ls -A "$reports")" ]; then
         for report in "$reports"/*; do
             echo "--- sanitizer report $(basename "$report"):" >&2
@@ -100,7 +113,9 @@ case "${1:-}" in
         build_site
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"
         build build-sanitize -DINTRO_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF
-        sanitized_ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
+        sanitized_ctest build-sanitize --output-on-failure --parallel "$(nproc)"
+        build_thread_sanitized
+        sanitized_ctest build-tsan -L threads --output-on-failure --parallel "$(nproc)"
         ;;
     *)
         echo "usage: $0 run|web|test" >&2

@@ -1,6 +1,7 @@
 // What the desktop launcher chooses before the program runs, and how it runs it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,17 @@ enum class Renderer { automatic, surface, gpu };
 struct DisplaySettings {
     Scaling scaling = Scaling::sharp;
     Renderer renderer = Renderer::automatic;
+    // For tests: presented frame F (counted from 0, as the capture tool counts them) stays on
+    // the screen while the show goes on, and standard error says so once it is there.
+    std::optional<std::uint64_t> hold_frame;
 };
 
 // "sharp", "nearest", "integer"; "auto", "surface", "gpu". Nothing for any other name.
 std::optional<Scaling> scaling_named(std::string_view name);
 std::optional<Renderer> renderer_named(std::string_view name);
 
-// INTRO_SCALING and INTRO_RENDERER, where set, over `settings`. False with the reason in
-// `error` when one holds no such name.
+// INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, where set, over `settings`. False with
+// the reason in `error` when one holds no such name or number.
 bool apply_display_environment(DisplaySettings& settings, std::string& error);
 
 // Used by every window opened from now on.

@@ -250,6 +250,7 @@ struct Display {
     std::unique_ptr<Presenter> presenter;
     bool redraw_due = false;  // the window changed: show the last frame again
     bool failed = false;
+    bool hold_reported = false;
 };
 
 Display display;
@@ -360,7 +361,14 @@ void present_newest_frame() {
     if (!frame && display.redraw_due) frame = frames.last_taken();
     if (!frame) return;
     display.redraw_due = false;
-    if (!display.presenter->present(*frame)) {
+    const bool presented = display.presenter->present(*frame);
+    if (presented && settings.hold_frame && frame->number == *settings.hold_frame + 1 &&
+        !display.hold_reported) {
+        std::fprintf(stderr, "%s: holding frame %llu\n", program_name,
+                     static_cast<unsigned long long>(*settings.hold_frame));
+        display.hold_reported = true;
+    }
+    if (!presented) {
         // Nothing more can be shown: the show ends as at Escape, and the program with failure.
         display.presenter.reset();
         display.failed = true;
@@ -384,6 +392,7 @@ bool video_bios_set_mode(std::uint8_t mode) {
 void display_frame_complete() {
     // The frame and the DAC are taken together, here and now: the show changes the palette
     // only between frames, so this pair is the frame as it was meant to be seen.
+    if (settings.hold_frame && frames.published() > *settings.hold_frame) return;
     frames.publish(video_memory, dac_palette());
     if (show_has_own_thread()) {
         wake_main_thread();

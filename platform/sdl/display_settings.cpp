@@ -1,4 +1,5 @@
 // The launcher's choices for the window, by name, and from the environment for tests.
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/sdl/desktop.h"
@@ -36,6 +37,16 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
             return false;
         }
         settings.renderer = *renderer;
+    }
+    if (const char* value = std::getenv("INTRO_HOLD_FRAME")) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long frame = std::strtoull(value, &end, 10);
+        if (*value < '0' || *value > '9' || *end != '\0' || errno != 0) {
+            error = std::string("INTRO_HOLD_FRAME is \"") + value + "\", not a frame number";
+            return false;
+        }
+        settings.hold_frame = frame;
     }
     return true;
 }

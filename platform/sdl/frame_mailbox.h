@@ -24,6 +24,9 @@ class FrameMailbox {
     // Show side: copies the frame with its palette and makes it the newest.
     void publish(const std::uint8_t* pixels, const DacPalette& palette);
 
+    // Show side: how many frames were published since the last reset.
+    std::uint64_t published() const { return published_; }
+
     // Presenter side: the newest frame if it is newer than the last one taken, else nullptr.
     // What it points to stays unchanged until the next take.
     const PublishedFrame* take_newest();

@@ -32,14 +32,16 @@ constexpr int half_weight = PictureScaler::weight_one / 2;
 
 std::uint32_t lane(std::uint32_t colour, int index) { return (colour >> (8 * index)) & 0xFF; }
 
-// `a` and `b` mixed, `b` weighing `weight` of weight_one, each lane rounded to nearest.
+// `a` and `b` mixed, `b` weighing `weight` of weight_one, each lane rounded to nearest. Two
+// lanes at a time, 16 bits apart: the weight is taken to 1/256 for that, which puts a lane
+// less than one step from the exact mix.
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    const std::uint32_t keep = PictureScaler::weight_one - weight;
-    std::uint32_t out = 0;
-    for (int i = 0; i < 4; ++i) {
-        out |= ((lane(a, i) * keep + lane(b, i) * weight + half_weight) >> 12) << (8 * i);
-    }
-    return out;
+    const std::uint32_t w = (weight + 8) >> 4;  // 0..256
+    const std::uint32_t keep = 256 - w;
+    const std::uint32_t even = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+    const std::uint32_t odd =
+        ((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
+    return (even & 0x00FF00FFu) | (odd & 0xFF00FF00u);
 }
 
 // Four colours around a corner: `right` weighs `across` of the width, `lower` `down` of the

@@ -15,6 +15,8 @@ shift 2
 
 # A sanitizer build reports leaks at exit; those of system libraries are not the intro's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp"
+# The ThreadSanitizer build's reports of libraries built without it are not the intro's either.
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/tsan.supp"
 
 work=$(mktemp -d)
 # The intro remembers its window in the user's configuration folder: each test has its own,
@@ -74,10 +76,11 @@ xvfb_ready() {
     return 1
 }
 
+# The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH).
 start_xvfb() {
     # -noreset: by default the server resets whenever its last client leaves, and drops the
     # connections that arrive meanwhile; the polls of xdotool come and go while the intro starts.
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1920x1080x24}" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_until "Xvfb did not start" xvfb_ready
@@ -142,7 +145,7 @@ wait_for_exit() {
     status=0
     wait "$intro_pid" || status=$?
     intro_pid=
-    if grep -q -E "runtime error:|ERROR: [A-Za-z]+Sanitizer" "$work/stderr"; then
+    if grep -q -E "runtime error:|ERROR: [A-Za-z]+Sanitizer|WARNING: ThreadSanitizer" "$work/stderr"; then
         fail "a sanitizer reported an error"
     fi
 }
