@@ -5,16 +5,23 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "app/lifecycle.h"
@@ -46,20 +53,30 @@ struct ToolRun {
     std::string error_text;
 };
 
+// What a run of the tool gets besides its arguments.
+struct ToolSetting {
+    std::vector<std::string> environment;  // NAME=VALUE, in place of the test's own
+    fs::path stdout_file = "/dev/null";
+};
+
 pid_t spawn_tool(const fs::path& dir, const std::vector<std::string>& args,
-                 const fs::path& stderr_file, const char* path_variable = nullptr) {
+                 const fs::path& stderr_file, const ToolSetting& setting = {}) {
     std::vector<std::string> strings{INTRO_CAPTURE_PATH};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> env_strings;
+    std::vector<std::string> env_strings = setting.environment;
     for (char** e = environ; *e; ++e) {
-        if (path_variable && std::string_view(*e).starts_with("PATH=")) continue;
-        env_strings.emplace_back(*e);
+        const std::string_view entry(*e);
+        const auto given = [&](const std::string& s) {
+            return entry.substr(0, entry.find('=') + 1) == s.substr(0, s.find('=') + 1);
+        };
+        if (std::none_of(setting.environment.begin(), setting.environment.end(), given)) {
+            env_strings.emplace_back(entry);
+        }
     }
-    if (path_variable) env_strings.push_back(std::string("PATH=") + path_variable);
     std::vector<char*> envp;
     for (auto& s : env_strings) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -67,7 +84,8 @@ pid_t spawn_tool(const fs::path& dir, const std::vector<std::string>& args,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setting.stdout_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
@@ -76,10 +94,22 @@ pid_t spawn_tool(const fs::path& dir, const std::vector<std::string>& args,
     return pid;
 }
 
+// A run that has not ended long after any healthy one would is killed and fails the test.
 ToolRun wait_for_tool(pid_t pid, const fs::path& stderr_file) {
     ToolRun run;
     int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    pid_t waited = 0;
+    while ((waited = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < give_up_at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (waited == 0) {
+        ADD_FAILURE() << "the tool did not end";
+        kill(pid, SIGKILL);
+        waited = waitpid(pid, &status, 0);
+    }
+    EXPECT_EQ(waited, pid);
     if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal_number = WTERMSIG(status);
     std::ifstream in(stderr_file);
@@ -90,9 +120,9 @@ ToolRun wait_for_tool(pid_t pid, const fs::path& stderr_file) {
 
 // Runs the tool in `dir`; its standard error goes to a file outside that directory.
 ToolRun run_tool(const fs::path& dir, const std::vector<std::string>& args,
-                 const char* path_variable = nullptr) {
+                 const ToolSetting& setting = {}) {
     const fs::path stderr_file = dir.string() + ".stderr";
-    return wait_for_tool(spawn_tool(dir, args, stderr_file, path_variable), stderr_file);
+    return wait_for_tool(spawn_tool(dir, args, stderr_file, setting), stderr_file);
 }
 
 std::string read_file(const fs::path& path) {
@@ -358,9 +388,28 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         {"--frames", "10", "--wav", "missing/deeper/music.wav"},
         {"--frames", "10", "--video", "a-file/show.mp4"},
         {"--export-assets", "a-file"},
+        // Not a file, nor a stream to write into.
+        {"--frames", "10", "--wav", "a-socket"},
+        // Two outputs that are one file, or a file among the frames that --png writes.
+        {"--frames", "10", "--wav", "./music.wav", "--video", "music.wav"},
+        {"--frames", "10", "--wav", "-", "--video", "-"},
+        {"--frames", "10", "--wav", "font.bin", "--export-assets", "."},
+        {"--frames", "10", "--png", "same", "--wav", "same"},
+        {"--frames", "10", "--png", "out", "--wav", "out/frame-000003.png"},
+        // Names longer than the system allows, also once the temporary ending is added.
+        {"--frames", "10", "--wav", std::string(300, 'a') + ".wav"},
+        {"--frames", "10", "--video", std::string(240, 'a') + ".mp4"},
+        {"--frames", "10", "--png", std::string(256, 'd')},
     };
     const fs::path dir = make_scratch_directory();
     std::ofstream(dir / "a-file") << "not a directory";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (dir / "a-socket").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     std::ofstream(dir / "existing.wav") << "an older recording";
     fs::create_directory(dir / "existing");
     std::ofstream(dir / "existing" / frame_file(4)) << "an older frame";
@@ -385,6 +434,54 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
     EXPECT_EQ(made.exit_status, 0) << made.error_text;
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / "music.wav"));
     EXPECT_TRUE(fs::is_regular_file(dir / "film" / "show.mp4"));
+    close(listening);
+    fs::remove_all(dir);
+}
+
+// Names left behind under `dir` by a run: its temporary files.
+std::vector<std::string> partial_files(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().filename();
+        if (name.find("partial") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+TEST(CaptureTool, StandardOutputFifosAndCharacterDevicesAreWrittenIntoNotReplaced) {
+    const fs::path dir = make_scratch_directory();
+    fs::create_directory(dir / "tmp");
+    const std::vector<std::string> temporary_folder{"TMPDIR=" + (dir / "tmp").string()};
+    ASSERT_EQ(run_tool(dir, {"--frames", "30", "--wav", "reference.wav"}).exit_status, 0);
+    const std::string reference = read_file(dir / "reference.wav");
+
+    const ToolRun to_stdout = run_tool(dir, {"--frames", "30", "--wav", "-"},
+                                       {temporary_folder, dir / "from-stdout.wav"});
+    EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.error_text;
+    EXPECT_TRUE(read_file(dir / "from-stdout.wav") == reference);
+
+    // The reader waits for a writer, which never comes if the FIFO is replaced: then it is
+    // left behind, and the test fails rather than hangs.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    auto from_fifo = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> read_from_fifo = from_fifo->get_future();
+    std::thread([from_fifo, fifo = dir / "fifo"] { from_fifo->set_value(read_file(fifo)); })
+        .detach();
+    const ToolRun to_fifo = run_tool(dir, {"--frames", "30", "--wav", "fifo"}, {temporary_folder});
+    EXPECT_EQ(to_fifo.exit_status, 0) << to_fifo.error_text;
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    ASSERT_EQ(read_from_fifo.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(read_from_fifo.get() == reference);
+
+    // A node of the null device, where root may make one.
+    if (mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        const ToolRun to_null = run_tool(dir, {"--frames", "30", "--force", "--wav", "null"},
+                                         {temporary_folder});
+        EXPECT_EQ(to_null.exit_status, 0) << to_null.error_text;
+        EXPECT_TRUE(fs::is_character_file(dir / "null"));
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_TRUE(partial_files(dir).empty());
     fs::remove_all(dir);
 }
 
@@ -412,7 +509,7 @@ bool wait_until(Condition condition) {
 }
 
 TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
-    for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal_number));
         const fs::path dir = make_scratch_directory();
         const fs::path stderr_file = dir.string() + ".stderr";
@@ -421,11 +518,12 @@ TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
         const pid_t pid = spawn_tool(
             dir, {"--frames", "1000000", "--png", "frames", "--every", "500", "--wav", "music.wav"},
             stderr_file);
-        ASSERT_TRUE(wait_until([&] {
+        const bool ready = wait_until([&] {
             return catches_signal(pid, signal_number) &&
                    fs::exists(dir / "frames" / frame_file(0));
-        }));
-        kill(pid, signal_number);
+        });
+        EXPECT_TRUE(ready) << "no handler for the signal";
+        kill(pid, ready ? signal_number : SIGKILL);
         const ToolRun run = wait_for_tool(pid, stderr_file);
         EXPECT_EQ(run.exit_status, 128 + signal_number) << run.error_text;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -467,12 +565,80 @@ TEST(CaptureTool, VideoIsH264At4To3WithTheRefreshRateAndTheMusic) {
     fs::remove_all(dir);
 }
 
+TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
+    if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
+    for (const int signal_number : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        const fs::path dir = make_scratch_directory();
+        // ffmpeg itself, but for the mux, which takes as long as it is let.
+        fs::create_directory(dir / "bin");
+        std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\n"
+                                                 "case \" $* \" in *\" -map \"*)\n"
+                                                 "    echo $$ > \"$MUX_PID_FILE.new\"\n"
+                                                 "    mv \"$MUX_PID_FILE.new\" \"$MUX_PID_FILE\"\n"
+                                                 "    exec sleep 600;;\n"
+                                                 "esac\n"
+                                                 "PATH=$REAL_PATH exec ffmpeg \"$@\"\n";
+        fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
+        const fs::path pid_file = dir / "bin" / "mux.pid";
+        const fs::path stderr_file = dir.string() + ".stderr";
+        const pid_t pid = spawn_tool(
+            dir, {"--frames", "10", "--video", "show.mp4"}, stderr_file,
+            {.environment = {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH"),
+                             std::string("REAL_PATH=") + std::getenv("PATH"),
+                             "MUX_PID_FILE=" + pid_file.string(),
+                             "TMPDIR=" + (dir / "bin").string()}});
+        if (!wait_until([&] { return fs::exists(pid_file); })) {
+            kill(pid, SIGKILL);
+            wait_for_tool(pid, stderr_file);
+            FAIL() << "the mux never started";
+        }
+        const pid_t mux_pid = std::stoi(read_file(pid_file));
+        kill(pid, signal_number);
+        const ToolRun run = wait_for_tool(pid, stderr_file);
+        EXPECT_EQ(run.exit_status, 128 + signal_number) << run.error_text;
+        EXPECT_TRUE(kill(mux_pid, 0) != 0 && errno == ESRCH) << "ffmpeg " << mux_pid << " runs on";
+        if (kill(mux_pid, 0) == 0) kill(mux_pid, SIGKILL);
+        EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+        EXPECT_TRUE(partial_files(dir).empty());
+        fs::remove_all(dir);
+    }
+}
+
+TEST(CaptureTool, FullDiskDuringPngSaysWhatWasKept) {
+    if (geteuid() != 0 || !on_path("unshare")) GTEST_SKIP() << "needs root and unshare";
+    const fs::path dir = make_scratch_directory();
+    fs::create_directory(dir / "small");
+    // A file system of 192 KiB of its own, in a mount namespace of its own; the frames it
+    // kept are copied out before it goes.
+    const std::string command =
+        "unshare -m sh -c 'mount -t tmpfs -o size=192k tmpfs \"$1/small\" || exit 99; "
+        "\"$0\" --frames 200 --png \"$1/small/frames\" 2>\"$1/stderr\"; status=$?; "
+        "cp -r \"$1/small/frames\" \"$1/kept\"; exit $status' " INTRO_CAPTURE_PATH " " +
+        dir.string();
+    const int status = std::system(command.c_str());
+    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "no tmpfs could be mounted";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = read_file(dir / "stderr");
+    EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+    std::size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "kept")) {
+        ++kept;
+        EXPECT_EQ(decode_png(entry.path()).height, 200) << entry.path();
+    }
+    EXPECT_GT(kept, 0u);
+    EXPECT_NE(said.find("kept " + std::to_string(kept) + " PNG frames in "), std::string::npos)
+        << said;
+    EXPECT_TRUE(partial_files(dir).empty());
+    fs::remove_all(dir);
+}
+
 TEST(CaptureTool, VideoWithoutFfmpegIsRefusedBeforeAnythingIsWritten) {
     const fs::path dir = make_scratch_directory();
     fs::create_directory(dir / "empty-bin");
     const ToolRun run =
         run_tool(dir, {"--frames", "5", "--wav", "music.wav", "--video", "show.mp4"},
-                 (dir / "empty-bin").c_str());
+                 {.environment = {"PATH=" + (dir / "empty-bin").string()}});
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(run.error_text.find("ffmpeg"), std::string::npos) << run.error_text;
     EXPECT_EQ(directory_contents(dir).size(), 1u);

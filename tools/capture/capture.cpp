@@ -15,6 +15,7 @@
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
 #include "tools/capture/music_timing.h"
+#include "tools/capture/output_targets.h"
 #include "tools/capture/pending_files.h"
 #include "tools/capture/png_frame.h"
 #include "tools/capture/progress_bar.h"
@@ -24,6 +25,9 @@
 #include "tools/common/output_file.h"
 
 namespace {
+
+// The video's picture alone is made beside the video, under its name with this ending.
+const std::string video_picture_suffix = ".picture";
 
 bool path_exists(const std::string& path) {
     struct stat info {};
@@ -57,21 +61,80 @@ bool check_output_directory(const std::string& option, const std::string& dir, s
     return true;
 }
 
+// The longest ending that a temporary name beside an output adds to the output's name.
+std::size_t temporary_suffix_bytes(const std::string& extra = "") {
+    return extra.size() + temporary_path_for("").size();
+}
+
+bool check_name_lengths(const std::string& option, const std::string& path,
+                        std::size_t suffix_bytes, std::string& error) {
+    if (name_lengths_allowed(path, suffix_bytes, error)) return true;
+    error = option + ": " + error;
+    return false;
+}
+
+// `streams`: standard output, a FIFO or a character device may take the output.
 bool check_output_file(const std::string& option, const std::string& path, bool force,
-                       std::string& error) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            error = option + ": " + path + " is a directory";
-            return false;
+                       bool streams, std::size_t suffix_bytes, std::string& error) {
+    const OutputKind kind = output_kind(path);
+    if (kind == OutputKind::stream && streams) return true;  // written into, nothing replaced
+    if (kind != OutputKind::file) {
+        struct stat info {};
+        const bool directory = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        error = option + ": " + path +
+                (directory  ? " is a directory"
+                 : streams ? " is neither a regular file nor a FIFO or a character device"
+                           : " is not a regular file");
+        return false;
+    }
+    if (!force && path_exists(path)) {
+        error = option + ": " + path + " exists (use --force to overwrite it)";
+        return false;
+    }
+    // The file's directory is made when it is missing, as --png makes its own.
+    return check_name_lengths(option, path, suffix_bytes, error) &&
+           check_output_directory(option, parent_directory(path), error);
+}
+
+// Outputs that would be one file, or a file that --png writes as a frame.
+bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
+    struct Named {
+        std::string option;
+        std::string path;
+    };
+    std::vector<Named> files;
+    if (!options.wav_path.empty()) files.push_back({"--wav", options.wav_path});
+    if (!options.video_path.empty()) files.push_back({"--video", options.video_path});
+    if (!options.export_dir.empty()) {
+        for (const ExportedAsset& asset : exported_assets()) {
+            files.push_back({"--export-assets", options.export_dir + "/" + asset.file_name});
         }
-        if (!force) {
-            error = option + ": " + path + " exists (use --force to overwrite it)";
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            if (output_identity(files[i].path) == output_identity(files[j].path)) {
+                error = files[i].option + " and " + files[j].option + " name the same file, " +
+                        files[j].path;
+                return false;
+            }
+        }
+    }
+    if (options.png_dir.empty()) return true;
+    const OutputIdentity frames = output_identity(options.png_dir);
+    for (const Named& file : files) {
+        const std::string name = base_name(file.path);
+        std::uint32_t k = 0;
+        const bool frame_name =
+            std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 && name == png_frame_name(k) &&
+            k < *options.frame_total && k >= options.png_from_frame &&
+            (k - options.png_from_frame) % options.png_every == 0;
+        if (output_identity(file.path) == frames ||
+            (frame_name && directory_identity(file.path) == frames)) {
+            error = file.option + ": " + file.path + " is where --png writes its frames";
             return false;
         }
     }
-    // The file's directory is made when it is missing, as --png makes its own.
-    return check_output_directory(option, parent_directory(path), error);
+    return true;
 }
 
 bool make_directory(const std::string& dir, std::string& error) {
@@ -110,7 +173,11 @@ struct Recording {
     std::uint64_t music_samples_pulled = 0;  // player samples since the start command
     std::vector<std::int16_t> music_chunk;
     std::unique_ptr<VideoEncoder> video;
+    std::string video_base;  // the video's name, or its stand-in in the temporary folder
     std::string video_picture_temporary;
+    bool wav_delivered = false;
+    std::uint32_t pngs_written = 0;
+    std::uint32_t first_png = 0, last_png = 0;
     ProgressBar progress;
 
     explicit Recording(const CaptureOptions& o)
@@ -157,56 +224,86 @@ struct Recording {
         if (png_selected(options, k)) {
             const std::string path = options.png_dir + "/" + png_frame_name(k);
             if (!write_indexed_png_file(path, frame.pixels, *frame.palette, error)) return false;
+            if (pngs_written++ == 0) first_png = k;
+            last_png = k;
         }
         if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return false;
         progress.show(k + 1);
         return interrupt_signal() == 0;
     }
 
+    // A complete output goes under its name, or is written into the stream it names.
+    bool deliver(const std::string& temporary, const std::string& target) {
+        if (output_kind(target) == OutputKind::stream) {
+            return copy_into_stream(temporary, target, error);
+        }
+        if (complete_pending_file(temporary, target)) return true;
+        error = target + ": " + std::strerror(errno);
+        return false;
+    }
+
     bool finish_outputs(std::uint32_t frames_recorded) {
+        std::string music = wav_temporary;
         if (wants_music) {
             if (frames_recorded == 0 || !wav.finish(error)) return false;
-            if (!options.wav_path.empty() &&
-                !complete_pending_file(wav_temporary, options.wav_path)) {
-                error = options.wav_path + ": " + std::strerror(errno);
-                return false;
+            if (!options.wav_path.empty()) {
+                if (!deliver(wav_temporary, options.wav_path)) return false;
+                wav_delivered = true;
+                if (output_kind(options.wav_path) == OutputKind::file) music = options.wav_path;
             }
         }
         if (video) {
             if (!video->finish(error)) return false;
-            const std::string music = options.wav_path.empty() ? wav_temporary : options.wav_path;
-            const std::string temporary = begin_pending_file(options.video_path);
+            const std::string temporary = begin_pending_file(video_base);
             if (!mux_video_with_music(video_picture_temporary, music, temporary, error)) {
                 return false;
             }
-            if (interrupt_signal() != 0) return false;
-            if (!complete_pending_file(temporary, options.video_path)) {
-                error = options.video_path + ": " + std::strerror(errno);
-                return false;
-            }
+            if (interrupt_signal() != 0 || !deliver(temporary, options.video_path)) return false;
         }
         return true;
+    }
+
+    // What a run that did not finish leaves: the PNG frames written so far, and the WAV once
+    // it was complete, stay.
+    void report_what_was_kept() const {
+        std::string kept;
+        if (pngs_written > 0) {
+            kept = std::to_string(pngs_written) + " PNG frame" + (pngs_written == 1 ? "" : "s") +
+                   " in " + options.png_dir + ", " + png_frame_name(first_png) +
+                   (pngs_written == 1 ? "" : " to " + png_frame_name(last_png));
+        }
+        if (wav_delivered) kept += (kept.empty() ? "" : ", and ") + options.wav_path;
+        if (!kept.empty()) report("kept " + kept + "; nothing else");
     }
 };
 
 int record(const CaptureOptions& options) {
     Recording recording(options);
     std::string& error = recording.error;
+    const auto is_file = [](const std::string& path) {
+        return !path.empty() && output_kind(path) == OutputKind::file;
+    };
     for (const std::string& dir :
-         {options.png_dir, options.wav_path.empty() ? "" : parent_directory(options.wav_path),
-          options.video_path.empty() ? "" : parent_directory(options.video_path)}) {
+         {options.png_dir, is_file(options.wav_path) ? parent_directory(options.wav_path) : "",
+          is_file(options.video_path) ? parent_directory(options.video_path) : ""}) {
         if (!dir.empty() && !make_directory(dir, error)) {
             report(error);
             return 1;
         }
     }
+    // A stream's output is made in the temporary folder before it is written into the stream.
+    recording.video_base =
+        is_file(options.video_path) ? options.video_path : stream_staging_path("video.mp4");
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {
         recording.wav_temporary = begin_pending_file(
-            options.wav_path.empty() ? options.video_path + ".music" : options.wav_path);
+            options.wav_path.empty()     ? recording.video_base + ".music"
+            : is_file(options.wav_path) ? options.wav_path
+                                        : stream_staging_path("music.wav"));
     }
     if (!options.video_path.empty()) {
-        recording.video_picture_temporary = begin_pending_file(options.video_path + ".picture");
+        recording.video_picture_temporary =
+            begin_pending_file(recording.video_base + video_picture_suffix);
         recording.video = std::make_unique<VideoEncoder>();
         if (!recording.video->start(recording.video_picture_temporary, error)) {
             discard_all_pending_files();
@@ -227,11 +324,13 @@ int record(const CaptureOptions& options) {
     discard_all_pending_files();  // the intermediate files, and everything after a failure
     if (interrupt_signal() != 0) {
         report("interrupted; the files not yet complete were removed");
+        recording.report_what_was_kept();
         return 128 + interrupt_signal();
     }
     if (!shown.shown) error = "the show could not start";
     if (!finished) {
         report(error);
+        recording.report_what_was_kept();
         return 1;
     }
     if (shown.frames_recorded < frame_total) {
@@ -251,26 +350,28 @@ std::string png_frame_name(std::uint32_t k) {
 
 bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     if (!options.png_dir.empty()) {
-        if (!check_output_directory("--png", options.png_dir, error)) return false;
-        if (!options.force) {
-            for (std::uint32_t k = options.png_from_frame; k < *options.frame_total;
-                 k += options.png_every) {
-                const std::string path = options.png_dir + "/" + png_frame_name(k);
-                if (path_exists(path)) {
-                    error = "--png: " + path + " exists (use --force to overwrite it)";
-                    return false;
-                }
+        if (!check_name_lengths("--png", options.png_dir + "/" + png_frame_name(0),
+                                temporary_suffix_bytes(), error) ||
+            !check_output_directory("--png", options.png_dir, error)) {
+            return false;
+        }
+        for (std::uint32_t k = options.png_from_frame; k < *options.frame_total;
+             k += options.png_every) {
+            const std::string path = options.png_dir + "/" + png_frame_name(k);
+            if (path_exists(path) &&
+                !check_output_file("--png", path, options.force, false, 0, error)) {
+                return false;
             }
         }
     }
     if (!options.wav_path.empty() &&
-        !check_output_file("--wav", options.wav_path, options.force, error)) {
+        !check_output_file("--wav", options.wav_path, options.force, true,
+                           temporary_suffix_bytes(), error)) {
         return false;
     }
     if (!options.video_path.empty()) {
-        if (!check_output_file("--video", options.video_path, options.force, error)) return false;
-        if (options.video_path == options.wav_path) {
-            error = "--video and --wav name the same file";
+        if (!check_output_file("--video", options.video_path, options.force, true,
+                               temporary_suffix_bytes(video_picture_suffix), error)) {
             return false;
         }
         if (!ffmpeg_available()) {
@@ -282,13 +383,13 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
         if (!check_output_directory("--export-assets", options.export_dir, error)) return false;
         for (const ExportedAsset& asset : exported_assets()) {
             const std::string path = options.export_dir + "/" + asset.file_name;
-            if (path_exists(path) &&
-                !check_output_file("--export-assets", path, options.force, error)) {
+            if (!check_output_file("--export-assets", path, options.force, false,
+                                   temporary_suffix_bytes(), error)) {
                 return false;
             }
         }
     }
-    return true;
+    return check_outputs_apart(options, error);
 }
 
 int run_capture(const CaptureOptions& options) {

@@ -29,10 +29,11 @@ arguments give the same files on every run.
   --export-assets DIR  the compiled-in data as raw files: music_module.hsc, font.bin,
                        ball_sprite.bin, scroll_text.bin, background_picture.bin
   --force              overwrite existing files
-
-A missing DIR, or the missing directory of a FILE, is made (its parent must exist).
   --help               this text
   --version            the version
+
+A missing DIR, or the missing directory of a FILE, is made (its parent must exist). FILE may
+be - for standard output, a FIFO or a character device: the complete file is written into it.
 
 Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing written),
 128 + signal number when interrupted.

@@ -47,8 +47,9 @@ void catch_interrupt_signals() {
     struct sigaction action {};
     action.sa_handler = remember_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal_number, &action, nullptr);
+    }
     std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows as a failed write instead
 }
 

@@ -14,6 +14,7 @@ bool complete_pending_file(const std::string& temporary_path, const std::string&
 // Removes every temporary file still registered.
 void discard_all_pending_files();
 
-// SIGINT and SIGTERM only set a flag; the recording checks it after every frame.
+// SIGINT, SIGTERM and SIGHUP only set a flag; the recording checks it after every frame, and
+// a wait for ffmpeg ends ffmpeg first.
 void catch_interrupt_signals();
 int interrupt_signal();  // 0 while not interrupted

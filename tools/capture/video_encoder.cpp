@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "tools/capture/pending_files.h"
 #include "video/frame.h"
 
 extern char** environ;
@@ -55,13 +56,24 @@ bool spawn_ffmpeg(const std::vector<std::string>& args, int stdin_fd, pid_t& pid
     return true;
 }
 
+// A signal that interrupts the wait ends ffmpeg too, which runs in a process group of its own
+// and would otherwise go on writing after this tool has gone.
 bool wait_for_ffmpeg(pid_t pid, std::string& error) {
     int status = 0;
+    bool ended = false;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
             error = std::string("waiting for ffmpeg: ") + std::strerror(errno);
             return false;
         }
+        if (interrupt_signal() != 0 && !ended) {
+            kill(pid, SIGTERM);
+            ended = true;
+        }
+    }
+    if (ended) {
+        error = "interrupted";
+        return false;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     error = "ffmpeg failed (see its messages above)";
