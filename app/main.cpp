@@ -13,6 +13,7 @@ constexpr int exit_bad_options = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+    sdl_pc::open_closed_standard_streams();
     const std::vector<std::string> args(argv + 1, argv + argc);
     LaunchOptions options;
     std::string error;

@@ -1,6 +1,7 @@
 // The shared pieces of the emulated PC: retrace timing, the keyboard buffer, the DAC ports.
 #include <gtest/gtest.h>
 
+#include "platform/key_arrivals.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/pc.h"
 #include "platform/retrace_clock.h"
@@ -112,6 +113,36 @@ TEST(KeyboardBuffer, LatchedEscapeAnswersEveryRead) {
         EXPECT_TRUE(keys.available());
         EXPECT_EQ(keys.read(), 27);
     }
+}
+
+namespace {
+// How many of `count` strokes arriving `step_ms` apart from `first_ms` on are admitted.
+int admitted(KeyArrivals& arrivals, int count, std::uint32_t first_ms, std::uint32_t step_ms) {
+    int taken = 0;
+    for (int i = 0; i < count; ++i) {
+        taken += arrivals.admit(first_ms + static_cast<std::uint32_t>(i) * step_ms) ? 1 : 0;
+    }
+    return taken;
+}
+}  // namespace
+
+TEST(KeyArrivals, DropsWhatArrivesWhileFifteenWouldWait) {
+    // A frame lasts 14.27 ms; the show takes one stroke at each frame that begins.
+    KeyArrivals flood;
+    EXPECT_EQ(admitted(flood, 40, 1000, 0), 15);  // all at one moment
+    EXPECT_EQ(admitted(flood, 40, 1100, 0), 7);   // 7 frames later, 7 were taken
+    EXPECT_TRUE(flood.admit(1100 + 15 * 15));      // typed once the flood had drained
+
+    KeyArrivals typing;  // a stroke every frame never fills the buffer
+    EXPECT_EQ(admitted(typing, 1000, 5, 15), 1000);
+
+    KeyArrivals wrapping;  // the events' clock wraps: 32 ms pass, 2 frames
+    EXPECT_EQ(admitted(wrapping, 15, 0xFFFF'FFF0u, 0), 15);
+    EXPECT_EQ(admitted(wrapping, 5, 0x10, 0), 2);
+
+    KeyArrivals backwards;  // an earlier moment counts as the last one
+    EXPECT_EQ(admitted(backwards, 15, 5000, 0), 15);
+    EXPECT_FALSE(backwards.admit(4000));
 }
 
 TEST(VgaDac, IndexThenThreeSixBitComponentsThenAdvance) {

@@ -31,8 +31,9 @@ def site_size(site_dir):
 def first_frame(driver, url):
     browser.start_intro(driver, url)
     browser.wait_for(driver, 'introHook.firstFrameMs !== null', 'the first frame')
-    return driver.execute_script('return [introHook.firstFrameMs, introHook.startedMs, '
-                                 'introHook.audioOpenMs, introHook.mode13hMs]')
+    return driver.execute_script(
+        'return [introHook.firstFrameMs, performance.getEntriesByType("navigation")[0].loadEventEnd, '
+        'introHook.startedMs, introHook.audioOpenMs, introHook.mode13hMs]')
 
 
 def descendants(pid):
@@ -92,18 +93,21 @@ def main():
     for name, size in sizes.items():
         print('  %-20s %8d' % (name, size))
 
-    spans = {'from navigation': [], 'from the gesture': [], '  gesture to audio open': [],
-             '  audio open to mode 13h': [], '  mode 13h to the frame on the canvas': []}
+    spans = {'from navigation': [], '  navigation to the page loaded': [],
+             '  loaded to the gesture (WebDriver\'s click)': [], 'from the gesture': [],
+             '  gesture to audio open': [], '  audio open to mode 13h': [],
+             '  mode 13h to the frame on the canvas': []}
     with browser.served(site_dir) as url:
         for _ in range(LOADS):
             with browser.chromium() as driver:
-                first_ms, started_ms, audio_ms, mode_ms = first_frame(driver, url)
-            for name, ms in zip(spans, (first_ms, first_ms - started_ms, audio_ms - started_ms,
+                first_ms, loaded_ms, started_ms, audio_ms, mode_ms = first_frame(driver, url)
+            for name, ms in zip(spans, (first_ms, loaded_ms, started_ms - loaded_ms,
+                                        first_ms - started_ms, audio_ms - started_ms,
                                         mode_ms - audio_ms, first_ms - mode_ms)):
                 spans[name].append(ms)
         print('first frame after the start gesture, %d fresh loads:' % LOADS)
         for name, values in spans.items():
-            print('  %-40s median %6.1f ms, worst %6.1f ms' % (name + ':', statistics.median(values), max(values)))
+            print('  %-44s median %6.1f ms, worst %6.1f ms' % (name + ':', statistics.median(values), max(values)))
 
         with browser.chromium() as driver:
             driver.set_script_timeout(SPAN_MS / 1000 + browser.DEADLINE_S)

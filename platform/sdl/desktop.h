@@ -38,6 +38,10 @@ void set_display_settings(const DisplaySettings& settings);
 // The rest of the command line: the window's size and full screen, silence.
 void set_launch_options(const LaunchOptions& options);
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called first in main,
+// before anything else is opened.
+void open_closed_standard_streams();
+
 // Runs `program` on a thread of its own, so that nothing the window does (a slow present, a
 // window manager, a monitor slower than 70 Hz) can slow the show's retrace clock. The calling
 // thread, which must be the process's main thread, makes every SDL call: it opens and closes

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/key_arrivals.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "platform/retrace_clock.h"
@@ -22,6 +24,14 @@ using Clock = std::chrono::steady_clock;
 VgaDac dac;
 std::mutex key_buffer_mutex;  // the main thread pushes, the show's thread reads
 KeyboardBuffer key_buffer;
+// Strokes the PC's buffer had room for when they came, waiting for the show to catch up with
+// a backlog of events (see platform/key_arrivals.h). Under the mutex too.
+std::deque<KeyStroke> late_strokes;
+constexpr std::size_t late_strokes_kept = 256;
+KeyArrivals key_arrivals;  // the main thread's
+// The moment of the key press behind the key and text events that follow: the X server's
+// time, where SDL passes the raw event on; SDL's own time of taking the event in otherwise.
+std::optional<std::uint32_t> x_key_press_ms;
 // Set by the signal handler on whichever thread the signal lands; lock-free, so safe there.
 std::atomic<bool> break_signalled{false};
 LaunchOptions options_given;
@@ -62,14 +72,21 @@ void handle_key_down(const SDL_KeyboardEvent& event) {
                              *command == DesktopCommand::volume_down;
         if (!event.repeat || repeats) run_desktop_command(*command);
     } else if (const auto stroke = stroke_for_key(event.keysym.scancode)) {
-        push_key_stroke(*stroke);
+        push_key_stroke(*stroke, x_key_press_ms.value_or(event.timestamp));
     }
 }
 
 void handle_text_input(const SDL_TextInputEvent& event) {
     for (const char* c = event.text; *c != '\0'; ++c) {
-        if (const auto stroke = stroke_for_typed_character(*c)) push_key_stroke(*stroke);
+        if (const auto stroke = stroke_for_typed_character(*c)) {
+            push_key_stroke(*stroke, x_key_press_ms.value_or(event.timestamp));
+        }
     }
+}
+
+// Under the mutex: what waits behind the buffer moves up as the show makes room.
+void move_late_strokes_up() {
+    while (!late_strokes.empty() && key_buffer.push(late_strokes.front())) late_strokes.pop_front();
 }
 
 }  // namespace
@@ -95,16 +112,22 @@ const DacPalette& dac_palette() { return dac.entries; }
 void set_launch_options(const LaunchOptions& options) { options_given = options; }
 const LaunchOptions& launch_options() { return options_given; }
 
-void push_key_stroke(KeyStroke stroke) {
+void push_key_stroke(KeyStroke stroke, std::uint32_t arrival_ms) {
+    if (!key_arrivals.admit(arrival_ms)) return;  // the BIOS dropped it: 15 were waiting
     {
         const std::lock_guard lock(key_buffer_mutex);
-        key_buffer.push(stroke);  // a full buffer drops the stroke, as the BIOS did
+        move_late_strokes_up();
+        if ((!late_strokes.empty() || !key_buffer.push(stroke)) &&
+            late_strokes.size() < late_strokes_kept) {
+            late_strokes.push_back(stroke);
+        }
     }
     wake_paused_show();
 }
 
 bool key_stroke_waiting() {
     const std::lock_guard lock(key_buffer_mutex);
+    move_late_strokes_up();
     return key_buffer.available();
 }
 
@@ -126,6 +149,9 @@ void pump_events() {
             case SDL_WINDOWEVENT: handle_window_event(event.window); break;
             case SDL_KEYDOWN: handle_key_down(event.key); break;
             case SDL_TEXTINPUT: handle_text_input(event.text); break;
+            case SDL_SYSWMEVENT:
+                if (const auto ms = x_key_press_time(event.syswm.msg)) x_key_press_ms = ms;
+                break;
             case SDL_MOUSEMOTION: note_pointer_moved(); break;
             case SDL_AUDIODEVICEREMOVED: handle_audio_device_event(event.adevice); break;
             default: break;
@@ -162,6 +188,7 @@ bool console_key_available() {
         pump_events();
     }
     const std::lock_guard lock(key_buffer_mutex);
+    move_late_strokes_up();
     return key_buffer.available();
 }
 

@@ -16,8 +16,9 @@ std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dir
 std::string screenshot_folder(const char* xdg_config_home, const char* home);
 
 // PROGRAM-frame-NNNNNN.png in `folder` for frame `frame_index`, or PROGRAM-frame-NNNNNN-2.png
-// and on when that exists. The file appears whole or not at all; returns its path, or nothing
-// with the reason in `error`.
+// and on when that exists. The file appears whole under its name (where the file system has
+// hard links; elsewhere the name is claimed empty an instant before). Returns its path, or
+// nothing with the reason in `error`.
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error);

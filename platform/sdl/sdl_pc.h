@@ -40,8 +40,10 @@ bool show_has_own_thread();
 const LaunchOptions& launch_options();
 
 // --- machine.cpp ---
-// The BIOS buffer, shared by the main thread's key events and the show's reads.
-void push_key_stroke(KeyStroke stroke);
+// The BIOS buffer, shared by the main thread's key events and the show's reads. A stroke goes
+// in as the BIOS would have taken it at `arrival_ms`, the key press's moment (on the X server's
+// clock or SDL's, never both).
+void push_key_stroke(KeyStroke stroke, std::uint32_t arrival_ms);
 bool key_stroke_waiting();
 // Window close, Ctrl-C, Ctrl-Break or a signal: every show loop sees Escape from now on.
 void request_break();
@@ -101,6 +103,8 @@ void show_window_without_waiting(SDL_Window* window);
 void window_shown(SDL_Window* window);
 // A window manager runs on the window's X display (true off X11).
 bool has_window_manager(SDL_Window* window);
+// The X server's time of a raw key press event (SDL_SYSWMEVENT, enabled with the window).
+std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);
 
 // --- end_watchdog.cpp ---
 // Once armed, the process ends by itself a moment later unless it has ended or been disarmed:

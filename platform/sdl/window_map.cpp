@@ -8,6 +8,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <optional>
+
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
@@ -29,6 +31,13 @@ bool x11_window_of(SDL_Window* window, X11Window& x11) {
 int ignore_x_error(::Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
+
+std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) return std::nullopt;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != KeyPress) return std::nullopt;
+    return static_cast<std::uint32_t>(event.xkey.time);
+}
 
 void show_window_without_waiting(SDL_Window* window) {
     X11Window x11;

@@ -1,13 +1,14 @@
 #include "platform/sdl/window_memory.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "tools/common/output_file.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
 std::optional<RememberedWindow> load_remembered_window(const std::string& path,
                                                        const std::string& program) {
     if (path.empty()) return std::nullopt;
+    errno = 0;
     std::ifstream file(path);
     if (!file) {
         if (errno != ENOENT) report(program, path + ": " + std::strerror(errno) + "; ignored");
@@ -102,18 +104,12 @@ std::optional<RememberedWindow> load_remembered_window(const std::string& path,
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
                             const std::string& program) {
     if (path.empty()) return;
-    const std::string temporary = path + ".new";
     const std::string text = format_remembered_window(window, program);
-    bool saved = make_folders(folder_of(path));
-    if (saved) {
-        std::FILE* file = std::fopen(temporary.c_str(), "w");
-        saved = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        saved = (file != nullptr && std::fclose(file) == 0) && saved;
-        saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
+    std::string error;
+    if (!make_folders(folder_of(path))) {
+        error = folder_of(path) + ": " + std::strerror(errno);
+    } else if (write_output_file(path, text.data(), text.size(), error)) {
+        return;
     }
-    if (!saved) {
-        const int reason = errno;
-        unlink(temporary.c_str());
-        report(program, path + ": the window cannot be remembered: " + std::strerror(reason));
-    }
+    report(program, "the window cannot be remembered: " + error);
 }

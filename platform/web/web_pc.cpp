@@ -48,7 +48,7 @@ std::array<std::uint8_t, video_memory_bytes * 4> frame_rgba;
 std::uint32_t frames_presented = 0;
 
 // Digests of the most recent frames, for tests that compare the page with the headless PC.
-constexpr std::uint32_t digests_kept = 16384;
+constexpr std::uint32_t digests_kept = 65536;  // a quarter of an hour of frames
 std::array<std::uint64_t, digests_kept> recent_digests;
 
 }  // namespace

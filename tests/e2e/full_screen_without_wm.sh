@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Without a window manager, Alt+Enter still fills the screen with the whole picture at 4:3 and
 # gives back the window as it was; --fullscreen starts so. (Nearest scaling, which the picture
-# check knows.)
+# check knows, through the processor's scaler.)
 source "$(dirname "$0")/desktop_harness.sh"
 start_xvfb
 picture_is() {
     "$probe" check-picture "$window" "$@" >/dev/null 2>&1
 }
-intro_args=(--scaling nearest)
+intro_args=(--scaling nearest --renderer surface)
 start_intro
 wait_for_window
 wait_until "the window does not show the picture" picture_is 0 0 960 720

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's size and full screen are remembered between runs in $XDG_CONFIG_HOME; the
-# options win over what was remembered; a broken file is reported and ignored.
+# options win over what was remembered; a broken file is reported and ignored, and so is a
+# folder where the file cannot be written.
 source "$(dirname "$0")/desktop_harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -44,3 +45,12 @@ has_line "^[a-z-]+: $config: line 1: '123x45' is not a window size such as 960x7
     "$work/stderr" || fail "the broken file was not reported"
 [ "$(grep -v '^#' "$config" | paste -sd,)" = "window-size 960x720,fullscreen no" ] ||
     fail "the broken file was not replaced at the end"
+
+fail_context="a configuration folder that is a file"
+echo "not a folder" >"$work/a-file"
+start_intro XDG_CONFIG_HOME="$work/a-file"
+wait_for_window
+press Escape
+expect_clean_end
+has_line "^[a-z-]+: the window cannot be remembered: $work/a-file/[a-z-]+: Not a directory$" \
+    "$work/stderr" || fail "the failure to remember the window was not reported"

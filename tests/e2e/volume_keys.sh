@@ -7,7 +7,7 @@ start_xvfb
 start_intro
 wait_for_window
 wait_for_more_audio 1
-press ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down
+press --delay 0 ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down
 wait_until "the volume did not reach 50%" has_line "music volume 50%" "$work/stderr"
 wait_for_more_audio 1
 press ctrl+m
@@ -16,7 +16,7 @@ wait_for_more_audio 1
 press ctrl+m
 wait_until "the music did not come back" has_line "music on" "$work/stderr"
 wait_for_more_audio 1
-press XF86AudioRaiseVolume XF86AudioRaiseVolume XF86AudioRaiseVolume ctrl+Up ctrl+Up ctrl+Up
+press --delay 0 XF86AudioRaiseVolume XF86AudioRaiseVolume XF86AudioRaiseVolume ctrl+Up ctrl+Up ctrl+Up
 wait_until "the volume did not reach 100%" has_line "music volume 100%" "$work/stderr"
 wait_for_more_audio 1
 press Escape

@@ -1,9 +1,10 @@
 // What the fault tests do to the intro's window that xdotool cannot do fast enough:
 //
-//   fault_probe key-burst WINDOW COUNT MILLISECONDS
+//   fault_probe key-burst WINDOW COUNT MILLISECONDS [ESCAPE_AFTER_MILLISECONDS]
 //       types COUNT keys (each pressed and released) into WINDOW, spread evenly over
 //       MILLISECONDS, through the XTEST extension as a real keyboard would; the keys are
-//       letters, digits, the space bar, the arrows and F2-F12, never Escape or F1
+//       letters, digits, the space bar, the arrows and F2-F12, never Escape or F1. Given
+//       ESCAPE_AFTER_MILLISECONDS, types Escape that long after the burst, as a person would
 //   fault_probe escape-on-map
 //       prints "watching" once it sees every window mapped on the screen, then waits for a
 //       window titled "tornpaper" to be mapped and presses Escape in it at once, before the show
@@ -57,7 +58,8 @@ std::vector<KeyCode> harmless_keys(Display* display) {
     return codes;
 }
 
-int key_burst(Display* display, Window window, long count, long milliseconds) {
+int key_burst(Display* display, Window window, long count, long milliseconds,
+              long escape_after_ms) {
     const std::vector<KeyCode> codes = harmless_keys(display);
     if (codes.empty()) return fail("the keyboard map has none of the burst's keys");
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -75,6 +77,12 @@ int key_burst(Display* display, Window window, long count, long milliseconds) {
     XSync(display, False);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("typed %ld keys in %.3f s\n", count, seconds);
+    if (escape_after_ms >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(escape_after_ms));
+        type_key(display, XKeysymToKeycode(display, XK_Escape));
+        XSync(display, False);
+        std::printf("typed Escape %ld ms later\n", escape_after_ms);
+    }
     return 0;
 }
 
@@ -151,15 +159,16 @@ int main(int argc, char** argv) {
         return fail("the X server has no XTEST extension");
     }
     int status = 2;
-    if (command == "key-burst" && argc == 5) {
+    if (command == "key-burst" && (argc == 5 || argc == 6)) {
         status = key_burst(display, std::strtoul(argv[2], nullptr, 0), std::atol(argv[3]),
-                           std::atol(argv[4]));
+                           std::atol(argv[4]), argc == 6 ? std::atol(argv[5]) : -1);
     } else if (command == "escape-on-map" && argc == 2) {
         status = escape_on_map(display);
     } else if (command == "window-manager-ready" && argc == 2) {
         status = window_manager_ready(display);
     } else {
-        std::fprintf(stderr, "usage: fault_probe key-burst WINDOW COUNT MILLISECONDS | "
+        std::fprintf(stderr, "usage: fault_probe key-burst WINDOW COUNT MILLISECONDS "
+                             "[ESCAPE_AFTER_MILLISECONDS] | "
                              "escape-on-map | window-manager-ready\n");
     }
     XCloseDisplay(display);

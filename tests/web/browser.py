@@ -14,6 +14,8 @@ import threading
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import TimeoutException  # noqa: F401 (for the tests)
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.support.ui import WebDriverWait
 
 CHROMIUM = '/usr/bin/chromium'
@@ -46,24 +48,41 @@ def served(site_dir):
 def chromium(page_script=None):
     """Headless Chromium with a new empty profile. page_script runs in every page before the
     page's own scripts (to take something away from the browser, say)."""
-    profile = tempfile.mkdtemp(prefix='intro-chromium-')
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update',
-                 '--disable-sync', '--user-data-dir=' + profile):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
-    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver, profile = _started_chromium(page_script)
     try:
-        if page_script:
-            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': page_script})
         yield driver
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def _started_chromium(page_script, tries=3):
+    """A browser that has answered its first command, and its profile folder. On a heavily
+    loaded machine Chromium now and then loses its first renderer while it starts; that browser
+    is dropped for a new one with a profile of its own."""
+    for attempt in range(1, tries + 1):
+        profile = tempfile.mkdtemp(prefix='intro-chromium-')
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update',
+                     '--disable-sync', '--user-data-dir=' + profile):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        try:
+            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                   {'source': page_script or ''})
+            return driver, profile
+        except WebDriverException as error:
+            driver.quit()
+            shutil.rmtree(profile, ignore_errors=True)
+            if attempt == tries:
+                raise
+            print('Chromium failed as it started (%s); starting it again'
+                  % str(error).splitlines()[0])
 
 
 def wait_for(driver, script, what):

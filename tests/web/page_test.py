@@ -11,9 +11,9 @@ escape_ends_show       the song plays (non-silent samples, and its first second 
 no_audio               a browser without Web Audio shows exactly the one line of a PC without
                        the card, and nothing else happens
 audio_never_starts     so does a browser whose audio output never starts running
-picture_at_4_3         the picture fills the largest 4:3 area of the page, at a whole multiple
-                       of 320 x 200; a double click and Alt+Enter toggle full screen, and
-                       Escape in full screen ends the show
+picture_at_4_3         the picture fills the largest 4:3 area of a wide page, of a tall one and
+                       of the screen, at a whole multiple of 320 x 200; a double click and
+                       Alt+Enter toggle full screen, and Escape in full screen ends the show
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 missing_module         a site without the intro's module says so on the page and starts nothing
@@ -165,30 +165,49 @@ def no_audio(driver, url, tool):
         fail('frames were presented without a card')
 
 
+PICTURE_GEOMETRY = """
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {page_w: innerWidth, page_h: innerHeight, left: box.left, top: box.top,
+            w: box.width, h: box.height, store_w: canvas.width, store_h: canvas.height,
+            ratio: devicePixelRatio};"""
+
+
+def check_picture_fills_4_3(driver):
+    """The canvas is the largest centred 4:3 box of the page, holding a whole multiple of
+    320 x 200 (the page fits its store at each display refresh, so this waits for one)."""
+    def fitted():
+        g = driver.execute_script(PICTURE_GEOMETRY)
+        w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
+        store = (320 * int(w * g['ratio'] // 320), 200 * int(h * g['ratio'] // 200))
+        problems = []
+        if abs(g['w'] - w) > 1 or abs(g['h'] - h) > 1:
+            problems.append('the picture is %.1f x %.1f on a %d x %d page, not %.1f x %.1f'
+                            % (g['w'], g['h'], g['page_w'], g['page_h'], w, h))
+        if abs(g['left'] - (g['page_w'] - w) / 2) > 1 or abs(g['top'] - (g['page_h'] - h) / 2) > 1:
+            problems.append('the picture is not centred: %s' % g)
+        if (g['store_w'], g['store_h']) != store:
+            problems.append('the canvas holds %d x %d, not %d x %d'
+                            % (g['store_w'], g['store_h'], store[0], store[1]))
+        return problems
+    try:
+        browser.WebDriverWait(driver, browser.DEADLINE_S, poll_frequency=0.05).until(
+            lambda d: not fitted())
+    except browser.TimeoutException:
+        fail('; '.join(fitted()))
+
+
 def picture_at_4_3(driver, url, tool):
-    driver.set_window_size(1000, 700)
+    driver.set_window_size(1000, 700)  # wider than 4:3
     browser.start_intro(driver, url)
     wait_for_frames(driver, 1)
     browser.wait_for(driver, 'introHook.drawnFrames > 0', 'a frame on the canvas')
-    geometry = """
-        const canvas = document.getElementById('screen');
-        const box = canvas.getBoundingClientRect();
-        return {page_w: innerWidth, page_h: innerHeight, left: box.left, top: box.top,
-                w: box.width, h: box.height, store_w: canvas.width, store_h: canvas.height,
-                ratio: devicePixelRatio, full: document.fullscreenElement !== null};"""
-    g = driver.execute_script(geometry)
-    w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
-    if abs(g['w'] - w) > 1 or abs(g['h'] - h) > 1:
-        fail('the picture is %.1f x %.1f on a %d x %d page, not %.1f x %.1f'
-             % (g['w'], g['h'], g['page_w'], g['page_h'], w, h))
-    if abs(g['left'] - (g['page_w'] - w) / 2) > 1 or abs(g['top'] - (g['page_h'] - h) / 2) > 1:
-        fail('the picture is not centred: %s' % g)
-    scale_w, scale_h = int(w * g['ratio'] // 320), int(h * g['ratio'] // 200)
-    if (g['store_w'], g['store_h']) != (320 * scale_w, 200 * scale_h):
-        fail('the canvas holds %d x %d, not %d x %d' % (g['store_w'], g['store_h'],
-                                                       320 * scale_w, 200 * scale_h))
+    check_picture_fills_4_3(driver)
+    driver.set_window_size(500, 900)  # taller than 4:3
+    check_picture_fills_4_3(driver)
     ActionChains(driver).double_click(driver.find_element('id', 'screen')).perform()
     browser.wait_for(driver, 'document.fullscreenElement !== null', 'full screen')
+    check_picture_fills_4_3(driver)
     ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
     browser.wait_for(driver, 'document.fullscreenElement === null', 'the end of full screen')
     if key_log(driver):

@@ -1,0 +1,22 @@
+// A program started with standard input, output or error closed (`intro >&-`) would hand the
+// descriptor to the next file it opens, and its console lines and SDL's messages would go
+// into that file: the audio output, the X connection. Each one closed is opened on /dev/null.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/sdl/desktop.h"
+
+namespace sdl_pc {
+
+void open_closed_standard_streams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: the lower ones are open by now.
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0) close(opened);
+    }
+}
+
+}  // namespace sdl_pc
