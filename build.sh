@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev
                   libpng-dev libx11-dev)
 test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
-               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils
+               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db
                # Mesa's software OpenGL, on which the tests run the GPU display path
                libgl1-mesa-dri libglx-mesa0)
 web_packages=(emscripten chromium chromium-driver python3-selenium)

@@ -6,6 +6,7 @@
 //   intro_bench --benchmark_filter=PictureScaler
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -48,15 +49,18 @@ void BM_PictureScaler(benchmark::State& state, Scaling scaling, int width, int h
     PictureScaler scaler;
     scaler.set_scaling(scaling);
     std::size_t k = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const ShowFrame& frame = frames[k++ % frames.size()];
         benchmark::DoNotOptimize(scaler.scale(frame.pixels.data(), frame.colours.data(),
                                               reinterpret_cast<std::uint8_t*>(target.data()),
                                               rect.width * 4, rect.width, rect.height));
     }
-    state.counters["core_percent"] = benchmark::Counter(
-        1.0 / (100.0 * static_cast<double>(vga_dot_clock_hz) / vga_dots_per_refresh),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double seconds_per_frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    constexpr double frames_per_s = double(vga_dot_clock_hz) / double(vga_dots_per_refresh);
+    state.counters["core_percent"] = 100.0 * seconds_per_frame * frames_per_s;
 }
 
 }  // namespace

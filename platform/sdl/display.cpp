@@ -8,6 +8,7 @@
 // the default size. Either way PictureScaler draws the picture, so both show the same pixels.
 //
 // Everything here runs on the main thread; the show only publishes frames into `frames`.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -64,7 +65,7 @@ class SurfacePresenter : public Presenter {
 
     bool present(const PublishedFrame& frame) override {
         if (!surface_ && !acquire_surface()) return false;
-        if (rect_.width <= 0) return true;  // a window with no room for a picture
+        if (rect_.width <= 0 || rect_.height <= 0) return true;  // no room for a picture
         SDL_Surface* target = staging_ ? staging_ : surface_;
         map_palette(frame.palette, target->format, palette_);
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -108,7 +109,7 @@ class SurfacePresenter : public Presenter {
         }
         rect_ = picture_rect_in_window(scaling_, surface_->w, surface_->h);
         SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-        if (!scaler_can_write(surface_->format) && rect_.width > 0) {
+        if (!scaler_can_write(surface_->format) && rect_.width > 0 && rect_.height > 0) {
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.width, rect_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888);
             if (!staging_) {
@@ -141,6 +142,11 @@ class TexturePresenter : public Presenter {
         : renderer_(renderer), scaling_(scaling),
           format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {
         scaler_.set_scaling(scaling);
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) == 0) {
+            max_width_ = info.max_texture_width;
+            max_height_ = info.max_texture_height;
+        }
     }
     ~TexturePresenter() override {
         SDL_FreeFormat(format_);
@@ -153,16 +159,24 @@ class TexturePresenter : public Presenter {
         int height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         const PixelRect rect = picture_rect_in_window(scaling_, width, height);
-        if (rect.width <= 0) return true;
-        if (rect.width != rect_.width || rect.height != rect_.height || !texture_) {
-            if (!make_texture(rect)) return false;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (rect.width <= 0 || rect.height <= 0) {  // no room for a picture: black
+            SDL_RenderPresent(renderer_);
+            return true;
         }
-        rect_ = rect;
+        // Beyond the largest texture the GPU takes, the picture is scaled to that size and
+        // stretched the rest of the way.
+        const PixelRect size{0, 0, max_width_ > 0 ? std::min(rect.width, max_width_) : rect.width,
+                             max_height_ > 0 ? std::min(rect.height, max_height_) : rect.height};
+        if (size != texture_size_ || !texture_) {
+            if (!make_texture(size)) return false;
+        }
         map_palette(frame.palette, format_, palette_);
-        const int pitch = rect.width * 4;
+        const int pitch = size.width * 4;
         auto* pixels = reinterpret_cast<std::uint8_t*>(picture_.data());
         const PixelRect changed =
-            scaler_.scale(frame.pixels.data(), palette_, pixels, pitch, rect.width, rect.height);
+            scaler_.scale(frame.pixels.data(), palette_, pixels, pitch, size.width, size.height);
         if (changed.width > 0) {
             const SDL_Rect area{changed.x, changed.y, changed.width, changed.height};
             SDL_UpdateTexture(texture_, &area,
@@ -171,8 +185,6 @@ class TexturePresenter : public Presenter {
                               pitch);
         }
         const SDL_Rect to{rect.x, rect.y, rect.width, rect.height};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         SDL_RenderPresent(renderer_);
         return true;
@@ -180,6 +192,7 @@ class TexturePresenter : public Presenter {
 
   private:
     bool make_texture(const PixelRect& rect) {
+        texture_size_ = rect;
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
@@ -198,7 +211,9 @@ class TexturePresenter : public Presenter {
     Scaling scaling_;
     SDL_PixelFormat* format_;
     SDL_Texture* texture_ = nullptr;
-    PixelRect rect_;
+    PixelRect texture_size_;
+    int max_width_ = 0;  // 0: no limit known
+    int max_height_ = 0;
     std::vector<std::uint32_t> picture_;  // what the texture holds
     PictureScaler scaler_;
     std::uint32_t palette_[256] = {};

@@ -28,9 +28,9 @@ bool woken = false;
 bool show_running = false;
 std::thread::id main_thread_id;
 
-// Events must be handled while no frame arrives (the show may wait in the hidden show's key
-// loop, or not have started): a key or a close is seen within this time.
-constexpr auto event_interval_with_window = std::chrono::milliseconds(10);
+// Each frame wakes the main thread, which then handles the events too; while no frame arrives
+// (the show paused, or not yet started), a key or a close is still seen within this time.
+constexpr auto event_interval_with_window = std::chrono::milliseconds(25);
 constexpr auto event_interval_without = std::chrono::milliseconds(50);
 
 }  // namespace

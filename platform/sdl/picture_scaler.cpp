@@ -140,6 +140,17 @@ void PictureScaler::lay_out(int width, int height) {
         first_column_[c] = std::min(first_column_[c], first_column_[c + 1]);
     for (int c = 1; c < picture_width; ++c)
         end_column_[c] = std::max(end_column_[c], end_column_[c - 1]);
+    column_runs_.clear();
+    run_at_column_.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const Tap tap = column_taps_[x];
+        if (column_runs_.empty() || column_runs_.back().tap.source != tap.source ||
+            column_runs_.back().tap.next_weight != tap.next_weight) {
+            column_runs_.push_back(ColumnRun{x, x, tap});
+        }
+        column_runs_.back().end = x + 1;
+        run_at_column_[x] = static_cast<int>(column_runs_.size() - 1);
+    }
     shown_.assign(static_cast<std::size_t>(picture_width) * picture_height, 0);
     target_valid_ = false;
 }
@@ -195,25 +206,30 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             const auto* above = target + static_cast<std::ptrdiff_t>(copyable_row) * pitch_bytes;
             std::memcpy(row + x_begin, above + x_begin * 4,
                         static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
-        } else if (row_tap.next_weight == 0) {
-            for (int x = x_begin; x < x_end; ++x) {
-                const Tap tap = column_taps_[x];
-                row[x] = tap.next_weight ? mix(upper_colours[tap.source],
-                                               upper_colours[tap.source + 1], tap.next_weight)
-                                         : upper_colours[tap.source];
-            }
-            copyable_row = y;
         } else {
-            for (int x = x_begin; x < x_end; ++x) {
-                const Tap tap = column_taps_[x];
-                row[x] = tap.next_weight
-                             ? mix(upper_colours[tap.source], upper_colours[tap.source + 1],
-                                   lower_colours[tap.source], lower_colours[tap.source + 1],
-                                   tap.next_weight, row_tap.next_weight)
-                             : mix(upper_colours[tap.source], lower_colours[tap.source],
-                                   row_tap.next_weight);
+            // A span begins and ends where a run of like target columns does; each run's
+            // colour is worked out once.
+            const bool mixed_row = row_tap.next_weight != 0;
+            for (int i = run_at_column_[x_begin]; i < static_cast<int>(column_runs_.size()) &&
+                                                   column_runs_[i].begin < x_end;
+                 ++i) {
+                const ColumnRun& run = column_runs_[i];
+                const int c = run.tap.source;
+                std::uint32_t colour;
+                if (!mixed_row) {
+                    colour = run.tap.next_weight
+                                 ? mix(upper_colours[c], upper_colours[c + 1], run.tap.next_weight)
+                                 : upper_colours[c];
+                } else {
+                    colour = run.tap.next_weight
+                                 ? mix(upper_colours[c], upper_colours[c + 1], lower_colours[c],
+                                       lower_colours[c + 1], run.tap.next_weight,
+                                       row_tap.next_weight)
+                                 : mix(upper_colours[c], lower_colours[c], row_tap.next_weight);
+                }
+                std::fill(row + run.begin, row + run.end, colour);
             }
-            copyable_row = -1;
+            copyable_row = mixed_row ? -1 : y;
         }
         changed_left = std::min(changed_left, x_begin);
         changed_right = std::max(changed_right, x_end);

@@ -74,6 +74,12 @@ class PictureScaler {
         std::uint16_t source = 0;
         std::uint16_t next_weight = 0;
     };
+    // Neighbouring target columns with the same tap show the same colour in every row.
+    struct ColumnRun {
+        int begin = 0;
+        int end = 0;
+        Tap tap;
+    };
     void lay_out(int width, int height);
 
     bool sharp_ = true;
@@ -84,6 +90,8 @@ class PictureScaler {
     std::vector<Tap> row_taps_;
     std::vector<int> first_column_;  // first target column showing each frame column
     std::vector<int> end_column_;    // one past the last target column showing it
+    std::vector<ColumnRun> column_runs_;
+    std::vector<int> run_at_column_;  // the run each target column belongs to
     std::vector<std::uint32_t> shown_;  // the 320 x 200 colours the target holds
 };
 

@@ -6,8 +6,8 @@
 // from it alone: for `nearest` each window pixel shows the frame pixel under its top-left
 // corner; for `sharp` each is the frame's average over the square the pixel covers, a frame
 // pixel (c, r) covering [c, c + 1) x [r, r + 1) of the picture scaled into the rectangle. The
-// window must match within one step of each colour channel (as many steps as the screen's depth
-// drops), be black outside the rectangle, and in sharp scaling give every frame row its exact
+// window must match within 1 in each colour channel (on a shallower screen, within one step of
+// its channel more), be black outside the rectangle, and in sharp scaling give every frame row its exact
 // share of window rows (on a screen of 8 bits a channel): measured from the blended rows, where
 // two frame rows of clearly different colours meet.
 //
@@ -198,8 +198,9 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
             const Rgb& e = expected[static_cast<std::size_t>(y - top) * width + (x - left)];
             bool off = false;
             for (int k = 0; k < 3; ++k) {
-                // One step of the screen's channel, and one more for the rounding on each side.
-                const double allowed = seen.step[k] + 1.0;
+                // Within 1 of the reference on a screen of 8 bits a channel; on a shallower one
+                // a step of its channel more, the precision that the conversion to it loses.
+                const double allowed = seen.step[k] > 1.0 ? seen.step[k] + 1.0 : 1.0;
                 const double error = std::abs(s.channel[k] - e.channel[k]);
                 worst = std::max(worst, error / seen.step[k]);
                 if (error > allowed) off = true;
