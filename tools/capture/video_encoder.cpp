@@ -56,13 +56,16 @@ bool spawn_ffmpeg(const std::vector<std::string>& args, int stdin_fd, pid_t& pid
     return true;
 }
 
-// A signal that interrupts the wait ends ffmpeg too, which runs in a process group of its own
-// and would otherwise go on writing after this tool has gone.
+// A signal during the wait ends ffmpeg too, which runs in a process group of its own and would
+// otherwise go on writing after this tool has gone. The wait looks at the signal flag every few
+// milliseconds: a signal that came just before the wait began interrupts nothing.
 bool wait_for_ffmpeg(pid_t pid, std::string& error) {
     int status = 0;
     bool ended = false;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
+    for (;;) {
+        const pid_t waited = waitpid(pid, &status, WNOHANG);
+        if (waited == pid) break;
+        if (waited < 0 && errno != EINTR) {
             error = std::string("waiting for ffmpeg: ") + std::strerror(errno);
             return false;
         }
@@ -70,6 +73,7 @@ bool wait_for_ffmpeg(pid_t pid, std::string& error) {
             kill(pid, SIGTERM);
             ended = true;
         }
+        usleep(5000);
     }
     if (ended) {
         error = "interrupted";
