@@ -35,7 +35,8 @@ std::uint32_t lane(std::uint32_t colour, int index) { return (colour >> (8 * ind
 // `a` and `b` mixed, `b` weighing `weight` of weight_one, each lane rounded to nearest. Two
 // lanes at a time, 16 bits apart: the weight is taken to 1/256 for that, which puts a lane
 // less than one step from the exact mix.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+[[gnu::always_inline]] inline std::uint32_t mix(std::uint32_t a, std::uint32_t b,
+                                                std::uint32_t weight) {
     const std::uint32_t w = (weight + 8) >> 4;  // 0..256
     const std::uint32_t keep = 256 - w;
     const std::uint32_t even = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
@@ -46,8 +47,11 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 // Four colours around a corner: `right` weighs `across` of the width, `lower` `down` of the
 // height; one rounding for the whole sum.
-std::uint32_t mix(std::uint32_t upper_left, std::uint32_t upper_right, std::uint32_t lower_left,
-                  std::uint32_t lower_right, std::uint32_t across, std::uint32_t down) {
+[[gnu::always_inline]] inline std::uint32_t mix(std::uint32_t upper_left,
+                                                std::uint32_t upper_right,
+                                                std::uint32_t lower_left,
+                                                std::uint32_t lower_right, std::uint32_t across,
+                                                std::uint32_t down) {
     const std::uint32_t both = (across * down + half_weight) >> 12;
     const std::uint32_t w_lower_right = both;
     const std::uint32_t w_upper_right = across - both;
@@ -140,6 +144,12 @@ void PictureScaler::lay_out(int width, int height) {
         first_column_[c] = std::min(first_column_[c], first_column_[c + 1]);
     for (int c = 1; c < picture_width; ++c)
         end_column_[c] = std::max(end_column_[c], end_column_[c - 1]);
+    source_column_.resize(static_cast<std::size_t>(width));
+    columns_unmixed_ = true;
+    for (int x = 0; x < width; ++x) {
+        source_column_[x] = column_taps_[x].source;
+        if (column_taps_[x].next_weight != 0) columns_unmixed_ = false;
+    }
     column_runs_.clear();
     run_at_column_.resize(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
@@ -167,15 +177,19 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
     for (int r = 0; r < picture_height; ++r) {
         const std::uint8_t* source = frame + r * picture_width;
         std::uint32_t* shown = shown_.data() + r * picture_width;
-        int first = picture_width, last = -1;
-        for (int c = 0; c < picture_width; ++c) {
-            const std::uint32_t colour = palette[source[c]];
-            if (redraw_all || colour != shown[c]) {
-                shown[c] = colour;
-                first = std::min(first, c);
-                last = c;
-            }
+        // The same colours from the left and from the right are passed over; all between
+        // them is taken as changed.
+        int first = 0;
+        if (!redraw_all) {
+            while (first < picture_width && palette[source[first]] == shown[first]) ++first;
         }
+        int last = picture_width - 1;
+        if (first == picture_width) {
+            last = -1;
+        } else if (!redraw_all) {
+            while (palette[source[last]] == shown[last]) --last;  // stops at `first` at the latest
+        }
+        for (int c = first; c <= last; ++c) shown[c] = palette[source[c]];
         first_changed[r] = first;
         last_changed[r] = last;
     }
@@ -206,6 +220,10 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             const auto* above = target + static_cast<std::ptrdiff_t>(copyable_row) * pitch_bytes;
             std::memcpy(row + x_begin, above + x_begin * 4,
                         static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
+        } else if (row_tap.next_weight == 0 && columns_unmixed_) {
+            // Nearest neighbour across: one look-up a pixel, the tightest loop.
+            for (int x = x_begin; x < x_end; ++x) row[x] = upper_colours[source_column_[x]];
+            copyable_row = y;
         } else {
             // A span begins and ends where a run of like target columns does; each run's
             // colour is worked out once.
