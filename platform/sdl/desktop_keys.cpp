@@ -83,8 +83,9 @@ void run_desktop_command(DesktopCommand command) {
     }
 }
 
-// The show stands on the frame it has just published and the music on its tick. A key for
-// the show (Escape, F1) or a break ends the pause too, and then reaches the show as usual.
+// The show stands on the frame it has just published and the music on its tick. Any key for
+// the show (not the window's own keys: full screen, screenshot, volume) or a break ends the
+// pause too, and then reaches the show as usual.
 void hold_show_while_paused() {
     std::unique_lock lock(pause_mutex);
     if (!pause_wanted) return;

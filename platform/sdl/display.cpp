@@ -43,8 +43,8 @@ bool scaler_can_write(const SDL_PixelFormat* format) {
     const auto whole_byte = [](std::uint32_t mask) {
         return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
     };
-    return format->BytesPerPixel == 4 && whole_byte(format->Rmask) &&
-           whole_byte(format->Gmask) && whole_byte(format->Bmask);
+    return format->BytesPerPixel == 4 && whole_byte(format->Rmask) && whole_byte(format->Gmask) &&
+           whole_byte(format->Bmask);
 }
 
 class Presenter {
@@ -65,7 +65,11 @@ class SurfacePresenter : public Presenter {
 
     bool present(const PublishedFrame& frame) override {
         if (!surface_ && !acquire_surface()) return false;
-        if (rect_.width <= 0 || rect_.height <= 0) return true;  // no room for a picture
+        if (rect_.width <= 0 || rect_.height <= 0) {  // no room for a picture: only black
+            if (whole_window_due_) SDL_UpdateWindowSurface(window_);
+            whole_window_due_ = false;
+            return true;
+        }
         SDL_Surface* target = staging_ ? staging_ : surface_;
         map_palette(frame.palette, target->format, palette_);
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -139,7 +143,8 @@ class SurfacePresenter : public Presenter {
 class TexturePresenter : public Presenter {
   public:
     TexturePresenter(SDL_Renderer* renderer, Scaling scaling)
-        : renderer_(renderer), scaling_(scaling),
+        : renderer_(renderer),
+          scaling_(scaling),
           format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {
         scaler_.set_scaling(scaling);
         SDL_RendererInfo info{};
@@ -179,10 +184,9 @@ class TexturePresenter : public Presenter {
             scaler_.scale(frame.pixels.data(), palette_, pixels, pitch, size.width, size.height);
         if (changed.width > 0) {
             const SDL_Rect area{changed.x, changed.y, changed.width, changed.height};
-            SDL_UpdateTexture(texture_, &area,
-                              pixels + static_cast<std::ptrdiff_t>(changed.y) * pitch +
-                                  changed.x * 4,
-                              pitch);
+            SDL_UpdateTexture(
+                texture_, &area,
+                pixels + static_cast<std::ptrdiff_t>(changed.y) * pitch + changed.x * 4, pitch);
         }
         const SDL_Rect to{rect.x, rect.y, rect.width, rect.height};
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
@@ -291,9 +295,9 @@ bool open_window() {
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = initial_window_size(usable.w, usable.h);
-    display.window = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      size.width, size.height,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    display.window =
+        SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!display.window) {
         std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -331,6 +335,7 @@ void close_window() {
 bool set_mode_on_main_thread(std::uint8_t mode) {
     if (mode == video_mode_13h) {
         if (!display_open() && !open_window()) {
+            note_exit_status(1);
             quit_sdl_when_idle();
             return false;
         }
@@ -345,15 +350,25 @@ bool set_mode_on_main_thread(std::uint8_t mode) {
 
 }  // namespace
 
-void set_display_settings(const DisplaySettings& chosen) { settings = chosen; }
+void set_display_settings(const DisplaySettings& chosen) {
+    settings = chosen;
+}
 
-bool display_open() { return display.window != nullptr; }
-bool display_failed() { return display.failed; }
+bool display_open() {
+    return display.window != nullptr;
+}
+bool display_failed() {
+    return display.failed;
+}
 
 void handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: request_break(); break;
-        case SDL_WINDOWEVENT_SHOWN: window_shown(display.window); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            request_break();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            window_shown(display.window);
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             note_window_resized(display.window);
             [[fallthrough]];
@@ -361,7 +376,8 @@ void handle_window_event(const SDL_WindowEvent& event) {
             if (display.presenter) display.presenter->window_changed();
             display.redraw_due = true;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -369,7 +385,9 @@ void toggle_full_screen() {
     if (display.window) toggle_full_screen(display.window);
 }
 
-const PublishedFrame* frame_on_screen() { return display.presenter ? frames.last_taken() : nullptr; }
+const PublishedFrame* frame_on_screen() {
+    return display.presenter ? frames.last_taken() : nullptr;
+}
 
 void present_newest_frame() {
     if (!display.presenter) return;
@@ -388,6 +406,7 @@ void present_newest_frame() {
         // Nothing more can be shown: the show ends as at Escape, and the program with failure.
         display.presenter.reset();
         display.failed = true;
+        note_exit_status(1);
         request_break();
     }
 }
@@ -398,7 +417,7 @@ using namespace sdl_pc;
 
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);  // the BIOS clears the screen
-    if (mode == video_mode_text) arm_end_watchdog();  // the show is over
+    if (mode == video_mode_text) arm_end_watchdog();    // the show is over
     bool set = false;
     run_on_main_thread([&] { set = set_mode_on_main_thread(mode); });
     if (set && mode == video_mode_13h) restart_retrace_clock();

@@ -4,8 +4,9 @@
 // for may keep it alive: SDL waits for the X server without a time limit (a server that has
 // stopped, a window manager that has hung), and closing an audio output waits for a driver
 // that may never come back. Should the process still run a moment later, it puts out what it
-// has printed and ends with the status of a break, leaving the window and the audio output to
-// the system, which takes them away with the process.
+// has printed and ends with the status of a break, or of the failure noted before (the window
+// lost, say), leaving the window and the audio output to the system, which takes them away
+// with the process.
 #include <unistd.h>
 
 #include <atomic>
@@ -27,7 +28,9 @@ bool timer_made = false;  // set before any break signal handler exists
 std::atomic<bool> armed{false};
 char message[160];  // written before the timer can fire
 int message_bytes = 0;
+std::atomic<int> exit_status{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Runs on a thread of its own. A stream that another thread holds (stuck in a write) is left.
 void end_now(sigval) {
@@ -38,10 +41,14 @@ void end_now(sigval) {
         }
     }
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, message_bytes);
-    _exit(0);
+    _exit(exit_status.load());
 }
 
 }  // namespace
+
+void note_exit_status(int status) {
+    exit_status.store(status);
+}
 
 void prepare_end_watchdog() {
     message_bytes = std::snprintf(

@@ -178,13 +178,15 @@ Keys in the window:
   PrintScreen, Ctrl+S  save the frame on the screen as an indexed PNG in the
                        pictures folder (else the current folder); standard
                        error says where
-  Pause                halt the show and the music; Pause again (or Escape,
-                       F1) goes on
+  Pause                halt the show and the music; Pause again goes on, and so
+                       does any other key for the show (which then does what
+                       it does) or a break
   Ctrl+Up, Ctrl+Down   music louder, quieter (also the volume keys)
   Ctrl+M               music off and on again (also the mute key)
   Ctrl+C, Ctrl+Break   end the program, as closing the window does
 
-Exit status: 0 after a normal end and without a sound output, 1 when the
-display cannot be opened, 2 for bad options.
+Exit status: 0 after a normal end and without a sound output; 1 when the
+display cannot be opened or fails during the show, or memory runs out; 2 for
+bad options.
 )";
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
@@ -62,6 +63,7 @@ void wake_main_thread() {
 }
 
 int run_desktop(int (*program)()) {
+    note_file_creation_mask();  // before the watchdog's timer, SDL and the show start threads
     prepare_end_watchdog();
     prepare_sdl();
     main_thread_id = std::this_thread::get_id();
@@ -69,6 +71,7 @@ int run_desktop(int (*program)()) {
     show_running = true;
     std::thread show([&] {
         const int result = program();
+        if (result != 0) note_exit_status(result);  // a failure the watchdog must not hide
         const std::lock_guard lock(mutex);
         status = result;
         show_running = false;
@@ -79,9 +82,9 @@ int run_desktop(int (*program)()) {
         bool running = false;
         {
             std::unique_lock lock(mutex);
-            changed.wait_for(
-                lock, display_open() ? event_interval_with_window : event_interval_without,
-                [] { return woken || !tasks.empty() || !show_running; });
+            changed.wait_for(lock,
+                             display_open() ? event_interval_with_window : event_interval_without,
+                             [] { return woken || !tasks.empty() || !show_running; });
             woken = false;
             due.swap(tasks);
             running = show_running;

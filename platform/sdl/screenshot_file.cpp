@@ -10,9 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/capture/png_frame.h"
+#include "tools/common/png_frame.h"
 
 namespace {
+
+mode_t file_creation_mask = 022;
 
 bool is_folder(const std::string& path) {
     struct stat info {};
@@ -26,6 +28,11 @@ std::string frame_file_name(const std::string& program, std::uint64_t frame_inde
 }
 
 }  // namespace
+
+void note_file_creation_mask() {
+    file_creation_mask = umask(0);
+    umask(file_creation_mask);
+}
 
 std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
                                                      const std::string& home) {
@@ -73,9 +80,7 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
         error = folder + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    const mode_t mask = umask(0);  // mkstemp makes the file private; a picture is not
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
+    fchmod(descriptor, 0666 & ~file_creation_mask);  // mkstemp makes it private; a picture is not
     std::FILE* file = fdopen(descriptor, "wb");
     if (!file) close(descriptor);
     bool written = file != nullptr && write_indexed_png(file, frame, dac, error);

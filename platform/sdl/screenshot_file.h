@@ -7,6 +7,10 @@
 
 #include "platform/vga_dac.h"
 
+// Reads the file creation mask, which a screenshot's mode follows. Reading it means setting it
+// for a moment, for the whole process: this is done once, before any other thread starts.
+void note_file_creation_mask();
+
 // XDG_PICTURES_DIR from the text of user-dirs.dirs ("$HOME/Pictures" or an absolute path);
 // nothing when the file does not set it, or sets it to the home folder itself (no such folder).
 std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,

@@ -113,6 +113,8 @@ std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);
 void prepare_end_watchdog();
 void arm_end_watchdog();
 void disarm_end_watchdog();
+// The status the watchdog ends with (0 until a failure is noted).
+void note_exit_status(int status);
 
 // --- music_player.cpp ---
 bool audio_open();

@@ -1,4 +1,4 @@
-// A program started with standard input, output or error closed (`intro >&-`) would hand the
+// A program started with standard input, output or error closed (`tornpaper >&-`) would hand the
 // descriptor to the next file it opens, and its console lines and SDL's messages would go
 // into that file: the audio output, the X connection. Each one closed is opened on /dev/null.
 #include <fcntl.h>

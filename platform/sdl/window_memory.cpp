@@ -16,12 +16,13 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, path.find_last_of('/'));
 }
 
-// Every missing folder on the way, as mkdir -p.
+// Every missing folder on the way, as mkdir -p, private to the user as the XDG base
+// directory rules ask.
 bool make_folders(const std::string& folder) {
     struct stat info {};
     if (folder.empty() || stat(folder.c_str(), &info) == 0) return true;
     if (!make_folders(folder_of(folder))) return false;
-    return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 void report(const std::string& program, const std::string& message) {

@@ -2,6 +2,7 @@
 #include "platform/sdl/launch_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,18 @@ TEST(RememberedWindow, WrittenTextReadsBackAsTheSameWindow) {
     }
 }
 
+TEST(RememberedWindow, NewFoldersArePrivate) {
+    const std::string config = testing::TempDir() + "remembered-window-folders";
+    std::filesystem::remove_all(config);
+    const std::string path = remembered_window_path(config.c_str(), "/home/u", "prog");
+    save_remembered_window(path, RememberedWindow{{640, 480}, false}, "prog");
+    for (const std::string& folder : {config, config + "/prog"}) {
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all)
+            << folder;
+    }
+    std::filesystem::remove_all(config);
+}
+
 TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "window-size or fullscreen is missing"},
@@ -149,13 +162,21 @@ TEST(Screenshots, NeverReplaceAFile) {
     EXPECT_EQ(save_screenshot(folder, "prog", 43, frame.data(), dac, error),
               folder + "/prog-frame-000043.png")
         << error;
+    const mode_t mask = umask(027);
+    note_file_creation_mask();
+    EXPECT_EQ(save_screenshot(folder, "prog", 44, frame.data(), dac, error),
+              folder + "/prog-frame-000044.png")
+        << error;
+    EXPECT_EQ(std::filesystem::status(folder + "/prog-frame-000044.png").permissions(),
+              std::filesystem::perms(0640));  // as the mask allows, not private as mkstemp makes it
+    umask(mask);
     std::ifstream kept(folder + "/prog-frame-000042.png");
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
-              4);  // no temporary left
+              5);  // no temporary left
     EXPECT_EQ(save_screenshot(folder + "/missing", "prog", 1, frame.data(), dac, error),
               std::nullopt);
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;

@@ -17,12 +17,12 @@
 #include "tools/capture/music_timing.h"
 #include "tools/capture/output_targets.h"
 #include "tools/capture/pending_files.h"
-#include "tools/capture/png_frame.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_recorder.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"
 #include "tools/common/output_file.h"
+#include "tools/common/png_frame.h"
 
 namespace {
 

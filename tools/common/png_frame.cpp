@@ -1,4 +1,4 @@
-#include "tools/capture/png_frame.h"
+#include "tools/common/png_frame.h"
 
 #include <png.h>
 #include <zlib.h>
