@@ -70,8 +70,9 @@ build_thread_sanitized() {
 # Runs ctest on a sanitized build (its folder first). Every report of AddressSanitizer,
 # LeakSanitizer and ThreadSanitizer goes to a file of its own, and any such file fails the run:
 # a test that expects its program to fail (bad input, no display) would otherwise pass with a
-# leak on that very path. UndefinedBehaviorSanitizer writes to standard error whatever it is told, so it aborts the program instead, and
-# the tests that expect a failure expect the program's own exit status.
+# leak on that very path. UndefinedBehaviorSanitizer writes to standard error whatever it is
+# told, so it aborts the program instead, and the tests that expect a failure expect the
+# program's own exit status.
 sanitized_ctest() {
     local dir=$1; shift
     local reports=$PWD/$dir/sanitizer-reports status=0

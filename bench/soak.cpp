@@ -14,8 +14,8 @@
 #include "app/lifecycle.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
-#include "platform/retrace_clock.h"
 #include "platform/pc.h"
+#include "platform/retrace_clock.h"
 
 namespace {
 

@@ -17,8 +17,9 @@ bool KeyArrivals::admit(std::uint32_t arrival_ms) {
         const std::uint32_t step_ms = arrival_ms - previous_ms_;
         if (step_ms < 0x8000'0000u) {  // otherwise the clock went back: the same moment
             const std::uint64_t read = frames_by(elapsed_ms_ + step_ms) - frames_by(elapsed_ms_);
-            waiting_ = read >= static_cast<std::uint64_t>(waiting_) ? 0
-                                                                    : waiting_ - static_cast<int>(read);
+            waiting_ = read >= static_cast<std::uint64_t>(waiting_)
+                           ? 0
+                           : waiting_ - static_cast<int>(read);
             elapsed_ms_ += step_ms;
             previous_ms_ = arrival_ms;
         }

@@ -2,8 +2,8 @@
 //
 // One refresh is 449 lines of 800 dots (70.086 Hz). Dot 0 is the first dot of the visible
 // picture; the vertical retrace (bit 3 of input status 1) is active on lines 412 and 413.
-// Both backends count time in dots from an origin: the headless one in virtual time, the SDL
-// one from a steady clock, so a long run never drifts.
+// Every backend counts time in dots from an origin: the headless one in virtual time, the SDL
+// and web ones from a steady clock, so a long run never drifts.
 #pragma once
 
 #include <cstdint>

@@ -465,8 +465,9 @@ TEST(CaptureTool, StandardOutputFifosAndCharacterDevicesAreWrittenIntoNotReplace
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     auto from_fifo = std::make_shared<std::promise<std::string>>();
     std::future<std::string> read_from_fifo = from_fifo->get_future();
-    std::thread([from_fifo, fifo = dir / "fifo"] { from_fifo->set_value(read_file(fifo)); })
-        .detach();
+    std::thread([from_fifo, fifo = dir / "fifo"] {
+        from_fifo->set_value(read_file(fifo));
+    }).detach();
     const ToolRun to_fifo = run_tool(dir, {"--frames", "30", "--wav", "fifo"}, {temporary_folder});
     EXPECT_EQ(to_fifo.exit_status, 0) << to_fifo.error_text;
     EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
@@ -475,8 +476,8 @@ TEST(CaptureTool, StandardOutputFifosAndCharacterDevicesAreWrittenIntoNotReplace
 
     // A node of the null device, where root may make one.
     if (mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-        const ToolRun to_null = run_tool(dir, {"--frames", "30", "--force", "--wav", "null"},
-                                         {temporary_folder});
+        const ToolRun to_null =
+            run_tool(dir, {"--frames", "30", "--force", "--wav", "null"}, {temporary_folder});
         EXPECT_EQ(to_null.exit_status, 0) << to_null.error_text;
         EXPECT_TRUE(fs::is_character_file(dir / "null"));
     }
@@ -519,8 +520,7 @@ TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
             dir, {"--frames", "1000000", "--png", "frames", "--every", "500", "--wav", "music.wav"},
             stderr_file);
         const bool ready = wait_until([&] {
-            return catches_signal(pid, signal_number) &&
-                   fs::exists(dir / "frames" / frame_file(0));
+            return catches_signal(pid, signal_number) && fs::exists(dir / "frames" / frame_file(0));
         });
         EXPECT_TRUE(ready) << "no handler for the signal";
         kill(pid, ready ? signal_number : SIGKILL);

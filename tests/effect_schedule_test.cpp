@@ -14,9 +14,12 @@ using Draw = std::function<void(std::int16_t phase)>;
 
 Draw routine_of(const ScheduledCall& call) {
     switch (call.routine) {
-        case ScheduledRoutine::tunnel: return [](std::int16_t phase) { draw_dot_tunnel(phase); };
-        case ScheduledRoutine::plasma: return [](std::int16_t phase) { draw_plasma_panel(phase); };
-        case ScheduledRoutine::chain_a: break;
+        case ScheduledRoutine::tunnel:
+            return [](std::int16_t phase) { draw_dot_tunnel(phase); };
+        case ScheduledRoutine::plasma:
+            return [](std::int16_t phase) { draw_plasma_panel(phase); };
+        case ScheduledRoutine::chain_a:
+            break;
     }
     return [base = call.colour_base](std::int16_t phase) { draw_bob_chain_a(phase, base); };
 }

@@ -131,7 +131,7 @@ TEST(KeyArrivals, DropsWhatArrivesWhileFifteenWouldWait) {
     KeyArrivals flood;
     EXPECT_EQ(admitted(flood, 40, 1000, 0), 15);  // all at one moment
     EXPECT_EQ(admitted(flood, 40, 1100, 0), 7);   // 7 frames later, 7 were taken
-    EXPECT_TRUE(flood.admit(1100 + 15 * 15));      // typed once the flood had drained
+    EXPECT_TRUE(flood.admit(1100 + 15 * 15));     // typed once the flood had drained
 
     KeyArrivals typing;  // a stroke every frame never fills the buffer
     EXPECT_EQ(admitted(typing, 1000, 5, 15), 1000);

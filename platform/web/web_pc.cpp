@@ -21,19 +21,20 @@ VgaDac dac;
 KeyboardBuffer key_buffer;
 
 // VGA dots counted from one moment of the page's high-resolution clock, so that however late
-// the page wakes the show, a frame every 449 x 800 dots never drifts from 70.086 Hz.
-constexpr double dots_per_ms = vga_dot_clock_hz / 1000.0;
+// the page wakes the show, a frame every 449 x 800 dots never drifts from 70.086 Hz. The page's
+// clock counts milliseconds; the dots are counted from whole nanoseconds, as on the desktop.
+constexpr double ns_per_ms = 1'000'000.0;
 struct RetraceClock {
     bool started = false;
     double origin_ms = 0;
     RetraceReader reader;
 
     std::uint64_t dot_at(double moment_ms) const {
-        const double dots = (moment_ms - origin_ms) * dots_per_ms;
-        return dots > 0 ? static_cast<std::uint64_t>(dots) : 0;
+        const double elapsed_ns = (moment_ms - origin_ms) * ns_per_ms;
+        return elapsed_ns > 0 ? dot_at_ns(static_cast<std::uint64_t>(elapsed_ns)) : 0;
     }
     double moment_of(std::uint64_t dot) const {
-        return origin_ms + static_cast<double>(dot) / dots_per_ms;
+        return origin_ms + static_cast<double>(dot_begin_ns(dot)) / ns_per_ms;
     }
     void restart() {
         started = true;

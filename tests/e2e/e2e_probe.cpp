@@ -69,7 +69,9 @@ Rgb pixel_at(XImage* image, int x, int y) {
 }
 
 // A grey-ramp entry i of the show's palette, widened from 6 to 8 bits.
-int grey_level(int entry) { return widen_dac_value(static_cast<std::uint8_t>(entry)); }
+int grey_level(int entry) {
+    return widen_dac_value(static_cast<std::uint8_t>(entry));
+}
 
 int close_window(Display* display, Window window) {
     XEvent event{};
@@ -185,7 +187,9 @@ int wait_for_frames(Display* display, Window window, long count) {
 }
 
 volatile std::sig_atomic_t watch_ended = 0;
-void end_watch(int) { watch_ended = 1; }
+void end_watch(int) {
+    watch_ended = 1;
+}
 
 void print_root_event(Display* display) {
     XEvent event;
@@ -235,18 +239,19 @@ int check_picture(Display* display, Window window, int left, int top, int width,
             ++compared;
             if (seen.red != level || seen.green != level || seen.blue != level) {
                 if (wrong_picture == 0) {
-                    std::fprintf(stderr, "first difference at (%d, %d): (%d, %d, %d), not %d\n",
-                                 x, y, seen.red, seen.green, seen.blue, level);
+                    std::fprintf(stderr, "first difference at (%d, %d): (%d, %d, %d), not %d\n", x,
+                                 y, seen.red, seen.green, seen.blue, level);
                 }
                 ++wrong_picture;
             }
         }
     }
     XDestroyImage(image);
-    std::printf("window %dx%d, picture %dx%d at (%d, %d): %ld pixels compared, %ld differ, "
-                "%ld bar pixels not black\n",
-                attributes.width, attributes.height, width, height, left, top, compared,
-                wrong_picture, wrong_bars);
+    std::printf(
+        "window %dx%d, picture %dx%d at (%d, %d): %ld pixels compared, %ld differ, "
+        "%ld bar pixels not black\n",
+        attributes.width, attributes.height, width, height, left, top, compared, wrong_picture,
+        wrong_bars);
     if (compared == 0) return fail("nothing to compare");
     return wrong_picture == 0 && wrong_bars == 0 ? 0 : 1;
 }
@@ -258,10 +263,11 @@ int main(int argc, char** argv) {
     if (!((command == "close" && argc == 3) || (command == "check-picture" && argc == 7) ||
           ((command == "events" || command == "frames") && argc == 4) ||
           (command == "watch-root" && argc == 2))) {
-        std::fprintf(stderr, "usage: e2e_probe close WINDOW\n"
-                             "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n"
-                             "       e2e_probe events|frames WINDOW COUNT\n"
-                             "       e2e_probe watch-root\n");
+        std::fprintf(stderr,
+                     "usage: e2e_probe close WINDOW\n"
+                     "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n"
+                     "       e2e_probe events|frames WINDOW COUNT\n"
+                     "       e2e_probe watch-root\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

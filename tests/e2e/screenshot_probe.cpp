@@ -7,9 +7,9 @@
 // corner; for `sharp` each is the frame's average over the square the pixel covers, a frame
 // pixel (c, r) covering [c, c + 1) x [r, r + 1) of the picture scaled into the rectangle. The
 // window must match within 1 in each colour channel (on a shallower screen, within one step of
-// its channel more), be black outside the rectangle, and in sharp scaling give every frame row its exact
-// share of window rows (on a screen of 8 bits a channel): measured from the blended rows, where
-// two frame rows of clearly different colours meet.
+// its channel more), be black outside the rectangle, and in sharp scaling give every frame row its
+// exact share of window rows (on a screen of 8 bits a channel): measured from the blended rows,
+// where two frame rows of clearly different colours meet.
 //
 // The window is read again and again until it matches (30 s at most, which only bounds a
 // hang): a window just resized or switched to full screen is drawn anew when the intro gets
@@ -83,7 +83,8 @@ std::vector<Rgb> reference(const std::vector<Rgb>& frame, bool sharp, int width,
             for (int r = int(y0); r <= std::min(int(y1), frame_height - 1); ++r) {
                 for (int c = int(x0); c <= std::min(int(x1), frame_width - 1); ++c) {
                     const double w = overlap(x0, x1, c, c + 1) * overlap(y0, y1, r, r + 1);
-                    for (int k = 0; k < 3; ++k) pixel.channel[k] += w * frame[r * frame_width + c].channel[k];
+                    for (int k = 0; k < 3; ++k)
+                        pixel.channel[k] += w * frame[r * frame_width + c].channel[k];
                 }
             }
             for (double& v : pixel.channel) v /= sx * sy;
@@ -94,7 +95,7 @@ std::vector<Rgb> reference(const std::vector<Rgb>& frame, bool sharp, int width,
 
 struct Seen {
     int width = 0, height = 0;
-    std::vector<Rgb> pixels;  // widened to 0..255
+    std::vector<Rgb> pixels;     // widened to 0..255
     double step[3] = {1, 1, 1};  // one step of each channel, in 0..255
 };
 
@@ -138,7 +139,8 @@ void measure_row_shares(const Seen& seen, const std::vector<Rgb>& frame, int lef
     std::vector<double> share(frame_height, 0.0);
     std::vector<bool> known(frame_height, true);
     for (int y = 0; y < height; ++y) {
-        const double y0 = double(y) * frame_height / height, y1 = double(y + 1) * frame_height / height;
+        const double y0 = double(y) * frame_height / height,
+                     y1 = double(y + 1) * frame_height / height;
         const int r = int(y0);
         if (r + 1 >= frame_height || y1 <= r + 1) {  // within one frame row
             share[r] += 1;
@@ -154,9 +156,11 @@ void measure_row_shares(const Seen& seen, const std::vector<Rgb>& frame, int lef
             const Rgb& b = frame[(r + 1) * frame_width + c];
             int k = 0;
             for (int j = 1; j < 3; ++j)
-                if (std::abs(b.channel[j] - a.channel[j]) > std::abs(b.channel[k] - a.channel[k])) k = j;
+                if (std::abs(b.channel[j] - a.channel[j]) > std::abs(b.channel[k] - a.channel[k]))
+                    k = j;
             if (std::abs(b.channel[k] - a.channel[k]) < 64) continue;
-            const double v = seen.pixels[static_cast<std::size_t>(top + y) * seen.width + left + x].channel[k];
+            const double v =
+                seen.pixels[static_cast<std::size_t>(top + y) * seen.width + left + x].channel[k];
             weight_sum += (b.channel[k] - v) / (b.channel[k] - a.channel[k]);  // row r's part
             ++samples;
         }
@@ -206,15 +210,17 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
                 if (error > allowed) off = true;
             }
             if (off && wrong++ == 0) {
-                std::snprintf(first, sizeof first, "; first at (%d, %d): (%.0f, %.0f, %.0f), not (%.1f, %.1f, %.1f)",
-                              x, y, s.channel[0], s.channel[1], s.channel[2], e.channel[0],
+                std::snprintf(first, sizeof first,
+                              "; first at (%d, %d): (%.0f, %.0f, %.0f), not (%.1f, %.1f, %.1f)", x,
+                              y, s.channel[0], s.channel[1], s.channel[2], e.channel[0],
                               e.channel[1], e.channel[2]);
             }
         }
     }
     double share_error = 0;
     int shares_measured = 0;
-    if (sharp) measure_row_shares(seen, frame, left, top, width, height, share_error, shares_measured);
+    if (sharp)
+        measure_row_shares(seen, frame, left, top, width, height, share_error, shares_measured);
     char line[512];
     std::snprintf(line, sizeof line,
                   "window %dx%d, picture %dx%d at (%d, %d): %ld pixels off the reference "
@@ -222,11 +228,14 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
                   seen.width, seen.height, width, height, left, top, wrong, worst, first, bars);
     verdict.report = line;
     if (sharp) {
-        std::snprintf(line, sizeof line, "; %d frame rows' shares measured, largest error %.3f rows",
-                      shares_measured, share_error);
+        std::snprintf(line, sizeof line,
+                      "; %d frame rows' shares measured, largest error %.3f rows", shares_measured,
+                      share_error);
         verdict.report += line;
     }
-    verdict.passed = wrong == 0 && bars == 0 && (!sharp || (seen.step[0] > 1.0 || (shares_measured >= 100 && share_error <= 0.05)));
+    verdict.passed =
+        wrong == 0 && bars == 0 &&
+        (!sharp || (seen.step[0] > 1.0 || (shares_measured >= 100 && share_error <= 0.05)));
     return verdict;
 }
 
@@ -234,7 +243,8 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
 
 int main(int argc, char** argv) {
     if (argc != 8 || (std::string(argv[3]) != "sharp" && std::string(argv[3]) != "nearest")) {
-        std::fprintf(stderr, "usage: screenshot_probe WINDOW FRAME_PNG sharp|nearest X Y WIDTH HEIGHT\n");
+        std::fprintf(stderr,
+                     "usage: screenshot_probe WINDOW FRAME_PNG sharp|nearest X Y WIDTH HEIGHT\n");
         return 2;
     }
     const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
@@ -256,7 +266,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot_probe: cannot open the display\n");
         return 1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only bounds a hang
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only bounds a hang
     Verdict verdict;
     Seen seen;
     do {

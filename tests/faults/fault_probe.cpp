@@ -38,7 +38,9 @@ int fail(const std::string& message) {
 }
 
 // Focusing a window that is not yet viewable is refused; the caller simply tries again.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
 
 void type_key(Display* display, KeyCode code) {
     XTestFakeKeyEvent(display, code, True, CurrentTime);
@@ -133,8 +135,8 @@ bool managed_normally(Display* display, Window window) {
 }
 
 int window_manager_ready(Display* display) {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16,
-                                              0, 0, 0);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
     XStoreName(display, window, "window-manager-probe");
     XMapWindow(display, window);
     XSync(display, False);
@@ -167,9 +169,10 @@ int main(int argc, char** argv) {
     } else if (command == "window-manager-ready" && argc == 2) {
         status = window_manager_ready(display);
     } else {
-        std::fprintf(stderr, "usage: fault_probe key-burst WINDOW COUNT MILLISECONDS "
-                             "[ESCAPE_AFTER_MILLISECONDS] | "
-                             "escape-on-map | window-manager-ready\n");
+        std::fprintf(stderr,
+                     "usage: fault_probe key-burst WINDOW COUNT MILLISECONDS "
+                     "[ESCAPE_AFTER_MILLISECONDS] | "
+                     "escape-on-map | window-manager-ready\n");
     }
     XCloseDisplay(display);
     return status;

@@ -1,4 +1,6 @@
 // A portable source that the include check must refuse, line by line (never compiled).
+// The test expects the refusals in this order.
+// clang-format off
 #include "effects/effects.h"
 #include "../platform/sdl/sdl_pc.h"
 #include <SDL.h>

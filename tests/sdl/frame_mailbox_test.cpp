@@ -36,7 +36,9 @@ bool frame_is_whole(const PublishedFrame& frame) {
 }
 
 // Moments in nanoseconds of simulated time; dots of the VGA clock converted exactly.
-std::uint64_t ns_of_dot(std::uint64_t dot) { return dot * 1'000'000'000 / vga_dot_clock_hz; }
+std::uint64_t ns_of_dot(std::uint64_t dot) {
+    return dot * 1'000'000'000 / vga_dot_clock_hz;
+}
 
 struct MonitorCase {
     std::string name;
@@ -60,7 +62,8 @@ TEST(FrameMailbox, EveryRefreshShowsTheNewestFrameAndTheShowKeepsItsOwnClock) {
         {"75 Hz", fixed(75)},
         {"120 Hz", fixed(120)},
         {"144 Hz", fixed(144)},
-        {"variable 48-165 Hz", [&seed](std::uint64_t t) {
+        {"variable 48-165 Hz",
+         [&seed](std::uint64_t t) {
              seed = seed * 6364136223846793005u + 1442695040888963407u;
              return t + 1'000'000'000 / (48 + (seed >> 33) % 118);
          }},

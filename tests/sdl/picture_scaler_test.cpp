@@ -133,8 +133,8 @@ TEST(PictureScaler, SharpAveragesTheFrameOverEachTargetPixel) {
         lane_frames[1][i] = static_cast<std::uint8_t>(255 - frame[i]);
         lane_frames[2][i] = static_cast<std::uint8_t>(frame[i] * 5);
     }
-    for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1233, 925},
-                                        std::pair{1440, 1080}, std::pair{333, 250}}) {
+    for (const auto& [width, height] :
+         {std::pair{960, 720}, std::pair{1233, 925}, std::pair{1440, 1080}, std::pair{333, 250}}) {
         std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height);
         PictureScaler scaler;
         scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(target.data()),
@@ -158,9 +158,8 @@ TEST(PictureScaler, SharpAveragesTheFrameOverEachTargetPixel) {
         nearest_scaler.set_scaling(Scaling::nearest);
         sharp_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(sharp.data()),
                            width * 4, width, height);
-        nearest_scaler.scale(frame.data(), palette,
-                             reinterpret_cast<std::uint8_t*>(nearest.data()), width * 4, width,
-                             height);
+        nearest_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(nearest.data()),
+                             width * 4, width, height);
         EXPECT_EQ(sharp, nearest) << width << "x" << height;
     }
 }

@@ -74,15 +74,15 @@ bool check_name_lengths(const std::string& option, const std::string& path,
 }
 
 // `streams`: standard output, a FIFO or a character device may take the output.
-bool check_output_file(const std::string& option, const std::string& path, bool force,
-                       bool streams, std::size_t suffix_bytes, std::string& error) {
+bool check_output_file(const std::string& option, const std::string& path, bool force, bool streams,
+                       std::size_t suffix_bytes, std::string& error) {
     const OutputKind kind = output_kind(path);
     if (kind == OutputKind::stream && streams) return true;  // written into, nothing replaced
     if (kind != OutputKind::file) {
         struct stat info {};
         const bool directory = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         error = option + ": " + path +
-                (directory  ? " is a directory"
+                (directory ? " is a directory"
                  : streams ? " is neither a regular file nor a FIFO or a character device"
                            : " is not a regular file");
         return false;
@@ -124,10 +124,10 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
     for (const Named& file : files) {
         const std::string name = base_name(file.path);
         std::uint32_t k = 0;
-        const bool frame_name =
-            std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 && name == png_frame_name(k) &&
-            k < *options.frame_total && k >= options.png_from_frame &&
-            (k - options.png_from_frame) % options.png_every == 0;
+        const bool frame_name = std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 &&
+                                name == png_frame_name(k) && k < *options.frame_total &&
+                                k >= options.png_from_frame &&
+                                (k - options.png_from_frame) % options.png_every == 0;
         if (output_identity(file.path) == frames ||
             (frame_name && directory_identity(file.path) == frames)) {
             error = file.option + ": " + file.path + " is where --png writes its frames";
@@ -296,10 +296,10 @@ int record(const CaptureOptions& options) {
         is_file(options.video_path) ? options.video_path : stream_staging_path("video.mp4");
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {
-        recording.wav_temporary = begin_pending_file(
-            options.wav_path.empty()     ? recording.video_base + ".music"
-            : is_file(options.wav_path) ? options.wav_path
-                                        : stream_staging_path("music.wav"));
+        recording.wav_temporary =
+            begin_pending_file(options.wav_path.empty()    ? recording.video_base + ".music"
+                               : is_file(options.wav_path) ? options.wav_path
+                                                           : stream_staging_path("music.wav"));
     }
     if (!options.video_path.empty()) {
         recording.video_picture_temporary =
@@ -364,9 +364,8 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
             }
         }
     }
-    if (!options.wav_path.empty() &&
-        !check_output_file("--wav", options.wav_path, options.force, true,
-                           temporary_suffix_bytes(), error)) {
+    if (!options.wav_path.empty() && !check_output_file("--wav", options.wav_path, options.force,
+                                                        true, temporary_suffix_bytes(), error)) {
         return false;
     }
     if (!options.video_path.empty()) {

@@ -7,36 +7,40 @@ const char* const capture_usage =
     R"(usage: tornpaper-capture --frames N [options]
        tornpaper-capture --export-assets DIR
 
-Runs the intro's show on a machine with virtual time and records it exactly: the same
-arguments give the same files on every run.
+Runs the intro's show on a machine with virtual time and records it exactly: the
+same arguments give the same files on every run.
 
-  --frames N           record presented frames 0 to N-1 (1 to 1000000), numbered over both
-                       shows in the order they are presented; then every show loop ends as if
-                       Escape had been pressed
-  --keys F:KEY[,...]   KEY waits in the keyboard buffer when the show polls the keyboard after
-                       presenting frame F; several keys at one frame keep their order. KEY is
-                       Escape, Enter, Space, Tab, Backspace, F1-F12, Up, Down, Left, Right,
-                       Home, End, PageUp, PageDown, Insert, Delete or one printable character.
-                       F1 opens the hidden show.
-  --png DIR            each frame as DIR/frame-NNNNNN.png, 8-bit indexed with the palette as
-                       it stood when the frame was presented
+  --frames N           record presented frames 0 to N-1 (1 to 1000000), numbered
+                       over both shows in the order they are presented; then
+                       every show loop ends as if Escape had been pressed
+  --keys F:KEY[,...]   KEY waits in the keyboard buffer when the show polls the
+                       keyboard after presenting frame F; several keys at one
+                       frame keep their order. KEY is Escape, Enter, Space, Tab,
+                       Backspace, F1-F12, Up, Down, Left, Right, Home, End,
+                       PageUp, PageDown, Insert, Delete or one printable
+                       character. F1 opens the hidden show.
+  --png DIR            each frame as DIR/frame-NNNNNN.png, 8-bit indexed with
+                       the palette as it stood when the frame was presented
   --from F             the first frame written as PNG (default 0)
-  --every K            write every K-th frame as PNG, counted from --from (default 1)
-  --wav FILE           the music of the recorded frames, 16-bit PCM at 49716 Hz; frame k
-                       starts at k x 800 x 449 / 25175000 seconds
-  --video FILE         an MP4 (H.264, 4:3, 25175000/359200 frames per second, music muxed in);
-                       needs ffmpeg on PATH
-  --export-assets DIR  the compiled-in data as raw files: music_module.hsc, font.bin,
-                       ball_sprite.bin, scroll_text.bin, background_picture.bin
+  --every K            write every K-th frame as PNG, counted from --from
+                       (default 1)
+  --wav FILE           the music of the recorded frames, 16-bit PCM at 49716 Hz;
+                       frame k starts at k x 800 x 449 / 25175000 seconds
+  --video FILE         an MP4 (H.264, 4:3, 25175000/359200 frames per second,
+                       music muxed in); needs ffmpeg on PATH
+  --export-assets DIR  the compiled-in data as raw files: music_module.hsc,
+                       font.bin, ball_sprite.bin, scroll_text.bin,
+                       background_picture.bin
   --force              overwrite existing files
   --help               this text
   --version            the version
 
-A missing DIR, or the missing directory of a FILE, is made (its parent must exist). FILE may
-be - for standard output, a FIFO or a character device: the complete file is written into it.
+A missing DIR, or the missing directory of a FILE, is made (its parent must
+exist). FILE may be - for standard output, a FIFO or a character device: the
+complete file is written into it.
 
-Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing written),
-128 + signal number when interrupted.
+Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing
+written), 128 + signal number when interrupted.
 )";
 
 namespace {

@@ -57,8 +57,9 @@ bool spawn_ffmpeg(const std::vector<std::string>& args, int stdin_fd, pid_t& pid
 }
 
 // A signal during the wait ends ffmpeg too, which runs in a process group of its own and would
-// otherwise go on writing after this tool has gone. The wait looks at the signal flag every few
-// milliseconds: a signal that came just before the wait began interrupts nothing.
+// otherwise go on writing after this tool has gone. The wait polls the signal flag every few
+// milliseconds rather than relying on a blocking waitpid being interrupted, so a signal that
+// came before the wait began is still seen and still ends ffmpeg.
 bool wait_for_ffmpeg(pid_t pid, std::string& error) {
     int status = 0;
     bool ended = false;

@@ -15,8 +15,8 @@
 #include "assets/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/vga_dac.h"
-#include "video/frame.h"
 #include "tools/common/png_file.h"
+#include "video/frame.h"
 
 namespace {
 

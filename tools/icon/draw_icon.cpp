@@ -17,9 +17,9 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/vga_dac.h"
-#include "video/frame.h"
 #include "tools/common/parse_number.h"
 #include "tools/common/png_file.h"
+#include "video/frame.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ Crop take_show_crop() {
             for (int x = 0; x < crop_width; ++x) {
                 const DacEntry& e =
                     (*frame.palette)[frame.pixels[pixel_offset(crop_left + x, crop_top + y)]];
-                crop.pixels[std::size_t(y) * crop_width + x] = {
-                    double(widen_dac_value(e[0])), double(widen_dac_value(e[1])),
-                    double(widen_dac_value(e[2]))};
+                crop.pixels[std::size_t(y) * crop_width + x] = {double(widen_dac_value(e[0])),
+                                                                double(widen_dac_value(e[1])),
+                                                                double(widen_dac_value(e[2]))};
             }
         }
         crop.taken = true;
@@ -86,7 +86,8 @@ std::vector<std::uint8_t> resample(const Crop& crop, int size) {
             }
             for (int c = 0; c < 3; ++c) {
                 const double v = sum[c] / area + 0.5;
-                rgb[(std::size_t(oy) * size + ox) * 3 + c] = std::uint8_t(std::clamp(v, 0.0, 255.0));
+                rgb[(std::size_t(oy) * size + ox) * 3 + c] =
+                    std::uint8_t(std::clamp(v, 0.0, 255.0));
             }
         }
     }
