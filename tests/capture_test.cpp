@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -98,12 +101,15 @@ pid_t spawn_tool(const fs::path& dir, const std::vector<std::string>& args,
 ToolRun wait_for_tool(pid_t pid, const fs::path& stderr_file) {
     ToolRun run;
     int status = 0;
-    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    pid_t waited = 0;
-    while ((waited = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < give_up_at) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A pidfd becomes readable when the process ends, so the wait wakes at the end itself.
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    EXPECT_GE(ended, 0) << std::strerror(errno);
+    if (ended >= 0) {
+        pollfd end{.fd = ended, .events = POLLIN, .revents = 0};
+        poll(&end, 1, 120'000);
+        close(ended);
     }
+    pid_t waited = waitpid(pid, &status, WNOHANG);
     if (waited == 0) {
         ADD_FAILURE() << "the tool did not end";
         kill(pid, SIGKILL);
@@ -498,16 +504,39 @@ bool catches_signal(pid_t pid, int signal_number) {
     return false;
 }
 
-// Polls `condition` until it holds; the deadline only bounds a hang.
-template <typename Condition>
-bool wait_until(Condition condition) {
-    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > give_up_at) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// Waits until `folder` holds a file named `name`, woken by the folder's changes; the limit
+// only bounds a hang. The watch must begin before whatever makes the file.
+class FileWatch {
+  public:
+    explicit FileWatch(const fs::path& folder)
+        : folder_(folder), watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0)
+            << std::strerror(errno);
     }
-    return true;
-}
+    ~FileWatch() { close(watch_); }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    bool wait_for(const std::string& name, std::chrono::milliseconds limit) {
+        const auto give_up_at = std::chrono::steady_clock::now() + limit;
+        while (!fs::exists(folder_ / name)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                give_up_at - std::chrono::steady_clock::now());
+            pollfd changed{.fd = watch_, .events = POLLIN, .revents = 0};
+            if (left.count() <= 0 || poll(&changed, 1, static_cast<int>(left.count())) <= 0) {
+                return fs::exists(folder_ / name);
+            }
+            alignas(inotify_event) char events[4096];
+            while (read(watch_, events, sizeof events) > 0) {
+            }
+        }
+        return true;
+    }
+
+  private:
+    fs::path folder_;
+    int watch_;
+};
 
 TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -515,14 +544,15 @@ TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
         const fs::path dir = make_scratch_directory();
         const fs::path stderr_file = dir.string() + ".stderr";
         // A long recording, interrupted once its first frame is written: the WAV is never
-        // complete, some PNGs are.
+        // complete, some PNGs are. The tool catches the signals before it records anything.
+        fs::create_directory(dir / "frames");
+        FileWatch frames(dir / "frames");
         const pid_t pid = spawn_tool(
             dir, {"--frames", "1000000", "--png", "frames", "--every", "500", "--wav", "music.wav"},
             stderr_file);
-        const bool ready = wait_until([&] {
-            return catches_signal(pid, signal_number) && fs::exists(dir / "frames" / frame_file(0));
-        });
-        EXPECT_TRUE(ready) << "no handler for the signal";
+        const bool ready = frames.wait_for(frame_file(0), std::chrono::seconds(60)) &&
+                           catches_signal(pid, signal_number);
+        EXPECT_TRUE(ready) << "no first frame, or no handler for the signal";
         kill(pid, ready ? signal_number : SIGKILL);
         const ToolRun run = wait_for_tool(pid, stderr_file);
         EXPECT_EQ(run.exit_status, 128 + signal_number) << run.error_text;
@@ -565,6 +595,28 @@ TEST(CaptureTool, VideoIsH264At4To3WithTheRefreshRateAndTheMusic) {
     fs::remove_all(dir);
 }
 
+// What a writer puts into the FIFO at `path` up to its close, or "" when none has done so
+// within `limit`: the reader wakes when the text comes, the limit only bounds a hang.
+std::string read_fifo(const fs::path& path, std::chrono::milliseconds limit) {
+    const int fifo = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fifo < 0) return "";
+    const auto give_up_at = std::chrono::steady_clock::now() + limit;
+    std::string text;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            give_up_at - std::chrono::steady_clock::now());
+        pollfd ready{.fd = fifo, .events = POLLIN, .revents = 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        char chunk[64];
+        const ssize_t n = read(fifo, chunk, sizeof chunk);
+        if (n > 0) text.append(chunk, static_cast<size_t>(n));
+        if (n == 0) break;  // the writer has closed it
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    }
+    close(fifo);
+    return text;
+}
+
 TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
     if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
     for (const int signal_number : {SIGHUP, SIGTERM}) {
@@ -574,13 +626,13 @@ TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
         fs::create_directory(dir / "bin");
         std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\n"
                                                  "case \" $* \" in *\" -map \"*)\n"
-                                                 "    echo $$ > \"$MUX_PID_FILE.new\"\n"
-                                                 "    mv \"$MUX_PID_FILE.new\" \"$MUX_PID_FILE\"\n"
-                                                 "    exec sleep 600;;\n"
+                                                 "    echo $$ > \"$MUX_PID_FILE\"\n"
+                                                 "    exec sleep infinity;;\n"
                                                  "esac\n"
                                                  "PATH=$REAL_PATH exec ffmpeg \"$@\"\n";
         fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
         const fs::path pid_file = dir / "bin" / "mux.pid";
+        ASSERT_EQ(mkfifo(pid_file.c_str(), 0600), 0) << std::strerror(errno);
         const fs::path stderr_file = dir.string() + ".stderr";
         const pid_t pid = spawn_tool(
             dir, {"--frames", "10", "--video", "show.mp4"}, stderr_file,
@@ -588,12 +640,13 @@ TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
                              std::string("REAL_PATH=") + std::getenv("PATH"),
                              "MUX_PID_FILE=" + pid_file.string(),
                              "TMPDIR=" + (dir / "bin").string()}});
-        if (!wait_until([&] { return fs::exists(pid_file); })) {
+        const std::string announced = read_fifo(pid_file, std::chrono::seconds(60));
+        if (announced.empty()) {
             kill(pid, SIGKILL);
             wait_for_tool(pid, stderr_file);
             FAIL() << "the mux never started";
         }
-        const pid_t mux_pid = std::stoi(read_file(pid_file));
+        const pid_t mux_pid = std::stoi(announced);
         kill(pid, signal_number);
         const ToolRun run = wait_for_tool(pid, stderr_file);
         EXPECT_EQ(run.exit_status, 128 + signal_number) << run.error_text;

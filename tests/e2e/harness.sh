@@ -28,6 +28,7 @@ hang_limit_s=30
 
 cleanup() {
     [ -n "$intro_pid" ] && kill -KILL "$intro_pid" 2>/dev/null || true
+    [ -n "${root_watch_pid:-}" ] && kill "$root_watch_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill -CONT "$xvfb_pid" 2>/dev/null || true  # a test may stop it
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
@@ -85,6 +86,23 @@ start_xvfb() {
     xvfb_pid=$!
     wait_until "Xvfb did not start" xvfb_ready
     export DISPLAY=":$(cat "$work/display")"
+}
+
+# Every window created or mapped on the screen from now on goes into $work/root_events; the
+# probe says "watching" once it listens.
+start_watching_root() {
+    "$probe" watch-root >"$work/root_events" &
+    root_watch_pid=$!
+    wait_until "the screen could not be watched" grep -q watching "$work/root_events"
+}
+
+# Ends the watch (the probe prints all the server did before it is told to stop), then true
+# when no window was created or mapped while it watched.
+no_window_while_watching() {
+    kill "$root_watch_pid"
+    wait "$root_watch_pid" || fail "the screen could not be watched to the end"
+    root_watch_pid=
+    ! grep -q -E "^(created|mapped) " "$work/root_events"
 }
 
 # Starts the intro in the background; extra environment may be given as NAME=VALUE arguments,

@@ -4,21 +4,12 @@
 #   no_audio_output.sh INTRO PROBE unwritable-file|no-driver
 source "$(dirname "$0")/harness.sh"
 start_xvfb
-"$probe" watch-root >"$work/root_events" &
-watch_pid=$!
-watching() {
-    grep -q watching "$work/root_events"
-}
-wait_until "the screen could not be watched" watching
+start_watching_root
 case "$1" in
     unwritable-file) start_intro SDL_DISKAUDIOFILE="$work/missing-folder/audio.raw" ;;
     no-driver) start_intro SDL_AUDIODRIVER=no-such-driver ;;
 esac
 wait_for_exit
-kill "$watch_pid"
-wait "$watch_pid" || fail "the screen could not be watched to the end"
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 [ "$(cat "$work/stdout")" = "Adlib not detected, exiting..." ] || fail "standard output is not the one line"
-if grep -q -E "^(created|mapped) " "$work/root_events"; then
-    fail "a window was created"
-fi
+no_window_while_watching || fail "a window was created"

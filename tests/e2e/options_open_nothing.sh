@@ -3,7 +3,6 @@
 # error and ends with status 2. None of them opens a window or the sound output.
 source "$(dirname "$0")/desktop_harness.sh"
 start_xvfb
-watch_root_windows
 # option | exit status | the stream that holds the text | a line of that text
 cases=(
     "--help|0|stdout|^  --fullscreen "
@@ -18,6 +17,7 @@ for case in "${cases[@]}"; do
     fail_context=$option
     intro_args=("$option")
     rm -f "$work/audio.raw"
+    start_watching_root
     start_intro
     wait_for_exit
     [ "$status" -eq "$expected_status" ] || fail "exit status $status, not $expected_status"
@@ -26,5 +26,5 @@ for case in "${cases[@]}"; do
     [ "$stream" = stdout ] && other=stderr
     [ ! -s "$work/$other" ] || fail "$other is not empty"
     [ ! -e "$work/audio.raw" ] || fail "the sound output was opened"
-    no_window_made || fail "a window was made"
+    no_window_while_watching || fail "a window was made"
 done

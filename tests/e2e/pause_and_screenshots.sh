@@ -28,7 +28,7 @@ press Pause
 wait_until "the show did not pause" has_line "paused" "$work/stderr"
 press Print
 wait_until "no screenshot in the pause" screenshots_at_least 2
-sleep 2  # the pause itself
+wait_for_more_audio 2  # the pause itself: two seconds of the paused music's silence
 press Print
 wait_until "no second screenshot in the pause" screenshots_at_least 3
 press Pause

@@ -41,15 +41,16 @@ start_window_manager() {
         wm_pid=$!
         "$fault_probe" window-manager-ready &
         probe_pid=$!
-        while kill -0 "$probe_pid" 2>/dev/null && kill -0 "$wm_pid" 2>/dev/null; do
-            sleep 0.02
-        done
+        # Whichever of the two ends first: the probe when the window manager took its window
+        # in (or gave up), the window manager when it could not start.
+        local ended_pid=
         probe_status=0
-        if kill -0 "$probe_pid" 2>/dev/null; then  # the window manager ended first
+        wait -n -p ended_pid "$probe_pid" "$wm_pid" 2>/dev/null || probe_status=$?
+        if [ "$ended_pid" != "$probe_pid" ]; then  # the window manager ended first
             kill "$probe_pid" 2>/dev/null || true
+            wait "$probe_pid" 2>/dev/null || true
             probe_status=1
         fi
-        wait "$probe_pid" 2>/dev/null || probe_status=$?
         [ "$probe_status" -eq 0 ] && kill -0 "$wm_pid" 2>/dev/null && return 0
         kill "$wm_pid" 2>/dev/null || true
         wait "$wm_pid" 2>/dev/null || true
