@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "effects/double_bits.h"
 #include "effects/sine_cosine.h"
 
 namespace {
@@ -72,7 +73,7 @@ struct Parts {
 };
 
 Parts parts_of(double d) {
-    const std::uint64_t u = std::bit_cast<std::uint64_t>(d);
+    const std::uint64_t u = bits_of(d);
     const int biased = static_cast<int>((u >> 52) & 0x7FF);
     const std::uint64_t fraction = u & ((std::uint64_t{1} << 52) - 1);
     if (biased == 0) return {(u >> 63) != 0, fraction, -1074};
@@ -116,16 +117,15 @@ double rounded(bool negative, Wide magnitude, int exponent) {
         ++last_bit;
     }
     const std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
-    if (q < (std::uint64_t{1} << 52)) return std::bit_cast<double>(sign | q);  // subnormal or zero
+    if (q < (std::uint64_t{1} << 52)) return double_of(sign | q);  // subnormal or zero
     const int biased = last_bit + 1075;
-    if (biased >= 0x7FF)
-        return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));  // overflow
-    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                                 (q & ((std::uint64_t{1} << 52) - 1)));
+    if (biased >= 0x7FF) return double_of(sign | (std::uint64_t{0x7FF} << 52));  // overflow
+    return double_of(sign | (static_cast<std::uint64_t>(biased) << 52) |
+                     (q & ((std::uint64_t{1} << 52) - 1)));
 }
 
 bool finite(double d) {
-    return ((std::bit_cast<std::uint64_t>(d) >> 52) & 0x7FF) != 0x7FF;
+    return ((bits_of(d) >> 52) & 0x7FF) != 0x7FF;
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 // License (/usr/share/common-licenses/LGPL-2.1 on Debian) for more details.
 #include "effects/sine_cosine.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "effects/double_bits.h"
 
 namespace {
 
@@ -173,10 +174,10 @@ constexpr double two_over_pi_24[75] = {
     14528324.0, 13719321.0, 343717.0};
 
 std::uint32_t high_word(double d) {
-    return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d) >> 32);
+    return static_cast<std::uint32_t>(bits_of(d) >> 32);
 }
 std::uint32_t low_word(double d) {
-    return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
+    return static_cast<std::uint32_t>(bits_of(d));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
@@ -276,7 +277,7 @@ Partial reduce_part(double x_part) {
     k = (k - 450) / 24;
     if (k < 0) k = 0;
     // 2^(576 - 24k), made as glibc makes it: in the exponent field of 2^576.
-    double gor = std::bit_cast<double>(
+    double gor = double_of(
         static_cast<std::uint64_t>(0x63f00000u - (static_cast<std::uint32_t>(k * 24) << 20)) << 32);
     double r[6];
     for (int i = 0; i < 6; ++i) {

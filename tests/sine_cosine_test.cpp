@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+
+#include "effects/double_bits.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Bits {
     double with_exponent(int low, int high) {
         const auto exponent = static_cast<std::uint64_t>(
             low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1)));
-        return std::bit_cast<double>((next() & 0x800FFFFFFFFFFFFF) | exponent << 52);
+        return double_of((next() & 0x800FFFFFFFFFFFFF) | exponent << 52);
     }
 };
 
@@ -98,12 +99,11 @@ TEST(FusedMultiplyAdd, RoundsOnceToNearestEven) {
         {0x1.fffffffffffffp1023, 2, -0x1.fffffffffffffp1023, 0x1.fffffffffffffp1023},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fused_multiply_add(c.a, c.b, c.c)),
-                  std::bit_cast<std::uint64_t>(c.expected))
+        EXPECT_EQ(bits_of(fused_multiply_add(c.a, c.b, c.c)), bits_of(c.expected))
             << c.a << " * " << c.b << " + " << c.c;
     }
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(fused_multiply_add(2, 3, -6)),
-              std::bit_cast<std::uint64_t>(0.0));  // +0, not -0
+    EXPECT_EQ(bits_of(fused_multiply_add(2, 3, -6)),
+              bits_of(0.0));  // +0, not -0
 }
 
 // Against glibc's fma, which rounds exactly (mingw-w64's does not), over random operands of
@@ -118,33 +118,31 @@ TEST(FusedMultiplyAdd, MatchesAnExactLibrary) {
         double a, b, c;
         switch (i % 5) {
             case 0:
-                a = std::bit_cast<double>(random.next()), b = std::bit_cast<double>(random.next()),
-                c = std::bit_cast<double>(random.next());
+                a = double_of(random.next()), b = double_of(random.next()),
+                c = double_of(random.next());
                 break;
             case 1:
                 a = random.with_exponent(1000, 1050), b = random.with_exponent(1000, 1050);
-                c = std::bit_cast<double>(std::bit_cast<std::uint64_t>(-a * b) +
-                                          random.next() % 16 - 8);  // cancels nearly all
+                c = double_of(bits_of(-a * b) + random.next() % 16 - 8);  // cancels nearly all
                 break;
             case 2:
                 a = random.with_exponent(0, 600), b = random.with_exponent(0, 600),
                 c = random.with_exponent(0, 100);
                 break;
             case 3:  // short significands, so that exact halves occur
-                a = std::bit_cast<double>((random.next() & 0x800FF00000000000) |
-                                          (1023 + random.next() % 8) << 52);
-                b = std::bit_cast<double>((random.next() & 0x800FF00000000000) |
-                                          (1023 + random.next() % 8) << 52);
-                c = std::bit_cast<double>((random.next() & 0x800FFFF000000000) |
-                                          (963 + random.next() % 70) << 52);
+                a = double_of((random.next() & 0x800FF00000000000) | (1023 + random.next() % 8)
+                                                                         << 52);
+                b = double_of((random.next() & 0x800FF00000000000) | (1023 + random.next() % 8)
+                                                                         << 52);
+                c = double_of((random.next() & 0x800FFFF000000000) | (963 + random.next() % 70)
+                                                                         << 52);
                 break;
             default:
                 a = random.with_exponent(1015, 1030), b = random.with_exponent(1015, 1030),
                 c = random.with_exponent(960, 1080);
         }
         const double got = fused_multiply_add(a, b, c), want = std::fma(a, b, c);
-        if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want) &&
-            !(std::isnan(got) && std::isnan(want))) {
+        if (bits_of(got) != bits_of(want) && !(std::isnan(got) && std::isnan(want))) {
             if (++differ <= 5)
                 ADD_FAILURE() << std::hexfloat << a << " * " << b << " + " << c << ": " << got
                               << ", not " << want;
@@ -165,11 +163,10 @@ TEST(ShowSineCosine, GiveTheReferenceResultsForEveryShowArgument) {
         for_each_show_argument([&](double x, bool cosine) {
             const double y = cosine ? show_cos(x) : show_sin(x);
             ++count;
-            for (std::uint64_t u = std::bit_cast<std::uint64_t>(y), k = 0; k < 8; ++k, u >>= 8) {
+            for (std::uint64_t u = bits_of(y), k = 0; k < 8; ++k, u >>= 8) {
                 digest = (digest ^ (u & 0xFF)) * 0x100000001b3;
             }
-            if (compare && std::bit_cast<std::uint64_t>(y) !=
-                               std::bit_cast<std::uint64_t>(cosine ? std::cos(x) : std::sin(x))) {
+            if (compare && bits_of(y) != bits_of(cosine ? std::cos(x) : std::sin(x))) {
                 ++differ;
             }
         });
@@ -195,7 +192,7 @@ TEST(ShowSineCosine, MatchTheReferenceLibraryEverywhere) {
         {"[0, 3)", [&] { return random.unit() * 3; }},
         {"[0, 6000)", [&] { return random.unit() * 6000; }},
         {"[0, 1e8)", [&] { return random.unit() * 1e8; }},
-        {"any bits", [&] { return std::bit_cast<double>(random.next()); }},
+        {"any bits", [&] { return double_of(random.next()); }},
     };
     for (const auto& range : ranges) {
         long differ = 0;
@@ -203,11 +200,9 @@ TEST(ShowSineCosine, MatchTheReferenceLibraryEverywhere) {
             const double x = (i & 1) != 0 ? -range.argument() : range.argument();
             const double s = show_sin(x), c = show_cos(x);
             const bool sin_same =
-                std::bit_cast<std::uint64_t>(s) == std::bit_cast<std::uint64_t>(std::sin(x)) ||
-                (std::isnan(s) && std::isnan(std::sin(x)));
+                bits_of(s) == bits_of(std::sin(x)) || (std::isnan(s) && std::isnan(std::sin(x)));
             const bool cos_same =
-                std::bit_cast<std::uint64_t>(c) == std::bit_cast<std::uint64_t>(std::cos(x)) ||
-                (std::isnan(c) && std::isnan(std::cos(x)));
+                bits_of(c) == bits_of(std::cos(x)) || (std::isnan(c) && std::isnan(std::cos(x)));
             if (!sin_same || !cos_same) {
                 if (++differ <= 3) ADD_FAILURE() << range.name << ": x = " << std::hexfloat << x;
             }
