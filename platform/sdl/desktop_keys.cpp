@@ -1,16 +1,20 @@
 // The keys of a desktop program around the show: screenshot, pause, the music's volume, and
 // the pointer that hides while the mouse rests. The show never sees any of it: its frame count,
 // its keyboard buffer and its music go on exactly as without them.
+#include "platform/sdl/desktop_keys.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
 #include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/machine.h"
+#include "platform/sdl/music_player.h"
 #include "platform/sdl/screenshot_file.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/window.h"
 
 namespace sdl_pc {
 namespace {

@@ -1,5 +1,7 @@
 // The desktop PC: the VGA ports, the retrace clock, the keyboard, the heap, and the events and
 // signals that end the program the way Escape does.
+#include "platform/sdl/machine.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -12,7 +14,14 @@
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "platform/retrace_clock.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/desktop_keys.h"
+#include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/key_strokes.h"
+#include "platform/sdl/main_thread.h"
+#include "platform/sdl/music_player.h"
+#include "platform/sdl/window.h"
+#include "platform/sdl/x11_window.h"
 
 std::uint8_t video_memory[video_memory_bytes];
 

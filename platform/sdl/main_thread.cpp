@@ -4,6 +4,8 @@
 // reads are its alone. The main thread makes every SDL call. The show hands it the few calls
 // that need SDL (set a video mode, detect, start and stop the music) and waits for each to be
 // done; frames it only publishes, and never waits for them to be shown.
+#include "platform/sdl/main_thread.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -11,8 +13,10 @@
 #include <thread>
 
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/machine.h"
 #include "platform/sdl/screenshot_file.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/window.h"
 
 namespace sdl_pc {
 namespace {

@@ -4,6 +4,8 @@
 // Only the callback touches the player and the chip once the output runs; start and stop reach
 // them under SDL's audio lock. The show never waits for the audio thread, so an output that
 // stalls or disappears (a USB headset pulled out) leaves the show running.
+#include "platform/sdl/music_player.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +17,11 @@
 #include <memory>
 #include <string>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
 
 namespace sdl_pc {
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/common/png_frame.h"
+#include "base/png_frame.h"
 
 namespace {
 

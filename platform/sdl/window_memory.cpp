@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/common/output_file.h"
+#include "base/output_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/output_file.h"
+#include "base/output_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tools/common/output_file.h"
+#include "base/output_file.h"
 
 int run_asset_compiler(int argc, char** argv, const char* tool,
                        CompiledAsset (*compile)(std::istream&)) {

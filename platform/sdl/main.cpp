@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
-#include "app/program_info.h"
+#include "base/program_info.h"
+#include "platform/pc.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/launch_options.h"
 
