@@ -43,7 +43,6 @@ KeyArrivals key_arrivals;  // the main thread's
 std::optional<std::uint32_t> x_key_press_ms;
 // Set by the signal handler on whichever thread the signal lands; lock-free, so safe there.
 std::atomic<bool> break_signalled{false};
-LaunchOptions options_given;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The retrace clock counts VGA dots from one fixed moment, so however the sleeps fall, a frame
@@ -117,9 +116,9 @@ void quit_sdl_when_idle() {
     if (!audio_open() && !display_open()) SDL_Quit();
 }
 
-const DacPalette& dac_palette() { return dac.entries; }
-void set_launch_options(const LaunchOptions& options) { options_given = options; }
-const LaunchOptions& launch_options() { return options_given; }
+const DacPalette& dac_palette() {
+    return dac.entries;
+}
 
 void push_key_stroke(KeyStroke stroke, std::uint32_t arrival_ms) {
     if (!key_arrivals.admit(arrival_ms)) return;  // the BIOS dropped it: 15 were waiting

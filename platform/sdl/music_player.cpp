@@ -128,7 +128,7 @@ bool detect_on_main_thread() {
     prepare_sdl();
     if (audio_open()) return true;
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
-    if (launch_options().no_sound) return true;
+    if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("no audio output: ") + SDL_GetError();
         std::fprintf(stderr, "%s: %s\n", program_name, failure.c_str());

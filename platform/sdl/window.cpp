@@ -9,6 +9,7 @@
 #include "base/program_info.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
 #include "platform/sdl/presenters.h"
 #include "platform/sdl/window_state.h"
 #include "platform/sdl/x11_window.h"
@@ -16,7 +17,6 @@
 namespace sdl_pc {
 namespace {
 
-DisplaySettings settings;
 FrameMailbox frames;  // the show publishes, the main thread takes
 
 // SDL falls back on drivers that draw into memory nobody sees when there is no display; a
@@ -39,6 +39,7 @@ struct Display {
 Display display;
 
 bool open_window() {
+    const DisplaySettings& settings = desktop_config().display;
     prepare_sdl();
     // The window surface must be a plain memory buffer, not one more GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -114,10 +115,6 @@ bool set_window_for_mode(std::uint8_t mode) {
     return true;
 }
 
-void set_display_settings(const DisplaySettings& chosen) {
-    settings = chosen;
-}
-
 bool display_open() {
     return display.window != nullptr;
 }
@@ -155,6 +152,7 @@ const PublishedFrame* frame_on_screen() {
 
 void present_newest_frame() {
     if (!display.presenter) return;
+    const DisplaySettings& settings = desktop_config().display;
     const PublishedFrame* frame = frames.take_newest();
     if (!frame && display.redraw_due) frame = frames.last_taken();
     if (!frame) return;
@@ -176,6 +174,7 @@ void present_newest_frame() {
 }
 
 bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette) {
+    const DisplaySettings& settings = desktop_config().display;
     if (settings.hold_frame && frames.published() > *settings.hold_frame) return false;
     frames.publish(pixels, palette);
     return true;
