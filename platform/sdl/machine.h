@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "platform/keyboard_buffer.h"
-#include "platform/sdl/launch_options.h"
 #include "platform/vga_dac.h"
 
 namespace sdl_pc {
@@ -18,9 +17,6 @@ namespace sdl_pc {
 void prepare_sdl();
 // SDL_Quit once neither the audio output nor the window is open.
 void quit_sdl_when_idle();
-
-// What the command line asked of the desktop (see set_launch_options).
-const LaunchOptions& launch_options();
 
 // The BIOS buffer, shared by the main thread's key events and the show's reads. A stroke goes
 // in as the BIOS would have taken it at `arrival_ms`, the key press's moment (on the X server's

@@ -6,7 +6,12 @@
 
 #include <functional>
 
+#include "platform/sdl/desktop_config.h"
+
 namespace sdl_pc {
+
+// The configuration run_desktop was handed (a default one without run_desktop).
+const DesktopConfig& desktop_config();
 
 // Runs `work` on the main thread and returns when it is done; at once when called there, or
 // when the program runs on the main thread itself (no run_desktop).
