@@ -19,7 +19,7 @@
 
 #include "base/program_info.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 // A healthy end takes a tenth of this even on a loaded machine.
@@ -89,4 +89,4 @@ void disarm_end_watchdog() {
     timer_settime(timer, 0, &never, nullptr);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -1,7 +1,7 @@
 // The last word on ending (end_watchdog.cpp).
 #pragma once
 
-namespace sdl_pc {
+namespace sdl {
 
 // Once armed, the process ends by itself a moment later unless it has ended or been disarmed:
 // nothing the display or the audio output does can keep it running after it was asked to end.
@@ -16,4 +16,4 @@ void note_exit_status(int status);
 // they, and the music with them, end with the process.
 [[noreturn]] void end_at_once(const char* reason, int status);
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -13,6 +13,8 @@
 #include "base/output_file.h"
 #include "platform/sdl/config_folder.h"
 
+namespace sdl {
+
 namespace {
 
 std::string folder_of(const std::string& path) {
@@ -172,3 +174,5 @@ void save_remembered_window(const std::string& path, const RememberedWindow& win
     }
     report(program, "the window cannot be remembered: " + error);
 }
+
+}  // namespace sdl

@@ -15,6 +15,8 @@
 
 #include "platform/sdl/launch_options.h"
 
+namespace sdl {
+
 struct RememberedWindow {
     WindowSize size;  // the size in a window, also when it ended full screen
     bool full_screen = false;
@@ -42,3 +44,5 @@ RememberedFile load_remembered_window(const std::string& path, const std::string
 // the options allow; a failure is reported on standard error and otherwise ignored.
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
                             const std::string& program);
+
+}  // namespace sdl

@@ -15,7 +15,7 @@
 
 #include "platform/sdl/end_watchdog.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 struct X11Window {
@@ -96,4 +96,4 @@ void window_shown(SDL_Window* window) {
     XSetErrorHandler(previous);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace sdl_pc {
+namespace sdl {
 
 // Maps a window created hidden, without waiting for the map to be granted (SDL would wait).
 void show_window_without_waiting(SDL_Window* window);
@@ -23,4 +23,4 @@ void end_when_the_display_is_lost();
 // The X server's time of a raw key press event (SDL_SYSWMEVENT, enabled with the window).
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);
 
-}  // namespace sdl_pc
+}  // namespace sdl
