@@ -52,8 +52,10 @@ dpkg -L "${hidden[@]}" | grep '^/usr/' | while read -r path; do
 done
 [ ! -e /usr/include/gtest/gtest.h ] || fail "the tests' headers are still there"
 
+# Ninja for the time it saves beside the other tests; the generator changes nothing of what is
+# configured.
 log=$work/configure.log
-cmake -S "$source_dir" -B "$work/build" >"$log" 2>&1 || { cat "$log" >&2; fail "configure failed"; }
+cmake -S "$source_dir" -B "$work/build" -G Ninja >"$log" 2>&1 || { cat "$log" >&2; fail "configure failed"; }
 ! grep -q -E '^CMake (Warning|Error)' "$log" || { cat "$log" >&2; fail "configure warned"; }
 left_out=$(grep -- '-- Left out:' "$log") || fail "no line says what is left out"
 [ "$(printf '%s\n' "$left_out" | wc -l)" -eq 1 ] || fail "more than one line: $left_out"
@@ -62,7 +64,7 @@ for p in "${test_dev_packages[@]}" libbenchmark-dev; do
     [[ $left_out == *"$p"* ]] || fail "the line does not name $p"
 done
 
-CMAKE_BUILD_PARALLEL_LEVEL=$(nproc) cmake --build "$work/build" >"$work/build.log" 2>&1 ||
+cmake --build "$work/build" >"$work/build.log" 2>&1 ||
     { tail -n 30 "$work/build.log" >&2; fail "the build failed"; }
 for name in tornpaper tornpaper-capture; do
     program=$(find "$work/build" -name "$name" -type f -perm -u+x | head -n 1)
@@ -73,7 +75,7 @@ echo "build: tornpaper and tornpaper-capture built and run --version"
 
 for option in INTRO_BUILD_TESTS INTRO_BUILD_BENCHMARKS; do
     rm -rf "$work/asked"
-    if cmake -S "$source_dir" -B "$work/asked" "-D$option=ON" >"$work/asked.log" 2>&1; then
+    if cmake -S "$source_dir" -B "$work/asked" -G Ninja "-D$option=ON" >"$work/asked.log" 2>&1; then
         fail "-D$option=ON configured without the packages it needs"
     fi
     grep -q -i -E 'gtest|benchmark' "$work/asked.log" || { cat "$work/asked.log" >&2; fail "-D$option=ON failed without naming what is missing"; }
