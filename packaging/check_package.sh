@@ -10,12 +10,14 @@
 #
 #   packaging/check_package.sh [BUILD_DIR] [CHROOT_DIR]
 #
+# BUILD_DIR defaults to build-package, made as a packager makes it when it is not there: the
+# plain `cmake -S . -B build-package`, which leaves the tests and benchmarks out.
 # Needs root (debootstrap and chroot) and the network to the Debian mirror; takes minutes the
 # first time, so it is a manual check, not part of the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=$(realpath "${1:-build}")
+build_dir=$(realpath -m "${1:-build-package}")
 
 fail() {
     echo "check_package: $*" >&2
@@ -23,6 +25,10 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "needs root for debootstrap and chroot"
+if [ -z "${1:-}" ] && [ ! -f "$build_dir/CPackConfig.cmake" ]; then
+    echo "== configuring a packager's build in $build_dir"
+    cmake -S . -B "$build_dir" >/dev/null
+fi
 [ -f "$build_dir/CPackConfig.cmake" ] || fail "$build_dir is not a configured build folder"
 package=$(sed -n 's/^set(CPACK_PACKAGE_NAME "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
 [ -n "$package" ] || fail "no package name in $build_dir/CPackConfig.cmake"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A packager's build: `cmake -S SOURCE -B BUILD && cmake --build BUILD`, with no options, on a
-# system that has the program's own packages and none of those only the tests and benchmarks
-# pull in. Those are hidden in a mount namespace of the script's own (an overlay on /usr with
-# their files deleted); the system outside is left as it is. The build must configure without a
-# warning, say in one line what it leaves out, build the programs, and fail when the tests or
-# the benchmarks are asked for.
+# A packager's build, `cmake -S SOURCE -B BUILD` with no options, on a system that has the
+# program's own packages and none of those only the tests and benchmarks pull in. Those are
+# hidden in a mount namespace of the script's own (an overlay on /usr with their files deleted);
+# the system outside is left as it is. The build must configure without a warning, say in one
+# line what it leaves out, generate no test or benchmark, and fail when the tests or the
+# benchmarks are asked for. (packaging/check_package.sh builds and installs such a build; here
+# the compiling is left out, for the time it would take beside the other tests.)
 #
 #   plain_build.sh SOURCE_DIR WORK_DIR
 #
@@ -52,10 +53,8 @@ dpkg -L "${hidden[@]}" | grep '^/usr/' | while read -r path; do
 done
 [ ! -e /usr/include/gtest/gtest.h ] || fail "the tests' headers are still there"
 
-# Ninja for the time it saves beside the other tests; the generator changes nothing of what is
-# configured.
 log=$work/configure.log
-cmake -S "$source_dir" -B "$work/build" -G Ninja >"$log" 2>&1 || { cat "$log" >&2; fail "configure failed"; }
+cmake -S "$source_dir" -B "$work/build" >"$log" 2>&1 || { cat "$log" >&2; fail "configure failed"; }
 ! grep -q -E '^CMake (Warning|Error)' "$log" || { cat "$log" >&2; fail "configure warned"; }
 left_out=$(grep -- '-- Left out:' "$log") || fail "no line says what is left out"
 [ "$(printf '%s\n' "$left_out" | wc -l)" -eq 1 ] || fail "more than one line: $left_out"
@@ -64,18 +63,18 @@ for p in "${test_dev_packages[@]}" libbenchmark-dev; do
     [[ $left_out == *"$p"* ]] || fail "the line does not name $p"
 done
 
-cmake --build "$work/build" >"$work/build.log" 2>&1 ||
-    { tail -n 30 "$work/build.log" >&2; fail "the build failed"; }
-for name in tornpaper tornpaper-capture; do
-    program=$(find "$work/build" -name "$name" -type f -perm -u+x | head -n 1)
-    [ -n "$program" ] || fail "$name was not built"
-    "$program" --version >/dev/null || fail "$name --version failed"
+targets=$(cmake --build "$work/build" --target help)
+for target in tornpaper tornpaper-capture; do
+    grep -q -E "^(\.\.\. )?$target([: ]|$)" <<<"$targets" || fail "no target $target"
 done
-echo "build: tornpaper and tornpaper-capture built and run --version"
+for target in intro_tests frame_mailbox_tests intro_bench; do
+    ! grep -q -E "^(\.\.\. )?$target([: ]|$)" <<<"$targets" || fail "$target is built"
+done
+echo "targets: tornpaper and tornpaper-capture, no tests or benchmarks"
 
 for option in INTRO_BUILD_TESTS INTRO_BUILD_BENCHMARKS; do
     rm -rf "$work/asked"
-    if cmake -S "$source_dir" -B "$work/asked" -G Ninja "-D$option=ON" >"$work/asked.log" 2>&1; then
+    if cmake -S "$source_dir" -B "$work/asked" "-D$option=ON" >"$work/asked.log" 2>&1; then
         fail "-D$option=ON configured without the packages it needs"
     fi
     grep -q -i -E 'gtest|benchmark' "$work/asked.log" || { cat "$work/asked.log" >&2; fail "-D$option=ON failed without naming what is missing"; }
