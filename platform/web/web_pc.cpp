@@ -63,7 +63,7 @@ KeyboardBuffer& keyboard() {
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);
     if (mode == video_mode_13h) retrace_clock.restart();
-    web_show_mode(mode);
+    web_show_mode(mode, mode_13h_width, mode_13h_height);
     return true;
 }
 
@@ -94,8 +94,10 @@ void display_frame_complete() {
     }
     recent_digests[frames_presented % digests_kept] =
         frame_digest(video_memory, video_memory_bytes, dac.entries);
-    web_frame_ready(frame_rgba.data(), frames_presented);
+    web_frame_ready(frame_rgba.data(), frame_rgba.size(), frames_presented);
     ++frames_presented;
+    // The next frame follows one refresh after a hold, as if the show had never stopped.
+    if (web_hold_while_hidden() != 0) retrace_clock.restart();
 }
 
 bool console_key_available() {

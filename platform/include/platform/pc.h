@@ -34,7 +34,10 @@ void port_write(std::uint16_t port, std::uint8_t value);
 std::uint8_t port_read(std::uint16_t port);
 
 // --- Video memory at A000:0000 in mode 13h ------------------------------------------------------
-constexpr std::size_t video_memory_bytes = 64000;
+// 320 x 200 pixels, one byte each (a palette index), row by row from the top left.
+constexpr int mode_13h_width = 320;
+constexpr int mode_13h_height = 200;
+constexpr std::size_t video_memory_bytes = std::size_t{mode_13h_width} * mode_13h_height;
 extern std::uint8_t video_memory[video_memory_bytes];
 
 // A VGA scans video memory by itself; a modern display has to be told when a whole frame lies
