@@ -438,10 +438,11 @@
     });
     run_again.addEventListener('click', () => start());
     // A double click toggles full screen; on a touch screen the control does, and two quick
-    // taps stay two taps.
+    // taps stay two taps. The second click does it, not dblclick: Firefox lets only the
+    // click itself ask for full screen.
     let touched = false;
-    screen_box.addEventListener('dblclick', (event) => {
-        if (!touched && !touch_controls.contains(event.target)) toggle_full_screen();
+    screen_box.addEventListener('click', (event) => {
+        if (event.detail === 2 && !touched && !touch_controls.contains(event.target)) toggle_full_screen();
     });
 
     document.addEventListener('keydown', (event) => {

@@ -20,7 +20,8 @@ async function launch() {
         executablePath,
         headless: true,
     });
-    page = (await browser.pages())[0] || await browser.newPage();
+    // A tab of its own: in the tab it starts with, Firefox denies full screen.
+    page = await browser.newPage();
     target = page;
 }
 

@@ -230,10 +230,17 @@ def picture_at_4_3(page, site, tool):
     page.wait_for('document.fullscreenElement === null', 'the end of full screen')
     if key_log(page):
         raise TestFailure('the full-screen keys reached the PC: %s' % key_log(page))
-    # Escape in full screen belongs to the show: it ends it, and text mode leaves full screen.
+    # Escape in full screen belongs to the show where the page can lock it (Chromium): it ends
+    # the show, and text mode leaves full screen. Firefox and WebKit keep it: it leaves full
+    # screen, and the next one is the show's.
     page.click('screen', count=2)
     page.wait_for('document.fullscreenElement !== null', 'full screen again')
     page.press('Escape')
+    if not page.js('return !!(navigator.keyboard && navigator.keyboard.lock)'):
+        page.wait_for('document.fullscreenElement === null', "the browser's Escape to leave full screen")
+        if key_log(page) or page.js('return introHook.state') != 'running':
+            raise TestFailure("the browser's own Escape reached the show")
+        page.press('Escape')
     page.wait_for("introHook.state === 'ended' && document.fullscreenElement === null",
                   'Escape to end the show and full screen')
     check_no_errors(page)
