@@ -78,6 +78,8 @@
         drawnFrames: 0,     // frames drawn on the canvas in this run
         audioOpenMs: null,  // performance.now() when the audio output was open (or had failed)
         mode13hMs: null,    // performance.now() when the intro switched to mode 13h
+        showBusyMs: 0,      // the main thread's time in the show's code, this run
+        drawBusyMs: 0,      // and in drawing its frames on the canvas
     };
     window.introHook = hook;
 
@@ -249,7 +251,9 @@
     function draw_frame() {
         fit_canvas();
         if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
+        const began = performance.now();
         presenter.draw(newest_frame, frame_width, frame_height);
+        hook.drawBusyMs += performance.now() - began;
         drawn_frame_number = newest_frame_number;
         if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
         ++hook.drawnFrames;
@@ -311,13 +315,26 @@
         // the page was hidden) until the page is shown again; go_on is called then.
         pageHidden: () => document.hidden,
         holdUntilShown(go_on) {
+            page_hooks.showSleeps();
             hook.heldAtFrame = newest_frame_number;
             held_show = go_on;
             if (!document.hidden) go_on_after_hold();
         },
     };
 
+    // The show's share of the main thread: from each time it takes the thread to the next time
+    // it gives it back.
+    let show_awake_since = null;
+    page_hooks.showSleeps = () => {
+        if (show_awake_since !== null) hook.showBusyMs += performance.now() - show_awake_since;
+        show_awake_since = null;
+    };
+    page_hooks.showWakes = () => {
+        show_awake_since = performance.now();
+    };
+
     function go_on_after_hold() {
+        page_hooks.showWakes();
         set_music_paused(false);
         const go_on = held_show;
         held_show = null;
@@ -339,6 +356,7 @@
     });
 
     function finish() {
+        page_hooks.showSleeps();
         state = 'ended';
         close_audio();
         held_show = null;
@@ -377,6 +395,8 @@
         hook.musicPausedPeak = 0;
         hook.firstFrameMs = null;
         hook.drawnFrames = 0;
+        hook.showBusyMs = 0;
+        hook.drawBusyMs = 0;
         drawn_frame_number = -1;
         let create_intro;
         let module;
@@ -412,6 +432,7 @@
             onAbort: abort_run,
         };
         state = 'running';
+        page_hooks.showWakes();
         create_intro(intro).catch((error) => {
             if (state === 'running') abort_run(error && error.message || error);
         });

@@ -9,15 +9,21 @@ mergeInto(LibraryManager.library, {
     // The one place where the show gives the thread back. Waits shorter than a millisecond
     // (the two-line retrace itself) are spun out: a timer would wake several milliseconds late.
     // safeSetTimeout lets the program's normal end, which unwinds as an exception, pass quietly.
+    // The page hears when the show gives the thread back and takes it again, to tell how busy
+    // the show keeps it.
     web_sleep_until_ms__deps: ['$Asyncify', '$safeSetTimeout'],
     web_sleep_until_ms: function (moment) {
         Asyncify.handleSleep(function (wake_up) {
+            var given_back = false;
             function check() {
                 var left = moment - performance.now();
                 if (left >= 1) {
+                    if (!given_back) Module.page.showSleeps();
+                    given_back = true;
                     safeSetTimeout(check, Math.floor(left));
                     return;
                 }
+                if (given_back) Module.page.showWakes();
                 while (performance.now() < moment) {
                 }
                 wake_up();
