@@ -180,8 +180,8 @@ class Page:
         """Scripts and clicks go to the page's first iframe from now on."""
         raise NotImplementedError
 
-    def wait_for(self, expression, what):
-        return wait_until(lambda: self.js('return ' + expression), what)
+    def wait_for(self, expression, what, deadline_s=DEADLINE_S):
+        return wait_until(lambda: self.js('return ' + expression), what, deadline_s)
 
     def errors(self):
         return self.js('return window.__pageErrors || []')
@@ -348,7 +348,7 @@ def xvfb():
     """A private X server; yields its display name once it accepts connections."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp',
-                               '-screen', '0', '1280x1024x24'], pass_fds=(write_end,),
+                               '-noreset', '-screen', '0', '1280x1024x24'], pass_fds=(write_end,),
                               stderr=subprocess.DEVNULL)
     os.close(write_end)
     try:

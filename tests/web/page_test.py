@@ -57,8 +57,14 @@ def frames_presented(page):
     return page.js('return introHook.framesPresented()')
 
 
+# A loaded machine's browser may present far fewer than 70 frames a second (the show then
+# misses retraces); the deadline of a long wait allows for that.
+SLOWEST_FRAMES_PER_S = 20
+
+
 def wait_for_frames(page, count):
-    page.wait_for('introHook.framesPresented() >= %d' % count, '%d frames' % count)
+    page.wait_for('introHook.framesPresented() >= %d' % count, '%d frames' % count,
+                  max(browser.DEADLINE_S, count / SLOWEST_FRAMES_PER_S))
 
 
 def key_log(page):
