@@ -15,14 +15,18 @@
     const run_again = document.getElementById('run-again');
     const screen_box = document.getElementById('screen-box');
     const canvas = document.getElementById('screen');
-    const screen = canvas.getContext('2d', {alpha: false});
+    // WebGL2 (webgl-screen.js) draws the picture by the desktop's sharp rule; without it, a
+    // 2D canvas.
+    const webgl_screen = window.createWebglScreen ? window.createWebglScreen(canvas) : null;
+    const screen = webgl_screen ? null : canvas.getContext('2d', {alpha: false});
 
-    // 320 x 200 at one canvas pixel per VGA pixel; the visible canvas enlarges it.
+    // 320 x 200 at one canvas pixel per VGA pixel, for the 2D canvas to enlarge.
     const frame_canvas = document.createElement('canvas');
     frame_canvas.width = 320;
     frame_canvas.height = 200;
     const frame_context = frame_canvas.getContext('2d');
     const frame_image = frame_context.createImageData(320, 200);
+    const frame_pixels = new Uint32Array(frame_image.data.buffer);
 
     // Both modules are fetched and compiled while the page waits for the start.
     const compile = (url) =>
@@ -36,7 +40,7 @@
     let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
     let intro = null;       // the running instance's Module
     let audio = null;       // {context, node} while the music's output is open
-    let newest_frame = null;
+    let newest_frame = null;  // {indices, palette}
     let newest_frame_number = -1;
     let drawn_frame_number = -1;
     let animation = 0;
@@ -54,6 +58,9 @@
         drawnFrames: 0,     // frames drawn on the canvas in this run
         audioOpenMs: null,  // performance.now() when the audio output was open (or had failed)
         mode13hMs: null,    // performance.now() when the intro switched to mode 13h
+        drawing: webgl_screen ? 'webgl2' : '2d',  // what draws the canvas
+        holdCanvas: false,  // set: the canvas keeps the frame it shows (for screenshots)
+        drawnFrame: -1,     // the number of the frame on the canvas
     };
     window.introHook = hook;
 
@@ -126,9 +133,14 @@
         audio = null;
     }
 
-    // The canvas holds a whole multiple of 320 x 200 that fits its box, drawn without
-    // smoothing; the browser scales that last bit to the box. Pixels stay sharp and even.
+    // WebGL2 draws into the canvas's own device pixels. A 2D canvas holds a whole multiple of
+    // 320 x 200 that fits its box, drawn without smoothing; the browser scales that last bit
+    // to the box.
     function fit_canvas() {
+        if (webgl_screen) {
+            if (webgl_screen.fit()) drawn_frame_number = -1;
+            return;
+        }
         const ratio = window.devicePixelRatio || 1;
         const width = 320 * Math.max(1, Math.floor(canvas.clientWidth * ratio / 320));
         const height = 200 * Math.max(1, Math.floor(canvas.clientHeight * ratio / 200));
@@ -145,10 +157,18 @@
         animation = requestAnimationFrame(draw_newest_frame);
         fit_canvas();
         if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
-        frame_image.data.set(newest_frame);
-        frame_context.putImageData(frame_image, 0, 0);
-        screen.drawImage(frame_canvas, 0, 0, canvas.width, canvas.height);
+        if (hook.holdCanvas && drawn_frame_number >= 0) return;
+        if (webgl_screen) {
+            webgl_screen.draw(newest_frame.indices, newest_frame.palette);
+        } else {
+            const colours = new Uint32Array(newest_frame.palette.buffer, newest_frame.palette.byteOffset, 256);
+            const indices = newest_frame.indices;
+            for (let i = 0; i < 64000; ++i) frame_pixels[i] = colours[indices[i]];
+            frame_context.putImageData(frame_image, 0, 0);
+            screen.drawImage(frame_canvas, 0, 0, canvas.width, canvas.height);
+        }
         drawn_frame_number = newest_frame_number;
+        hook.drawnFrame = drawn_frame_number;
         if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
         ++hook.drawnFrames;
     }
@@ -175,13 +195,17 @@
             newest_frame = null;
             if (graphics) {
                 hook.mode13hMs = performance.now();
-                screen.fillStyle = '#000';
-                screen.fillRect(0, 0, canvas.width, canvas.height);
+                if (webgl_screen) {
+                    webgl_screen.clear();
+                } else {
+                    screen.fillStyle = '#000';
+                    screen.fillRect(0, 0, canvas.width, canvas.height);
+                }
                 animation = requestAnimationFrame(draw_newest_frame);
             }
         },
-        frameReady(rgba, number) {
-            newest_frame = rgba;
+        frameReady(indices, palette, number) {
+            newest_frame = {indices, palette};
             newest_frame_number = number;
         },
         audioReady: () => audio !== null,

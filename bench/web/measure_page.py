@@ -5,7 +5,10 @@
     a few fresh page loads (goal: under 200 ms), and from the gesture alone;
   - the frames the show presents over 10 s of the page's clock, against 10 x 70.086
     (goal: within 1), and what those 10 s cost: the page's main thread busy time, and the
-    processor time of the whole browser (every Chromium process, audio thread included).
+    processor time of the whole browser (every Chromium process, audio thread included);
+    once drawn with WebGL2 and once on the 2D canvas of a browser without it (goal: WebGL2's
+    main thread busy at most half the 2D canvas's), with the bytes each hands to the browser's
+    drawing a frame (WebGL2's texture uploads, the 2D canvas's putImageData).
 
     /usr/bin/python3 bench/web/measure_page.py build-web/site
     or: cmake --build build --target measure_web
@@ -86,6 +89,45 @@ def frames_over_span(driver):
     """, SPAN_MS)
 
 
+# Counts what the page hands to the browser's drawing, by wrapping the calls that take pixels.
+COUNT_UPLOADS = """
+    window.__uploaded = {bytes: 0, frames: 0};
+    const count = (proto, name, bytes_of) => {
+        const real = proto[name];
+        proto[name] = function (...args) {
+            window.__uploaded.bytes += bytes_of(args);
+            return real.apply(this, args);
+        };
+    };
+    count(WebGL2RenderingContext.prototype, 'texSubImage2D',
+          (a) => (a[8] && a[8].byteLength) || 0);
+    count(CanvasRenderingContext2D.prototype, 'putImageData', (a) => a[0].data.byteLength);
+"""
+NO_WEBGL2 = ('const get_context = HTMLCanvasElement.prototype.getContext;'
+             'HTMLCanvasElement.prototype.getContext = function (type, options) {'
+             "  return type === 'webgl2' ? null : get_context.call(this, type, options); };")
+
+
+def measure_span(url, page_script):
+    """Frames, main thread busy seconds, browser processor seconds, seconds, what draws and
+    the bytes it was handed a drawn frame, over SPAN_MS of a running show."""
+    with browser.chromium(COUNT_UPLOADS + (page_script or '')) as driver:
+        driver.set_script_timeout(SPAN_MS / 1000 + browser.DEADLINE_S)
+        first_frame(driver, url)
+        drawing = driver.execute_script('return introHook.drawing')
+        driver.execute_cdp_cmd('Performance.enable', {})
+        browser_pids = descendants(driver.service.process.pid)
+        main_before, cpu_before = main_thread_seconds(driver), processor_seconds(browser_pids)
+        uploads_before = driver.execute_script('return [__uploaded.bytes, introHook.drawnFrames]')
+        frames, elapsed_ms = frames_over_span(driver)
+        main_busy = main_thread_seconds(driver) - main_before
+        cpu = processor_seconds(browser_pids) - cpu_before
+        uploads_after = driver.execute_script('return [__uploaded.bytes, introHook.drawnFrames]')
+    drawn = uploads_after[1] - uploads_before[1]
+    per_frame = (uploads_after[0] - uploads_before[0]) / drawn if drawn else 0
+    return frames, main_busy, cpu, elapsed_ms / 1000, drawing, per_frame
+
+
 def main():
     site_dir = sys.argv[1]
     total, sizes = site_size(site_dir)
@@ -109,22 +151,19 @@ def main():
         for name, values in spans.items():
             print('  %-44s median %6.1f ms, worst %6.1f ms' % (name + ':', statistics.median(values), max(values)))
 
-        with browser.chromium() as driver:
-            driver.set_script_timeout(SPAN_MS / 1000 + browser.DEADLINE_S)
-            first_frame(driver, url)
-            driver.execute_cdp_cmd('Performance.enable', {})
-            browser_pids = descendants(driver.service.process.pid)
-            main_before, cpu_before = main_thread_seconds(driver), processor_seconds(browser_pids)
-            frames, elapsed_ms = frames_over_span(driver)
-            main_busy = main_thread_seconds(driver) - main_before
-            cpu = processor_seconds(browser_pids) - cpu_before
-        elapsed = elapsed_ms / 1000
-        expected = elapsed * REFRESH_HZ
-        print('frames over %.3f s: %d, against %.2f at 70.086 Hz (off by %.2f)'
-              % (elapsed, frames, expected, frames - expected))
-        print("  the page's main thread busy %.2f s (%.1f %%); the whole browser used %.2f s of "
-              "processor time (%.1f %% of one core)"
-              % (main_busy, 100 * main_busy / elapsed, cpu, 100 * cpu / elapsed))
+        busy = {}
+        for page_script in (None, NO_WEBGL2):
+            frames, main_busy, cpu, elapsed, drawing, per_frame = measure_span(url, page_script)
+            expected = elapsed * REFRESH_HZ
+            busy[drawing] = main_busy / elapsed
+            print('drawn with %s: frames over %.3f s: %d, against %.2f at 70.086 Hz (off by %.2f)'
+                  % (drawing, elapsed, frames, expected, frames - expected))
+            print("  the page's main thread busy %.2f s (%.1f %%); the whole browser used %.2f s "
+                  "of processor time (%.1f %% of one core); %.0f bytes handed over a drawn frame"
+                  % (main_busy, 100 * main_busy / elapsed, cpu, 100 * cpu / elapsed, per_frame))
+        if 'webgl2' in busy and '2d' in busy:
+            print("the page's main thread with WebGL2 against the 2D canvas: %.2f of its busy "
+                  'time (goal: at most 0.5)' % (busy['webgl2'] / busy['2d']))
 
 
 if __name__ == '__main__':

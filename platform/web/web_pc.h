@@ -21,9 +21,10 @@ extern "C" {
 double web_now_ms();                     // performance.now()
 void web_sleep_until_ms(double moment);  // gives the thread back to the page until then
 void web_show_mode(int mode);            // the canvas for 13h, the console text for 03h
-// A whole frame is ready: 320 x 200 pixels of RGBA. The page draws the newest one it has at
-// each display refresh.
-void web_frame_ready(const std::uint8_t* rgba, std::uint32_t frame_number);
+// A whole frame is ready: 320 x 200 palette indices, rows from the top, and its 256 colours as
+// RGBA. The page draws the newest one it has at each display refresh.
+void web_frame_ready(const std::uint8_t* indices, const std::uint8_t* palette_rgba,
+                     std::uint32_t frame_number);
 int web_audio_ready();  // the start gesture opened the audio output
 void web_music_start(const std::uint8_t* module, std::size_t bytes);
 void web_music_stop();

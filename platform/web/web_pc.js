@@ -30,8 +30,9 @@ mergeInto(LibraryManager.library, {
         Module.page.showMode(mode);
     },
 
-    web_frame_ready: function (rgba, frame_number) {
-        Module.page.frameReady(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), frame_number);
+    web_frame_ready: function (indices, palette, frame_number) {
+        Module.page.frameReady(HEAPU8.subarray(indices, indices + 320 * 200),
+                               HEAPU8.subarray(palette, palette + 256 * 4), frame_number);
     },
 
     web_audio_ready: function () {

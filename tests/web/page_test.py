@@ -1,6 +1,6 @@
 """The intro's web page in headless Chromium.
 
-    page_test.py CASE SITE_DIR REFERENCE_TOOL
+    page_test.py CASE SITE_DIR REFERENCE_TOOL [CAPTURE_TOOL SCREENSHOT_PROBE]
 
 show_matches_headless  the start gesture starts the show; every frame through three slots of
                        the schedule and a visit to the hidden show (F1, then Escape) has the
@@ -12,13 +12,20 @@ no_audio               a browser without Web Audio shows exactly the one line of
                        the card, and nothing else happens
 audio_never_starts     so does a browser whose audio output never starts running
 picture_at_4_3         the picture fills the largest 4:3 area of a wide page, of a tall one and
-                       of the screen, at a whole multiple of 320 x 200; a double click and
-                       Alt+Enter toggle full screen, and Escape in full screen ends the show
+                       of the screen, in the canvas's own device pixels (WebGL2); a double
+                       click and Alt+Enter toggle full screen, and Escape in full screen ends
+                       the show
+picture_at_4_3_in_2d   the same in a browser without WebGL2, whose 2D canvas holds a whole
+                       multiple of 320 x 200
+canvas_matches_the_rule  at two page sizes, the screenshot of the page holding a frame is our
+                       reference of the sharp rule computed from the capture tool's PNG of that
+                       frame, within 1 a channel, black around the picture (WebGL2)
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 missing_module         a site without the intro's module says so on the page and starts nothing
 """
 
+import base64
 import os
 import shutil
 import subprocess
@@ -39,11 +46,17 @@ SLOT_FRAMES = 1024
 AUDIBLE_PEAK = 1000
 # The audio thread digests the song's first second, at the chip's rate of 49716 Hz.
 MUSIC_DIGEST_FRAMES = 49716
+# A browser without WebGL2.
+NO_WEBGL2 = ('const get_context = HTMLCanvasElement.prototype.getContext;'
+             'HTMLCanvasElement.prototype.getContext = function (type, options) {'
+             "  return type === 'webgl2' ? null : get_context.call(this, type, options); };"
+             'window.__no_webgl2 = true;')
 # Scripts that run before the page's own, for the cases that take something from the browser.
 PAGE_SCRIPTS = {
     'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
                 'delete window.AudioWorkletNode;',
     'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
+    'picture_at_4_3_in_2d': NO_WEBGL2,
 }
 
 
@@ -174,12 +187,18 @@ PICTURE_GEOMETRY = """
 
 
 def check_picture_fills_4_3(driver):
-    """The canvas is the largest centred 4:3 box of the page, holding a whole multiple of
-    320 x 200 (the page fits its store at each display refresh, so this waits for one)."""
+    """The canvas is the largest centred 4:3 box of the page, holding its device pixels
+    (WebGL2) or a whole multiple of 320 x 200 (2D canvas); the page fits its store at each
+    display refresh, so this waits for one."""
+    webgl2 = driver.execute_script('return introHook.drawing') == 'webgl2'
     def fitted():
         g = driver.execute_script(PICTURE_GEOMETRY)
         w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
         store = (320 * int(w * g['ratio'] // 320), 200 * int(h * g['ratio'] // 200))
+        if webgl2:  # the browser puts the box on whole device pixels
+            store = (g['store_w'], g['store_h'])
+            if abs(g['store_w'] - w * g['ratio']) > 1 or abs(g['store_h'] - h * g['ratio']) > 1:
+                store = (round(w * g['ratio']), round(h * g['ratio']))
         problems = []
         if abs(g['w'] - w) > 1 or abs(g['h'] - h) > 1:
             problems.append('the picture is %.1f x %.1f on a %d x %d page, not %.1f x %.1f'
@@ -200,6 +219,10 @@ def check_picture_fills_4_3(driver):
 def picture_at_4_3(driver, url, tool):
     driver.set_window_size(1000, 700)  # wider than 4:3
     browser.start_intro(driver, url)
+    expected = '2d' if driver.execute_script('return window.__no_webgl2 === true') else 'webgl2'
+    drawing = driver.execute_script('return introHook.drawing')
+    if drawing != expected:
+        fail('the page draws with %s, not %s' % (drawing, expected))
     wait_for_frames(driver, 1)
     browser.wait_for(driver, 'introHook.drawnFrames > 0', 'a frame on the canvas')
     check_picture_fills_4_3(driver)
@@ -218,6 +241,54 @@ def picture_at_4_3(driver, url, tool):
     press(driver, Keys.ESCAPE)
     browser.wait_for(driver, "introHook.state === 'ended' && document.fullscreenElement === null",
                      'Escape to end the show and full screen')
+    check_no_console_errors(driver)
+
+
+def held_frame_on_screen(driver):
+    """Holds the canvas at the frame it shows, once a display refresh has passed with it held;
+    returns that frame's number."""
+    driver.execute_script('introHook.holdCanvas = true')
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => requestAnimationFrame(() => done(introHook.drawnFrame)));""")
+
+
+def canvas_matches_the_rule(driver, url, tool):
+    capture, probe = EXTRA_TOOLS
+    browser.start_intro(driver, url)
+    if driver.execute_script('return introHook.drawing') != 'webgl2':
+        fail('the page does not draw with WebGL2')
+    wait_for_frames(driver, 300)  # the scroller, the plasma and a ball chain on screen
+    work = tempfile.mkdtemp(prefix='intro-canvas-')
+    try:
+        for page_w, page_h in ((1000, 700), (600, 900)):  # wider than 4:3, then taller
+            driver.set_window_size(page_w, page_h)
+            check_picture_fills_4_3(driver)
+            frame = held_frame_on_screen(driver)
+            g = driver.execute_script(PICTURE_GEOMETRY)
+            shot = os.path.join(work, 'page-%dx%d.png' % (page_w, page_h))
+            with open(shot, 'wb') as out:
+                out.write(base64.b64decode(
+                    driver.execute_cdp_cmd('Page.captureScreenshot', {'format': 'png'})['data']))
+            driver.execute_script('introHook.holdCanvas = false')
+            frames = os.path.join(work, 'frames')
+            subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from',
+                            str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
+            png = os.path.join(frames, 'frame-%06d.png' % frame)
+            # The largest 4:3 rectangle of the canvas's device pixels, centred, where the
+            # browser put the canvas.
+            sw, sh = g['store_w'], g['store_h']
+            w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
+            x = round(g['left'] * g['ratio']) + (sw - w) // 2
+            y = round(g['top'] * g['ratio']) + (sh - h) // 2
+            result = subprocess.run([probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
+                                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
+            report = (result.stdout + result.stderr).strip()
+            if result.returncode != 0:
+                fail('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
+            print('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     check_no_console_errors(driver)
 
 
@@ -253,6 +324,7 @@ def missing_module(driver, url, tool):
 
 CASES = {'show_matches_headless': show_matches_headless, 'escape_ends_show': escape_ends_show,
          'no_audio': no_audio, 'audio_never_starts': no_audio, 'picture_at_4_3': picture_at_4_3,
+         'picture_at_4_3_in_2d': picture_at_4_3, 'canvas_matches_the_rule': canvas_matches_the_rule,
          'keys_reach_the_pc': keys_reach_the_pc, 'missing_module': missing_module}
 
 
@@ -261,8 +333,11 @@ def run(case, site_dir, tool):
         CASES[case](driver, url, tool)
 
 
+EXTRA_TOOLS = ()
+
 if __name__ == '__main__':
     case, site_dir, tool = sys.argv[1:4]
+    EXTRA_TOOLS = tuple(sys.argv[4:])
     if case == 'missing_module':
         with tempfile.TemporaryDirectory() as broken_site:
             shutil.copytree(site_dir, broken_site, dirs_exist_ok=True)
