@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/program_info.h"
 #include "assets/assets.h"
+#include "base/program_info.h"
 #include "platform/pc.h"
 #include "show/show.h"
 

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
 #include "effects/effects.h"
 #include "platform/pc.h"
 #include "show/show.h"

@@ -1,6 +1,6 @@
 // The tools' one way of writing a file: complete under its name, or no file at all (neither the
 // final one nor the temporary), and an error that names the file and the reason.
-#include "tools/common/output_file.h"
+#include "base/output_file.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

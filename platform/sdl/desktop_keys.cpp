@@ -1,16 +1,20 @@
 // The keys of a desktop program around the show: screenshot, pause, the music's volume, and
 // the pointer that hides while the mouse rests. The show never sees any of it: its frame count,
 // its keyboard buffer and its music go on exactly as without them.
+#include "platform/sdl/desktop_keys.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
 #include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
+#include "platform/sdl/music_player.h"
 #include "platform/sdl/screenshot_file.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/window.h"
 
 namespace sdl_pc {
 namespace {
@@ -36,7 +40,7 @@ void save_frame_on_screen() {
     const std::uint64_t index = frame->number - 1;
     std::string error;
     const std::string folder =
-        screenshot_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        screenshot_folder(desktop_config().config_folder, desktop_config().home);
     if (const auto path = save_screenshot(folder, program_name, index, frame->pixels.data(),
                                           frame->palette, error)) {
         std::fprintf(stderr, "%s: frame %llu saved as %s\n", program_name,

@@ -7,6 +7,8 @@
 // has printed and ends with the status of a break, or of the failure noted before (the window
 // lost, say), leaving the window and the audio output to the system, which takes them away
 // with the process.
+#include "platform/sdl/end_watchdog.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -14,8 +16,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/program_info.h"
-#include "platform/sdl/sdl_pc.h"
+#include "base/program_info.h"
 
 namespace sdl_pc {
 namespace {

@@ -1,6 +1,7 @@
 // From SDL's key events to the strokes the PC's keyboard BIOS stored.
+#include "platform/sdl/key_strokes.h"
+
 #include "platform/pc_keys.h"
-#include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
 

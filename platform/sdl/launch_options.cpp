@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "tools/common/parse_number.h"
+#include "base/parse_number.h"
 
 namespace {
 

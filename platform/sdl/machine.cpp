@@ -1,5 +1,7 @@
 // The desktop PC: the VGA ports, the retrace clock, the keyboard, the heap, and the events and
 // signals that end the program the way Escape does.
+#include "platform/sdl/machine.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -12,7 +14,14 @@
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "platform/retrace_clock.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/desktop_keys.h"
+#include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/key_strokes.h"
+#include "platform/sdl/main_thread.h"
+#include "platform/sdl/music_player.h"
+#include "platform/sdl/window.h"
+#include "platform/sdl/x11_window.h"
 
 std::uint8_t video_memory[video_memory_bytes];
 
@@ -34,7 +43,6 @@ KeyArrivals key_arrivals;  // the main thread's
 std::optional<std::uint32_t> x_key_press_ms;
 // Set by the signal handler on whichever thread the signal lands; lock-free, so safe there.
 std::atomic<bool> break_signalled{false};
-LaunchOptions options_given;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The retrace clock counts VGA dots from one fixed moment, so however the sleeps fall, a frame
@@ -108,9 +116,9 @@ void quit_sdl_when_idle() {
     if (!audio_open() && !display_open()) SDL_Quit();
 }
 
-const DacPalette& dac_palette() { return dac.entries; }
-void set_launch_options(const LaunchOptions& options) { options_given = options; }
-const LaunchOptions& launch_options() { return options_given; }
+const DacPalette& dac_palette() {
+    return dac.entries;
+}
 
 void push_key_stroke(KeyStroke stroke, std::uint32_t arrival_ms) {
     if (!key_arrivals.admit(arrival_ms)) return;  // the BIOS dropped it: 15 were waiting

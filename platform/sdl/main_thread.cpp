@@ -4,6 +4,8 @@
 // reads are its alone. The main thread makes every SDL call. The show hands it the few calls
 // that need SDL (set a video mode, detect, start and stop the music) and waits for each to be
 // done; frames it only publishes, and never waits for them to be shown.
+#include "platform/sdl/main_thread.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -11,8 +13,10 @@
 #include <thread>
 
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/machine.h"
 #include "platform/sdl/screenshot_file.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/window.h"
 
 namespace sdl_pc {
 namespace {
@@ -28,6 +32,7 @@ std::deque<Task> tasks;
 bool woken = false;
 bool show_running = false;
 std::thread::id main_thread_id;
+DesktopConfig config_given;
 
 // Each frame wakes the main thread, which then handles the events too; while no frame arrives
 // (the show paused, or not yet started), a key or a close is still seen within this time.
@@ -35,6 +40,10 @@ constexpr auto event_interval_with_window = std::chrono::milliseconds(25);
 constexpr auto event_interval_without = std::chrono::milliseconds(50);
 
 }  // namespace
+
+const DesktopConfig& desktop_config() {
+    return config_given;
+}
 
 bool show_has_own_thread() {
     const std::lock_guard lock(mutex);
@@ -62,7 +71,8 @@ void wake_main_thread() {
     changed.notify_all();
 }
 
-int run_desktop(int (*program)()) {
+int run_desktop(const DesktopConfig& config, int (*program)()) {
+    config_given = config;
     note_file_creation_mask();  // before the watchdog's timer, SDL and the show start threads
     prepare_end_watchdog();
     prepare_sdl();

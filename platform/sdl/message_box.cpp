@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/lifecycle.h"
-#include "app/program_info.h"
-#include "platform/sdl/sdl_pc.h"
+#include "base/program_info.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/music_player.h"
 
 namespace sdl_pc {
 namespace {

@@ -4,6 +4,8 @@
 // Only the callback touches the player and the chip once the output runs; start and stop reach
 // them under SDL's audio lock. The show never waits for the audio thread, so an output that
 // stalls or disappears (a USB headset pulled out) leaves the show running.
+#include "platform/sdl/music_player.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +17,11 @@
 #include <memory>
 #include <string>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
-#include "platform/sdl/sdl_pc.h"
+#include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
 
 namespace sdl_pc {
 namespace {
@@ -125,7 +128,7 @@ bool detect_on_main_thread() {
     prepare_sdl();
     if (audio_open()) return true;
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
-    if (launch_options().no_sound) return true;
+    if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("no audio output: ") + SDL_GetError();
         std::fprintf(stderr, "%s: %s\n", program_name, failure.c_str());

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/common/png_frame.h"
+#include "base/png_frame.h"
 
 namespace {
 
@@ -58,12 +58,9 @@ std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dir
     return found;
 }
 
-std::string screenshot_folder(const char* xdg_config_home, const char* home) {
-    if (!home || home[0] != '/') return ".";
-    const std::string config = xdg_config_home && xdg_config_home[0] == '/'
-                                   ? std::string(xdg_config_home)
-                                   : std::string(home) + "/.config";
-    std::ifstream file(config + "/user-dirs.dirs");
+std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
+    if (!home.starts_with('/')) return ".";
+    std::ifstream file(config_folder + "/user-dirs.dirs");
     if (!file) return ".";
     std::ostringstream text;
     text << file.rdbuf();

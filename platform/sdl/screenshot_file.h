@@ -16,8 +16,9 @@ void note_file_creation_mask();
 std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
                                                      const std::string& home);
 
-// The user's pictures folder when it exists, else the current folder.
-std::string screenshot_folder(const char* xdg_config_home, const char* home);
+// The user's pictures folder, as user-dirs.dirs in the configuration folder (config_folder.h)
+// names it, when it exists; else the current folder, and also when HOME is not absolute.
+std::string screenshot_folder(const std::string& config_folder, const std::string& home);
 
 // PROGRAM-frame-NNNNNN.png in `folder` for frame `frame_index`, or PROGRAM-frame-NNNNNN-2.png
 // and on when that exists. The file appears whole under its name (where the file system has

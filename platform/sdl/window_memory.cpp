@@ -8,7 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/common/output_file.h"
+#include "base/output_file.h"
+#include "platform/sdl/config_folder.h"
 
 namespace {
 
@@ -33,15 +34,8 @@ void report(const std::string& program, const std::string& message) {
 
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program) {
-    std::string folder;
-    if (xdg_config_home && xdg_config_home[0] == '/') {
-        folder = xdg_config_home;
-    } else if (home && home[0] == '/') {
-        folder = std::string(home) + "/.config";
-    } else {
-        return "";
-    }
-    return folder + "/" + program + "/window";
+    const std::string folder = xdg_config_folder(xdg_config_home, home);
+    return folder.empty() ? "" : folder + "/" + program + "/window";
 }
 
 std::optional<RememberedWindow> parse_remembered_window(const std::string& text,

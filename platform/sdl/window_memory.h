@@ -19,8 +19,7 @@ struct RememberedWindow {
     bool operator==(const RememberedWindow&) const = default;
 };
 
-// $XDG_CONFIG_HOME/PROGRAM/window, or $HOME/.config/PROGRAM/window when XDG_CONFIG_HOME is unset
-// or not an absolute path; empty when neither gives a place.
+// PROGRAM/window in the configuration folder (config_folder.h); empty when there is none.
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program);
 

@@ -1,67 +1,37 @@
 // The window's size and full screen: from the command line, else as the last run left them,
 // else fitted to the desktop; and remembered again when the window closes.
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "platform/sdl/window_state.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
+#include "platform/sdl/main_thread.h"
 #include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/sdl_pc.h"
 #include "platform/sdl/window_memory.h"
+#include "platform/sdl/x11_window.h"
 
 namespace sdl_pc {
 namespace {
 
 struct WindowState {
-    bool loaded = false;
-    std::string path;
-    std::optional<RememberedWindow> remembered;
     WindowSize windowed_size;  // kept while the window is full screen
     bool full_screen = false;
-    bool by_hand = false;  // full screen without a window manager, see set_full_screen
+    bool by_hand = false;  // full screen without a window manager, see set_window_full_screen
     SDL_Point windowed_position{0, 0};
 };
 
 WindowState state;
 
-void load_once() {
-    if (state.loaded) return;
-    state.loaded = true;
-    state.path =
-        remembered_window_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program_name);
-    state.remembered = load_remembered_window(state.path, program_name);
-}
-
 }  // namespace
 
-bool has_window_manager(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    ::Display* x_display = info.info.x11.display;
-    const Atom check = XInternAtom(x_display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(x_display, DefaultRootWindow(x_display), check, 0, 1,
-                                          False, XA_WINDOW, &type, &format, &count, &after, &data);
-    if (data) XFree(data);
-    return status == Success && count == 1;
+bool window_full_screen() {
+    return state.full_screen;
 }
-
-namespace {
 
 // Full screen on X11 is a request to the window manager. Without one (a bare X server, a kiosk)
 // nobody grants it, yet SDL takes the window for screen-sized and draws it so: the picture is
 // cropped to its top-left corner, and stays so after going back.
-
-void set_full_screen(SDL_Window* window, bool full) {
+void set_window_full_screen(SDL_Window* window, bool full) {
     if (full == state.full_screen) return;
     if (full) {
         SDL_GetWindowPosition(window, &state.windowed_position.x, &state.windowed_position.y);
@@ -84,29 +54,23 @@ void set_full_screen(SDL_Window* window, bool full) {
     state.full_screen = full;
 }
 
-}  // namespace
-
 WindowSize initial_window_size(int usable_width, int usable_height) {
-    load_once();
-    if (launch_options().window_size) return *launch_options().window_size;
+    const DesktopConfig& config = desktop_config();
+    if (config.window_size) return *config.window_size;
     // A remembered size that no longer fits (another monitor) gives way to the fitted one.
-    if (state.remembered && state.remembered->size.width <= usable_width &&
-        state.remembered->size.height <= usable_height) {
-        return state.remembered->size;
+    if (config.remembered && config.remembered->size.width <= usable_width &&
+        config.remembered->size.height <= usable_height) {
+        return config.remembered->size;
     }
     const PixelRect fitted = default_window_size(usable_width, usable_height);
     return WindowSize{fitted.width, fitted.height};
 }
 
 void window_created(SDL_Window* window) {
-    load_once();
     SDL_GetWindowSize(window, &state.windowed_size.width, &state.windowed_size.height);
     state.full_screen = false;
     state.by_hand = false;
-    const LaunchOptions& options = launch_options();
-    const bool remembered_full =
-        !options.window_size && state.remembered && state.remembered->full_screen;
-    if (options.full_screen || remembered_full) set_full_screen(window, true);
+    if (desktop_config().full_screen) set_window_full_screen(window, true);
 }
 
 void note_window_resized(SDL_Window* window) {
@@ -114,13 +78,9 @@ void note_window_resized(SDL_Window* window) {
     SDL_GetWindowSize(window, &state.windowed_size.width, &state.windowed_size.height);
 }
 
-void toggle_full_screen(SDL_Window* window) {
-    set_full_screen(window, !state.full_screen);
-}
-
 void window_closing(SDL_Window*) {
-    save_remembered_window(state.path, RememberedWindow{state.windowed_size, state.full_screen},
-                           program_name);
+    save_remembered_window(desktop_config().remembered_window_path,
+                           RememberedWindow{state.windowed_size, state.full_screen}, program_name);
 }
 
 }  // namespace sdl_pc

@@ -1,8 +1,9 @@
 // The desktop's key events as the PC's keyboard BIOS would have stored them.
+#include "platform/sdl/key_strokes.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/pc_keys.h"
-#include "platform/sdl/sdl_pc.h"
 
 using sdl_pc::stroke_for_key;
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "base/output_file.h"
 #include "tools/asset_compilers/music_score.h"
-#include "tools/common/output_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

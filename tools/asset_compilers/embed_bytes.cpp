@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/output_file.h"
-#include "tools/common/parse_number.h"
+#include "base/output_file.h"
+#include "base/parse_number.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "base/output_file.h"
 #include "platform/vga_dac.h"
 #include "tools/asset_compilers/ball_sprite.h"
-#include "tools/common/output_file.h"
 #include "tools/common/png_file.h"
 
 namespace {

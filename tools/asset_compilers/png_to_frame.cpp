@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/output_file.h"
 #include "platform/vga_dac.h"
-#include "tools/common/output_file.h"
 #include "video/frame.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/output_file.h"
 #include "tools/asset_compilers/scroller_sources.h"
-#include "tools/common/output_file.h"
 
 int run_asset_compiler(int argc, char** argv, const char* tool,
                        CompiledAsset (*compile)(std::istream&)) {

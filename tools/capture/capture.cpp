@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/program_info.h"
+#include "base/output_file.h"
+#include "base/png_frame.h"
+#include "base/program_info.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
@@ -21,8 +23,6 @@
 #include "tools/capture/show_recorder.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"
-#include "tools/common/output_file.h"
-#include "tools/common/png_frame.h"
 
 namespace {
 

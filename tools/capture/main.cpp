@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
 #include "tools/capture/capture.h"
 #include "tools/capture/options.h"
 

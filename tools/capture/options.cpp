@@ -1,7 +1,7 @@
 #include "tools/capture/options.h"
 
+#include "base/parse_number.h"
 #include "platform/pc_keys.h"
-#include "tools/common/parse_number.h"
 
 const char* const capture_usage =
     R"(usage: tornpaper-capture --frames N [options]

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/program_info.h"
+#include "base/program_info.h"
 #include "tools/capture/pending_files.h"
 
 namespace {

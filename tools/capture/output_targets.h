@@ -1,7 +1,7 @@
 // What the names of the capture's outputs stand for, looked at before anything is written.
 //
 // A regular file, or a name not taken yet, is written under a temporary name beside it and
-// renamed once complete (tools/common/output_file.h). Standard output ("-"), a FIFO or a
+// renamed once complete (base/output_file.h). Standard output ("-"), a FIFO or a
 // character device is no file to replace: the output is made in a temporary file of the
 // system's temporary folder and, once complete, written into it as it is, so that a WAV can be
 // piped into another program or thrown into /dev/null. Anything else (a socket, a block

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/common/output_file.h"
+#include "base/output_file.h"
 
 namespace {
 

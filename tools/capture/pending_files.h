@@ -1,5 +1,5 @@
 // The outputs that take the whole recording to write (the music, the video and its parts) are
-// written under a temporary name beside their final one (see tools/common/output_file.h) and
+// written under a temporary name beside their final one (see base/output_file.h) and
 // renamed when complete. Every such temporary name in use is kept here so that it can be
 // removed on the way out, after a failure or an interrupt.
 #pragma once

@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include "tools/common/output_file.h"
+#include "base/output_file.h"
 
 bool write_png_file(const std::string& path, int width, int height, PngColours colours,
                     const std::uint8_t* pixels, std::string& error) {

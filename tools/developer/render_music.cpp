@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "base/output_file.h"
+#include "base/parse_number.h"
 #include "platform/hsc_music.h"
-#include "tools/common/output_file.h"
-#include "tools/common/parse_number.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/lifecycle.h"
+#include "base/parse_number.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/vga_dac.h"
-#include "tools/common/parse_number.h"
 #include "tools/common/png_file.h"
 #include "video/frame.h"
 

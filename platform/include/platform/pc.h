@@ -8,8 +8,20 @@
 // and the capture tool).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+// --- The program -------------------------------------------------------------------------------
+// Where the console lines of the program (the card's report and the credits) go: to standard
+// output as the intro prints them, or nowhere, for a tool whose own output is elsewhere. Error
+// messages go to standard error either way.
+enum class Console { shown, quiet };
+
+// The program's whole life (app/lifecycle.cpp), as each backend's main starts it. Returns the
+// exit status: 0 when the show ran to its end (or no card was found), 1 when the display could
+// not be opened or the show could not start.
+int intro_main(Console console = Console::shown);
 
 // --- Video BIOS, interrupt 10h function 00h -----------------------------------------------------
 constexpr std::uint8_t video_mode_text = 0x03;
@@ -28,13 +40,26 @@ constexpr std::uint16_t port_dac_data = 0x3C9;
 constexpr std::uint16_t port_input_status_1 = 0x3DA;
 constexpr std::uint8_t input_status_vertical_retrace = 0x08;
 
+// The DAC's 256 entries as the data port fills them.
+using DacEntry = std::array<std::uint8_t, 3>;  // red, green, blue, 0..63 each
+using DacPalette = std::array<DacEntry, 256>;
+
+// 6-bit DAC intensity to the 8-bit value a modern display shows: the two high bits repeat in
+// the low ones, so 0 stays 0 and 63 becomes 255.
+constexpr std::uint8_t widen_dac_value(std::uint8_t v) {
+    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+
 void port_write(std::uint16_t port, std::uint8_t value);
 // A read that would only spin (the same answer as the previous read, with no retrace edge in
 // between) first sleeps until the next edge, so waiting for a retrace costs no processor time.
 std::uint8_t port_read(std::uint16_t port);
 
 // --- Video memory at A000:0000 in mode 13h ------------------------------------------------------
-constexpr std::size_t video_memory_bytes = 64000;
+// 320 x 200 pixels, one byte each (a palette index), row by row from the top left.
+constexpr int mode_13h_width = 320;
+constexpr int mode_13h_height = 200;
+constexpr std::size_t video_memory_bytes = std::size_t{mode_13h_width} * mode_13h_height;
 extern std::uint8_t video_memory[video_memory_bytes];
 
 // A VGA scans video memory by itself; a modern display has to be told when a whole frame lies

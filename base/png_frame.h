@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/vga_dac.h"
+#include "platform/pc.h"
 
 // Encodes the frame into an open file. False (with a message in `error`) on failure.
 bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,

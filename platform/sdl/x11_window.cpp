@@ -1,16 +1,17 @@
-// Showing the window without waiting for it to be shown.
+// The X11 specifics of the desktop's window: its mapping, its keyboard focus without a window
+// manager, the check for one, and the X server's own times of key presses.
 //
 // SDL_ShowWindow on X11 maps the window and then waits, with no time limit, for the server to
 // report it mapped. Under a window manager the map is only a request to it: one that is still
 // starting up, or hung, leaves the request unanswered, and the program would wait for good,
 // deaf to its keys and to the end of the show. So the window is created hidden and mapped here
 // without waiting: SDL learns of the map from its events as usual, and the show runs meanwhile.
-#include <SDL_syswm.h>
+#include "platform/sdl/x11_window.h"
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <optional>
-
-#include "platform/sdl/sdl_pc.h"
 
 namespace sdl_pc {
 namespace {
@@ -28,7 +29,9 @@ bool x11_window_of(SDL_Window* window, X11Window& x11) {
     return true;
 }
 
-int ignore_x_error(::Display*, XErrorEvent*) { return 0; }
+int ignore_x_error(::Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
@@ -37,6 +40,24 @@ std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message) {
     const XEvent& event = message->msg.x11.event;
     if (event.type != KeyPress) return std::nullopt;
     return static_cast<std::uint32_t>(event.xkey.time);
+}
+
+// A window manager says it runs by a property on the root window, _NET_SUPPORTING_WM_CHECK.
+bool has_window_manager(SDL_Window* window) {
+    X11Window x11;
+    if (!x11_window_of(window, x11)) return true;
+    ::Display* x_display = x11.display;
+    const Atom check = XInternAtom(x_display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(x_display, DefaultRootWindow(x_display), check, 0, 1,
+                                          False, XA_WINDOW, &type, &format, &count, &after, &data);
+    if (data) XFree(data);
+    return status == Success && count == 1;
 }
 
 void show_window_without_waiting(SDL_Window* window) {

@@ -1,33 +1,22 @@
-// Mode 13h on a desktop: a window that shows each published frame through its palette.
-//
-// Two ways to put the picture on the screen. With a real GPU, SDL's renderer draws a streaming
-// texture into the window and presents it with the monitor's refresh (no tearing), which costs
-// next to nothing even full screen on a 4K monitor. Without one (a software rasteriser, a
-// virtual X server) a GL context alone costs some 80 MB and its rasteriser most of a core, so
-// the picture goes straight into the window surface, which costs a few per cent of a core at
-// the default size. Either way PictureScaler draws the picture, so both show the same pixels.
-//
-// Everything here runs on the main thread; the show only publishes frames into `frames`.
+// The two ways to put the picture on the screen. With a real GPU, SDL's renderer draws a
+// streaming texture into the window and presents it with the monitor's refresh (no tearing),
+// which costs next to nothing even full screen on a 4K monitor. Without one (a software
+// rasteriser, a virtual X server) a GL context alone costs some 80 MB and its rasteriser most of
+// a core, so the picture goes straight into the window surface, which costs a few per cent of a
+// core at the default size. Either way PictureScaler draws the picture, so both show the same
+// pixels.
+#include "platform/sdl/presenters.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "app/program_info.h"
-#include "platform/pc.h"
-#include "platform/sdl/desktop.h"
-#include "platform/sdl/frame_mailbox.h"
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/sdl_pc.h"
+#include "base/program_info.h"
 
 namespace sdl_pc {
 namespace {
-
-DisplaySettings settings;
-FrameMailbox frames;
 
 void map_palette(const DacPalette& dac, const SDL_PixelFormat* format, std::uint32_t* palette) {
     for (std::size_t i = 0; i < dac.size(); ++i) {
@@ -46,14 +35,6 @@ bool scaler_can_write(const SDL_PixelFormat* format) {
     return format->BytesPerPixel == 4 && whole_byte(format->Rmask) && whole_byte(format->Gmask) &&
            whole_byte(format->Bmask);
 }
-
-class Presenter {
-  public:
-    virtual ~Presenter() = default;
-    // False, with a message on standard error, when the window can no longer show a picture.
-    virtual bool present(const PublishedFrame& frame) = 0;
-    virtual void window_changed() {}
-};
 
 // Our own scaler into the window surface, which SDL hands to the X server or compositor.
 class SurfacePresenter : public Presenter {
@@ -230,9 +211,9 @@ bool is_software_rasteriser(std::string_view gl_renderer) {
     return false;
 }
 
-// The GPU path. Unless asked for by name, only when the machine has a GPU and the renderer SDL
-// picks really uses it.
-std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, bool asked) {
+}  // namespace
+
+std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked) {
     if (!asked && !std::filesystem::exists("/dev/dri")) return nullptr;  // do not load GL at all
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -252,187 +233,11 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, bool asked
             return nullptr;
         }
     }
-    return std::make_unique<TexturePresenter>(renderer, settings.scaling);
+    return std::make_unique<TexturePresenter>(renderer, scaling);
 }
 
-// SDL falls back on drivers that draw into memory nobody sees when there is no display; a
-// show that nobody can see or stop must not start, unless such a driver was asked for by name.
-bool shows_windows(const char* driver) {
-    const std::string_view name = driver ? driver : "";
-    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return asked && name == asked;
-}
-
-struct Display {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Presenter> presenter;
-    bool redraw_due = false;  // the window changed: show the last frame again
-    bool failed = false;
-    bool hold_reported = false;
-};
-
-Display display;
-
-bool open_window() {
-    prepare_sdl();
-    // The window surface must be a plain memory buffer, not one more GL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "%s: no display to open a window on: %s\n", program_name,
-                     SDL_GetError());
-        return false;
-    }
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's key times: push_key_stroke
-    if (!shows_windows(SDL_GetCurrentVideoDriver())) {
-        std::fprintf(stderr,
-                     "%s: no display to open a window on: no X server or Wayland compositor "
-                     "was found\n",
-                     program_name);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    SDL_Rect usable{0, 0, 640, 480};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const WindowSize size = initial_window_size(usable.w, usable.h);
-    display.window =
-        SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (!display.window) {
-        std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    SDL_SetWindowMinimumSize(display.window, picture_width, picture_width * 3 / 4);
-    if (settings.renderer != Renderer::surface) {
-        display.presenter =
-            make_texture_presenter(display.window, settings.renderer == Renderer::gpu);
-    }
-    if (!display.presenter && settings.renderer == Renderer::gpu) {
-        SDL_DestroyWindow(display.window);
-        display.window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    if (!display.presenter) {
-        display.presenter = std::make_unique<SurfacePresenter>(display.window, settings.scaling);
-    }
-    frames.reset();
-    display.redraw_due = false;
-    window_created(display.window);
-    show_window_without_waiting(display.window);
-    return true;
-}
-
-void close_window() {
-    window_closing(display.window);
-    display.presenter.reset();
-    SDL_DestroyWindow(display.window);
-    display.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-bool set_mode_on_main_thread(std::uint8_t mode) {
-    if (mode == video_mode_13h) {
-        if (!display_open() && !open_window()) {
-            note_exit_status(1);
-            quit_sdl_when_idle();
-            return false;
-        }
-        return true;
-    }
-    if (display_open()) {
-        close_window();
-        quit_sdl_when_idle();
-    }
-    return true;
-}
-
-}  // namespace
-
-void set_display_settings(const DisplaySettings& chosen) {
-    settings = chosen;
-}
-
-bool display_open() {
-    return display.window != nullptr;
-}
-bool display_failed() {
-    return display.failed;
-}
-
-void handle_window_event(const SDL_WindowEvent& event) {
-    switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            request_break();
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-            window_shown(display.window);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            note_window_resized(display.window);
-            [[fallthrough]];
-        case SDL_WINDOWEVENT_EXPOSED:
-            if (display.presenter) display.presenter->window_changed();
-            display.redraw_due = true;
-            break;
-        default:
-            break;
-    }
-}
-
-void toggle_full_screen() {
-    if (display.window) toggle_full_screen(display.window);
-}
-
-const PublishedFrame* frame_on_screen() {
-    return display.presenter ? frames.last_taken() : nullptr;
-}
-
-void present_newest_frame() {
-    if (!display.presenter) return;
-    const PublishedFrame* frame = frames.take_newest();
-    if (!frame && display.redraw_due) frame = frames.last_taken();
-    if (!frame) return;
-    display.redraw_due = false;
-    const bool presented = display.presenter->present(*frame);
-    if (presented && settings.hold_frame && frame->number == *settings.hold_frame + 1 &&
-        !display.hold_reported) {
-        std::fprintf(stderr, "%s: holding frame %llu\n", program_name,
-                     static_cast<unsigned long long>(*settings.hold_frame));
-        display.hold_reported = true;
-    }
-    if (!presented) {
-        // Nothing more can be shown: the show ends as at Escape, and the program with failure.
-        display.presenter.reset();
-        display.failed = true;
-        note_exit_status(1);
-        request_break();
-    }
+std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling scaling) {
+    return std::make_unique<SurfacePresenter>(window, scaling);
 }
 
 }  // namespace sdl_pc
-
-using namespace sdl_pc;
-
-bool video_bios_set_mode(std::uint8_t mode) {
-    std::memset(video_memory, 0, sizeof video_memory);  // the BIOS clears the screen
-    if (mode == video_mode_text) arm_end_watchdog();    // the show is over
-    bool set = false;
-    run_on_main_thread([&] { set = set_mode_on_main_thread(mode); });
-    if (set && mode == video_mode_13h) restart_retrace_clock();
-    return set;
-}
-
-void display_frame_complete() {
-    // The frame and the DAC are taken together, here and now: the show changes the palette
-    // only between frames, so this pair is the frame as it was meant to be seen.
-    if (settings.hold_frame && frames.published() > *settings.hold_frame) return;
-    frames.publish(video_memory, dac_palette());
-    if (show_has_own_thread()) {
-        wake_main_thread();
-        hold_show_while_paused();
-    } else {
-        present_newest_frame();
-    }
-}

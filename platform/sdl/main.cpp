@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
-#include "app/program_info.h"
+#include "base/program_info.h"
+#include "platform/pc.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/desktop_config.h"
 #include "platform/sdl/launch_options.h"
 
 namespace {
@@ -30,19 +31,15 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", program_name, program_version);
         return 0;
     }
-    // The environment's display settings (for tests), and the options over them.
-    sdl_pc::DisplaySettings settings;
-    if (!sdl_pc::apply_display_environment(settings, error)) {
+    // The options, the environment and the remembered window, merged once.
+    sdl_pc::DesktopConfig config;
+    if (!sdl_pc::make_desktop_config(options, config, error)) {
         std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
         return exit_bad_options;
     }
-    if (options.scaling) settings.scaling = *options.scaling;
-    if (options.renderer) settings.renderer = *options.renderer;
-    sdl_pc::set_display_settings(settings);
-    sdl_pc::set_launch_options(options);
 
-    const int status = sdl_pc::run_desktop([] { return intro_main(); });
+    const int status = sdl_pc::run_desktop(config, [] { return intro_main(); });
     // Started from a menu, nobody reads standard output.
-    if (options.message_box) sdl_pc::show_why_it_ended();
+    if (config.message_box) sdl_pc::show_why_it_ended();
     return status;
 }

@@ -2,6 +2,6 @@
 // The test expects the refusals in this order.
 // clang-format off
 #include "effects/effects.h"
-#include "../platform/sdl/sdl_pc.h"
+#include "../platform/sdl/machine.h"
 #include <SDL.h>
 #include <adplug/hsc.h>

@@ -1,4 +1,4 @@
-#include "tools/common/png_frame.h"
+#include "base/png_frame.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -11,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/common/output_file.h"
-#include "video/frame.h"
+#include "base/output_file.h"
 
 namespace {
 
@@ -99,12 +98,12 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
     // shrinks the picture's long runs of black and white well.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_IHDR(png, info, frame_width, frame_height, 8, PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, mode_13h_width, mode_13h_height, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_PLTE(png, info, widened, 256);
     png_write_info(png, info);
-    for (int y = 0; y < frame_height; ++y) {
-        png_write_row(png, pixels + pixel_offset(0, y));
+    for (int y = 0; y < mode_13h_height; ++y) {
+        png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * mode_13h_width);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

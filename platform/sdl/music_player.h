@@ -1,0 +1,21 @@
+// The audio output that plays the music (music_player.cpp), as the main thread and the
+// desktop's keys see it; the show reaches it through platform/pc.h's music player.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace sdl_pc {
+
+bool audio_open();
+void handle_audio_device_event(const SDL_AudioDeviceEvent& event);
+// A paused player renders silence and its song stands still until it is resumed.
+void pause_music(bool paused);
+// The music's level in tenths, 0 to 10 (never above the chip's own level); mute keeps it.
+int change_music_volume(int tenths_step);
+bool toggle_music_mute();
+// Why detection found no card, for a message box; empty when it found one.
+const std::string& audio_failure();
+
+}  // namespace sdl_pc

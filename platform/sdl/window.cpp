@@ -1,0 +1,183 @@
+// The window's life on the main thread: opened for mode 13h and closed for text mode, its
+// events, and the newest frame the show has published put on it by its presenter.
+#include "platform/sdl/window.h"
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "base/program_info.h"
+#include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
+#include "platform/sdl/presenters.h"
+#include "platform/sdl/window_state.h"
+#include "platform/sdl/x11_window.h"
+
+namespace sdl_pc {
+namespace {
+
+FrameMailbox frames;  // the show publishes, the main thread takes
+
+// SDL falls back on drivers that draw into memory nobody sees when there is no display; a
+// show that nobody can see or stop must not start, unless such a driver was asked for by name.
+bool shows_windows(const char* driver) {
+    const std::string_view name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && name == asked;
+}
+
+struct Display {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Presenter> presenter;
+    bool redraw_due = false;  // the window changed: show the last frame again
+    bool failed = false;
+    bool hold_reported = false;
+};
+
+Display display;
+
+bool open_window() {
+    const DisplaySettings& settings = desktop_config().display;
+    prepare_sdl();
+    // The window surface must be a plain memory buffer, not one more GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "%s: no display to open a window on: %s\n", program_name,
+                     SDL_GetError());
+        return false;
+    }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's key times: push_key_stroke
+    if (!shows_windows(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr,
+                     "%s: no display to open a window on: no X server or Wayland compositor "
+                     "was found\n",
+                     program_name);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_Rect usable{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowSize size = initial_window_size(usable.w, usable.h);
+    display.window =
+        SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!display.window) {
+        std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(display.window, picture_width, picture_width * 3 / 4);
+    if (settings.renderer != Renderer::surface) {
+        display.presenter = make_texture_presenter(display.window, settings.scaling,
+                                                   settings.renderer == Renderer::gpu);
+    }
+    if (!display.presenter && settings.renderer == Renderer::gpu) {
+        SDL_DestroyWindow(display.window);
+        display.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    if (!display.presenter) {
+        display.presenter = make_surface_presenter(display.window, settings.scaling);
+    }
+    frames.reset();
+    display.redraw_due = false;
+    window_created(display.window);
+    show_window_without_waiting(display.window);
+    return true;
+}
+
+void close_window() {
+    window_closing(display.window);
+    display.presenter.reset();
+    SDL_DestroyWindow(display.window);
+    display.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+bool set_window_for_mode(std::uint8_t mode) {
+    if (mode == video_mode_13h) {
+        if (!display_open() && !open_window()) {
+            note_exit_status(1);
+            quit_sdl_when_idle();
+            return false;
+        }
+        return true;
+    }
+    if (display_open()) {
+        close_window();
+        quit_sdl_when_idle();
+    }
+    return true;
+}
+
+bool display_open() {
+    return display.window != nullptr;
+}
+bool display_failed() {
+    return display.failed;
+}
+
+void handle_window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            request_break();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            window_shown(display.window);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            note_window_resized(display.window);
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (display.presenter) display.presenter->window_changed();
+            display.redraw_due = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void toggle_full_screen() {
+    if (display.window) set_window_full_screen(display.window, !window_full_screen());
+}
+
+const PublishedFrame* frame_on_screen() {
+    return display.presenter ? frames.last_taken() : nullptr;
+}
+
+void present_newest_frame() {
+    if (!display.presenter) return;
+    const DisplaySettings& settings = desktop_config().display;
+    const PublishedFrame* frame = frames.take_newest();
+    if (!frame && display.redraw_due) frame = frames.last_taken();
+    if (!frame) return;
+    display.redraw_due = false;
+    const bool presented = display.presenter->present(*frame);
+    if (presented && settings.hold_frame && frame->number == *settings.hold_frame + 1 &&
+        !display.hold_reported) {
+        std::fprintf(stderr, "%s: holding frame %llu\n", program_name,
+                     static_cast<unsigned long long>(*settings.hold_frame));
+        display.hold_reported = true;
+    }
+    if (!presented) {
+        // Nothing more can be shown: the show ends as at Escape, and the program with failure.
+        display.presenter.reset();
+        display.failed = true;
+        note_exit_status(1);
+        request_break();
+    }
+}
+
+bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette) {
+    const DisplaySettings& settings = desktop_config().display;
+    if (settings.hold_frame && frames.published() > *settings.hold_frame) return false;
+    frames.publish(pixels, palette);
+    return true;
+}
+
+}  // namespace sdl_pc

@@ -1,0 +1,31 @@
+// The window of mode 13h (window.cpp). All on the main thread, but for publish_frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/frame_mailbox.h"
+
+namespace sdl_pc {
+
+// Opens the window for mode 13h (once), closes it for text mode. False, with a message on
+// standard error, when mode 13h cannot be shown.
+bool set_window_for_mode(std::uint8_t mode);
+bool display_open();
+void handle_window_event(const SDL_WindowEvent& event);
+// The full-screen key: the open window goes full screen, or back into its window.
+void toggle_full_screen();
+// Shows the newest frame the show has published, if it is not on the screen yet.
+void present_newest_frame();
+// The frame the window shows now, or nullptr before the first.
+const PublishedFrame* frame_on_screen();
+// The window could not show the picture (no surface to draw into): the show was ended.
+bool display_failed();
+
+// The show's thread: the complete frame and its DAC for the window to take. False when a frame
+// held for a test stays on the screen instead.
+bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette);
+
+}  // namespace sdl_pc

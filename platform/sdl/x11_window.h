@@ -1,0 +1,23 @@
+// What the desktop asks of the X server itself, where SDL would wait or guess (x11_window.cpp).
+// Off X11 each does what SDL alone would.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace sdl_pc {
+
+// Maps a window created hidden, without waiting for the map to be granted (SDL would wait).
+void show_window_without_waiting(SDL_Window* window);
+// The window is on the screen (SDL_WINDOWEVENT_SHOWN): without a window manager it takes the
+// keyboard itself.
+void window_shown(SDL_Window* window);
+// A window manager runs on the window's X display (true off X11).
+bool has_window_manager(SDL_Window* window);
+// The X server's time of a raw key press event (SDL_SYSWMEVENT, enabled with the window).
+std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);
+
+}  // namespace sdl_pc
