@@ -24,7 +24,12 @@ const int weight_one = 4096;
 // Target pixel i of target over source frame pixels: the frame pixel it starts in, and the
 // share of the next one (0 when it lies within one).
 ivec2 tap(int i, int target, int source) {
-    int first = i * source / target;
+    // i * source / target, by way of a float quotient (a division of integers is slow on GPUs
+    // and rasterisers alike) set right by whole numbers: it is off by one at most.
+    int start = i * source;
+    int first = int(float(start) / float(target));
+    if (first * target > start) first -= 1;
+    if ((first + 1) * target <= start) first += 1;
     int beyond = (i + 1) * source - (first + 1) * target;
     if (sharp == 0 || target <= source || first + 1 >= source || beyond <= 0) {
         return ivec2(first, 0);
