@@ -64,7 +64,7 @@ build_thread_sanitized() {
     cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF \
         >/dev/null
     cmake --build build-tsan --parallel --target tornpaper tornpaper-capture frame_mailbox_tests \
-        e2e_probe fault_probe screenshot_probe
+        window_probe keyboard_probe screenshot_probe
 }
 
 # Runs ctest on a sanitized build (its folder first). Every report of AddressSanitizer,

@@ -3,24 +3,23 @@
 # reference of the scaling rule computed from the capture tool's PNG of the same frame: on a
 # 1920 x 1080 screen at the default 960 x 720, after a resize to an odd size and in full screen;
 # on a 3840 x 2160 one at its default size and in full screen.
-#   screenshots.sh INTRO E2E_PROBE FAULT_PROBE SCREENSHOT_PROBE CAPTURE PATH
-#                  sharp|nearest|integer DEPTH [4k]
+#   screenshots.sh PATH sharp|nearest|integer DEPTH [4k]
 # PATH: surface; shader, the GPU path with our shader; texture, the GPU path on a driver that
 # offers no OpenGL 3.3 context (Mesa told to offer 3.0), where SDL's renderer takes the picture
 # scaled by the processor. The surface path is checked at the default size alone but in sharp
 # scaling, whose rule it shares with the others.
-source "$(dirname "$0")/../faults/fault_harness.sh"
-screenshot_probe=$1 capture=$2 path=$3 scaling=$4 depth=$5 screen=${6:-}
+source "$(dirname "$0")/../desktop_harness/harness.sh"
+path=$1 scaling=$2 depth=$3 screen=${4:-}
 frame=300  # the scroller, the plasma and a ball chain, all on screen
 
 "$capture" --frames $((frame + 1)) --png "$work/frames" --from "$frame" >/dev/null 2>&1 ||
     fail "the capture tool could not record frame $frame"
 png=$work/frames/$(printf 'frame-%06d.png' "$frame")
 
-# The picture's rectangle in a window, as X Y W H: the largest 4:3 one, or for integer scaling
-# the tallest whole multiple with the pixel's height to width nearest 1.2.
+# The picture's rectangle in a window of WIDTHxHEIGHT, as X Y W H: the largest 4:3 one, or for
+# integer scaling the tallest whole multiple with the pixel's height to width nearest 1.2.
 picture_rect() {
-    local w=$1 h=$2 pw ph
+    local w=${1%x*} h=${1#*x} pw ph
     if [ "$scaling" = integer ]; then
         case "${w}x$h" in
             960x720) pw=960 ph=600 ;;     # 3 x 3
@@ -38,15 +37,10 @@ picture_rect() {
     echo "$(((w - pw) / 2)) $(((h - ph) / 2)) $pw $ph"
 }
 
-window_size() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    echo "$WIDTH $HEIGHT"
-}
-
 check_window() {
     local what=$1 size rect
     size=$(window_size)
-    rect=$(picture_rect $size)
+    rect=$(picture_rect "$size")
     local mode=sharp
     [ "$scaling" = sharp ] || mode=nearest
     # shellcheck disable=SC2086
@@ -60,10 +54,6 @@ holding_frame() {
     grep -q ": holding frame $frame ($path path)$" "$work/stderr" && return 0
     intro_running || fail "the intro ended before it held frame $frame"
     return 1
-}
-
-window_is() {
-    [ "$(window_size)" = "$1" ]
 }
 
 renderer=gpu
@@ -80,11 +70,11 @@ if [ "$renderer" = gpu ]; then
 fi
 
 if [ "$screen" = 4k ]; then
-    screen_size="3840 2160" default_size="1920 1440"
+    screen_size=3840x2160 default_size=1920x1440
 else
-    screen_size="1920 1080" default_size="960 720"
+    screen_size=1920x1080 default_size=960x720
 fi
-xvfb_screen=${screen_size/ /x}x$depth start_xvfb
+xvfb_screen=${screen_size}x$depth start_xvfb
 start_window_manager  # full screen is the window manager's to give
 start_intro INTRO_RENDERER="$renderer" INTRO_SCALING="$scaling" INTRO_HOLD_FRAME="$frame" \
     "${environment[@]}"
@@ -96,7 +86,7 @@ if grep -q -E "swrast_dri|libgallium|libGLX_mesa" "/proc/$intro_pid/maps"; then 
 [ "$renderer" = gpu ] && [ "$gl" = no ] && fail "the GPU path runs without GL"
 [ "$renderer" = surface ] && [ "$gl" = yes ] && fail "the surface path loaded GL"
 
-window_is "$default_size" || fail "default window $(window_size), not $default_size"
+window_size_is "$default_size" || fail "default window $(window_size), not $default_size"
 check_window "default size"
 if [ "$path" != surface ] || [ "$scaling" = sharp ]; then
     if [ "$screen" != 4k ]; then
@@ -104,7 +94,7 @@ if [ "$path" != surface ] || [ "$scaling" = sharp ]; then
         check_window "resized"
     fi
     press alt+Return
-    until_deadline window_is "$screen_size" || fail "full screen is $(window_size), not $screen_size"
+    until_deadline window_size_is "$screen_size" || fail "full screen is $(window_size), not $screen_size"
     check_window "full screen"
 fi
 press Escape
