@@ -60,8 +60,11 @@
         mode13hMs: null,    // performance.now() when the intro switched to mode 13h
         drawing: webgl_screen ? 'webgl2' : '2d',  // what draws the canvas
         holdCanvas: false,  // set: the canvas keeps the frame it shows (for screenshots)
-        drawnFrame: -1,     // the number of the frame on the canvas
+        drawnFrame: -1,     // the number of the last frame drawn on the canvas
+        get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
+        canvasSize: () => (webgl_screen ? webgl_screen.size() : [canvas.width, canvas.height]),
     };
+    if (webgl_screen) webgl_screen.onDrawn = (number) => { hook.drawnFrame = number; };
     window.introHook = hook;
 
     // A site that lacks a module (or a browser that cannot compile it) cannot run the intro.
@@ -159,7 +162,7 @@
         if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
         if (hook.holdCanvas && drawn_frame_number >= 0) return;
         if (webgl_screen) {
-            webgl_screen.draw(newest_frame.indices, newest_frame.palette);
+            webgl_screen.draw(newest_frame.indices, newest_frame.palette, newest_frame_number);
         } else {
             const colours = new Uint32Array(newest_frame.palette.buffer, newest_frame.palette.byteOffset, 256);
             const indices = newest_frame.indices;
@@ -168,7 +171,7 @@
             screen.drawImage(frame_canvas, 0, 0, canvas.width, canvas.height);
         }
         drawn_frame_number = newest_frame_number;
-        hook.drawnFrame = drawn_frame_number;
+        if (!webgl_screen) hook.drawnFrame = drawn_frame_number;
         if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
         ++hook.drawnFrames;
     }

@@ -10,8 +10,9 @@
     main thread busy at most half the 2D canvas's), with the bytes each hands to the browser's
     drawing a frame (WebGL2's texture uploads, the 2D canvas's putImageData).
 
-    /usr/bin/python3 bench/web/measure_page.py build-web/site
+    /usr/bin/python3 bench/web/measure_page.py build-web/site [--drawing]
     or: cmake --build build --target measure_web
+--drawing measures only the last: WebGL2 against the 2D canvas.
 """
 
 import os
@@ -102,10 +103,23 @@ COUNT_UPLOADS = """
     count(WebGL2RenderingContext.prototype, 'texSubImage2D',
           (a) => (a[8] && a[8].byteLength) || 0);
     count(CanvasRenderingContext2D.prototype, 'putImageData', (a) => a[0].data.byteLength);
+    count(Worker.prototype, 'postMessage',
+          (a) => (a[0] && a[0].indices ? a[0].indices.byteLength + a[0].palette.byteLength : 0));
 """
-NO_WEBGL2 = ('const get_context = HTMLCanvasElement.prototype.getContext;'
-             'HTMLCanvasElement.prototype.getContext = function (type, options) {'
-             "  return type === 'webgl2' ? null : get_context.call(this, type, options); };")
+# The canvas keeps its first frame: the page draws nothing more.
+HOLD_CANVAS = """
+    window.addEventListener('load', () => {
+        (function hold() {
+            if (window.introHook) introHook.holdCanvas = true;
+            else setTimeout(hold, 10);
+        })();
+    });
+"""
+NO_WEBGL2 = ('for (const canvas of [HTMLCanvasElement, OffscreenCanvas]) {'
+             '  const get_context = canvas.prototype.getContext;'
+             '  canvas.prototype.getContext = function (type, options) {'
+             "    return type === 'webgl2' ? null : get_context.call(this, type, options); };"
+             '}')
 
 
 def measure_span(url, page_script):
@@ -130,6 +144,10 @@ def measure_span(url, page_script):
 
 def main():
     site_dir = sys.argv[1]
+    if '--drawing' in sys.argv[2:]:
+        with browser.served(site_dir) as url:
+            compare_drawing(url)
+        return
     total, sizes = site_size(site_dir)
     print('site: %d bytes (%.1f KB) in %d files' % (total, total / 1024, len(sizes)))
     for name, size in sizes.items():
@@ -151,19 +169,28 @@ def main():
         for name, values in spans.items():
             print('  %-44s median %6.1f ms, worst %6.1f ms' % (name + ':', statistics.median(values), max(values)))
 
-        busy = {}
-        for page_script in (None, NO_WEBGL2):
-            frames, main_busy, cpu, elapsed, drawing, per_frame = measure_span(url, page_script)
-            expected = elapsed * REFRESH_HZ
-            busy[drawing] = main_busy / elapsed
-            print('drawn with %s: frames over %.3f s: %d, against %.2f at 70.086 Hz (off by %.2f)'
-                  % (drawing, elapsed, frames, expected, frames - expected))
-            print("  the page's main thread busy %.2f s (%.1f %%); the whole browser used %.2f s "
-                  "of processor time (%.1f %% of one core); %.0f bytes handed over a drawn frame"
-                  % (main_busy, 100 * main_busy / elapsed, cpu, 100 * cpu / elapsed, per_frame))
-        if 'webgl2' in busy and '2d' in busy:
-            print("the page's main thread with WebGL2 against the 2D canvas: %.2f of its busy "
-                  'time (goal: at most 0.5)' % (busy['webgl2'] / busy['2d']))
+        compare_drawing(url)
+
+
+def compare_drawing(url):
+    """The show drawn with WebGL2, on the 2D canvas, and not drawn at all (the canvas held at
+    its first frame: the show's own cost), each in a fresh browser."""
+    busy = {}
+    for name, page_script in (('webgl2', None), ('2d', NO_WEBGL2), ('nothing', HOLD_CANVAS)):
+        frames, main_busy, cpu, elapsed, drawing, per_frame = measure_span(url, page_script)
+        if name != 'nothing' and drawing != name:
+            print('the page drew with %s, not %s' % (drawing, name))
+        expected = elapsed * REFRESH_HZ
+        busy[name] = main_busy / elapsed
+        print('drawn with %s: frames over %.3f s: %d, against %.2f at 70.086 Hz (off by %.2f)'
+              % (name, elapsed, frames, expected, frames - expected))
+        print("  the page's main thread busy %.2f s (%.1f %%); the whole browser used %.2f s "
+              "of processor time (%.1f %% of one core); %.0f bytes handed over a drawn frame"
+              % (main_busy, 100 * main_busy / elapsed, cpu, 100 * cpu / elapsed, per_frame))
+    print("the page's main thread with WebGL2 against the 2D canvas: %.2f of its busy time "
+          '(goal: at most 0.5); the drawing alone, above the show undrawn: %.2f'
+          % (busy['webgl2'] / busy['2d'],
+             (busy['webgl2'] - busy['nothing']) / max(1e-9, busy['2d'] - busy['nothing'])))
 
 
 if __name__ == '__main__':

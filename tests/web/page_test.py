@@ -31,6 +31,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
@@ -47,9 +48,11 @@ AUDIBLE_PEAK = 1000
 # The audio thread digests the song's first second, at the chip's rate of 49716 Hz.
 MUSIC_DIGEST_FRAMES = 49716
 # A browser without WebGL2.
-NO_WEBGL2 = ('const get_context = HTMLCanvasElement.prototype.getContext;'
-             'HTMLCanvasElement.prototype.getContext = function (type, options) {'
-             "  return type === 'webgl2' ? null : get_context.call(this, type, options); };"
+NO_WEBGL2 = ('for (const canvas of [HTMLCanvasElement, OffscreenCanvas]) {'
+             '  const get_context = canvas.prototype.getContext;'
+             '  canvas.prototype.getContext = function (type, options) {'
+             "    return type === 'webgl2' ? null : get_context.call(this, type, options); };"
+             '}'
              'window.__no_webgl2 = true;')
 # Scripts that run before the page's own, for the cases that take something from the browser.
 PAGE_SCRIPTS = {
@@ -182,8 +185,8 @@ PICTURE_GEOMETRY = """
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     return {page_w: innerWidth, page_h: innerHeight, left: box.left, top: box.top,
-            w: box.width, h: box.height, store_w: canvas.width, store_h: canvas.height,
-            ratio: devicePixelRatio};"""
+            w: box.width, h: box.height, store_w: introHook.canvasSize()[0],
+            store_h: introHook.canvasSize()[1], ratio: devicePixelRatio};"""
 
 
 def check_picture_fills_4_3(driver):
@@ -244,13 +247,20 @@ def picture_at_4_3(driver, url, tool):
     check_no_console_errors(driver)
 
 
-def held_frame_on_screen(driver):
-    """Holds the canvas at the frame it shows, once a display refresh has passed with it held;
-    returns that frame's number."""
+def held_frame(driver):
+    """Holds the canvas at the last frame given to it; returns that frame's number once it is
+    drawn (the drawing may run in a worker of the page's)."""
     driver.execute_script('introHook.holdCanvas = true')
-    return driver.execute_async_script("""
-        const done = arguments[arguments.length - 1];
-        requestAnimationFrame(() => requestAnimationFrame(() => done(introHook.drawnFrame)));""")
+    return browser.wait_for(driver, """(() => {
+        const drawn = introHook.drawnFrame;
+        return drawn >= 0 && drawn === introHook.frameGiven ? drawn : false; })()""",
+                            'the held frame to be drawn')
+
+
+def screenshot(driver, path):
+    with open(path, 'wb') as out:
+        out.write(base64.b64decode(
+            driver.execute_cdp_cmd('Page.captureScreenshot', {'format': 'png'})['data']))
 
 
 def canvas_matches_the_rule(driver, url, tool):
@@ -264,13 +274,9 @@ def canvas_matches_the_rule(driver, url, tool):
         for page_w, page_h in ((1000, 700), (600, 900)):  # wider than 4:3, then taller
             driver.set_window_size(page_w, page_h)
             check_picture_fills_4_3(driver)
-            frame = held_frame_on_screen(driver)
+            frame = held_frame(driver)
             g = driver.execute_script(PICTURE_GEOMETRY)
             shot = os.path.join(work, 'page-%dx%d.png' % (page_w, page_h))
-            with open(shot, 'wb') as out:
-                out.write(base64.b64decode(
-                    driver.execute_cdp_cmd('Page.captureScreenshot', {'format': 'png'})['data']))
-            driver.execute_script('introHook.holdCanvas = false')
             frames = os.path.join(work, 'frames')
             subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from',
                             str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
@@ -281,12 +287,21 @@ def canvas_matches_the_rule(driver, url, tool):
             w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
             x = round(g['left'] * g['ratio']) + (sw - w) // 2
             y = round(g['top'] * g['ratio']) + (sh - h) // 2
-            result = subprocess.run([probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
-                                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
-            report = (result.stdout + result.stderr).strip()
+            # The frame drawn reaches the screen with the browser's next pictures: screenshots
+            # are taken until one shows it (the deadline only bounds a hang).
+            give_up_at = time.monotonic() + browser.DEADLINE_S
+            while True:
+                screenshot(driver, shot)
+                result = subprocess.run(
+                    [probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
+                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
+                report = (result.stdout + result.stderr).strip()
+                if result.returncode == 0 or time.monotonic() > give_up_at:
+                    break
             if result.returncode != 0:
                 fail('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
             print('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
+            driver.execute_script('introHook.holdCanvas = false')
     finally:
         shutil.rmtree(work, ignore_errors=True)
     check_no_console_errors(driver)
