@@ -1,5 +1,7 @@
 #include "platform/sdl/gl_functions.h"
 
+namespace sdl {
+
 bool load_gl_functions(GlFunctions& gl, std::string& error) {
 #define TORNPAPER_GL_LOAD(result, name, parameters)                                              \
     gl.name = reinterpret_cast<result(APIENTRY*) parameters>(SDL_GL_GetProcAddress("gl" #name)); \
@@ -11,3 +13,5 @@ bool load_gl_functions(GlFunctions& gl, std::string& error) {
 #undef TORNPAPER_GL_LOAD
     return true;
 }
+
+}  // namespace sdl

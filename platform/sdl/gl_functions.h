@@ -53,6 +53,8 @@
     X(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))          \
     X(GLenum, CheckFramebufferStatus, (GLenum))
 
+namespace sdl {
+
 struct GlFunctions {
 #define TORNPAPER_GL_MEMBER(result, name, parameters) result(APIENTRY* name) parameters = nullptr;
     TORNPAPER_GL_FUNCTIONS(TORNPAPER_GL_MEMBER)
@@ -62,3 +64,5 @@ struct GlFunctions {
 // Looks every function up in the current context. False, with the first one missing named in
 // `error`, when the driver lacks one.
 bool load_gl_functions(GlFunctions& gl, std::string& error);
+
+}  // namespace sdl

@@ -5,6 +5,7 @@
 
 #include "platform/sdl/picture_shaders.h"  // made from platform/shaders at build time
 
+namespace sdl {
 namespace {
 
 GLuint compiled_shader(const GlFunctions& gl, GLenum stage, const char* source,
@@ -129,3 +130,5 @@ void GlPicture::draw(Scaling scaling, const PixelRect& rect, int target_width, i
     gl.BindVertexArray(vertex_array_);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
 }
+
+}  // namespace sdl

@@ -11,6 +11,8 @@
 #include "platform/sdl/picture_scaler.h"
 #include "platform/vga_dac.h"
 
+namespace sdl {
+
 class GlPicture {
   public:
     // In the current OpenGL 3.3 context: compiles the shaders, makes the textures. False, with
@@ -38,3 +40,5 @@ class GlPicture {
     GLint target_height_location_ = -1;
     GLint sharp_location_ = -1;
 };
+
+}  // namespace sdl

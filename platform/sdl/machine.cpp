@@ -25,7 +25,7 @@
 
 std::uint8_t video_memory[video_memory_bytes];
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -155,9 +155,9 @@ void restart_retrace_clock() {
     retrace_clock.restart();
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl
 
-using namespace sdl_pc;
+using namespace sdl;
 
 void port_write(std::uint16_t port, std::uint8_t value) { dac.write_port(port, value); }
 

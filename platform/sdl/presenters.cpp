@@ -27,7 +27,7 @@
 
 #include "base/program_info.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 void map_palette(const DacPalette& dac, const SDL_PixelFormat* format, std::uint32_t* palette) {
@@ -259,4 +259,4 @@ std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling sc
     return std::make_unique<SurfacePresenter>(window, scaling);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

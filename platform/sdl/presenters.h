@@ -9,7 +9,7 @@
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/picture_scaler.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // Each presenter owns what it made (its renderer, texture, surfaces), never the window.
 class Presenter {
@@ -38,4 +38,4 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling sc
 // Mesa's and Microsoft's rasterisers on the processor, by the driver's GL_RENDERER.
 bool is_software_rasteriser(std::string_view gl_renderer);
 
-}  // namespace sdl_pc
+}  // namespace sdl

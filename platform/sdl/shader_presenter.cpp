@@ -14,7 +14,7 @@
 #include "platform/sdl/gl_picture.h"
 #include "platform/sdl/presenters.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 class ShaderPresenter : public Presenter {
@@ -98,4 +98,4 @@ std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, Scaling sca
     return presenter;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

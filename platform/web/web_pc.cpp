@@ -43,11 +43,11 @@ std::array<std::uint64_t, digests_kept> recent_digests;
 
 }  // namespace
 
-namespace web_pc {
+namespace web {
 KeyboardBuffer& keyboard() {
     return key_buffer;
 }
-}  // namespace web_pc
+}  // namespace web
 
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);

@@ -12,7 +12,7 @@
 
 #include "platform/keyboard_buffer.h"
 
-namespace web_pc {
+namespace web {
 KeyboardBuffer& keyboard();
 }
 

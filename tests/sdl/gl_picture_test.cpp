@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace sdl;
+
 constexpr int largest = 4096;
 
 struct Frame {
