@@ -8,9 +8,10 @@
 // without a GPU of its own reads every WebGL frame back for its compositor, in the thread that
 // drew it.
 //
-// createWebglScreen(canvas) gives {fit(), clear(), draw(indices, palette, number), size()}, or
-// null where the browser has no WebGL2 (the page then draws on a 2D canvas). onDrawn(number),
-// when set, hears of each frame drawn.
+// window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
+// draw(frame, width, height, number), size()} (see page.js), or null where the browser has no
+// WebGL2 (the page then draws on a 2D canvas). onDrawn(number), when set, hears of each frame
+// drawn.
 'use strict';
 
 (function () {
@@ -157,7 +158,7 @@
         return true;
     }
 
-    window.createWebglScreen = function (canvas) {
+    window.createIntroPresenter = function (canvas) {
         // The canvas's device pixels, as the browser lays it out (where it says so), so that
         // the picture reaches the screen as drawn.
         let device_size = null;
@@ -176,7 +177,7 @@
         let size = [canvas.width, canvas.height];
         let worker = null;
         let drawing = null;
-        const screen = {onDrawn: null};
+        const screen = {name: 'webgl2', onDrawn: null};
         if (workers_draw()) {
             worker = new Worker(script_url);
             const offscreen = canvas.transferControlToOffscreen();
@@ -208,7 +209,8 @@
             if (worker) worker.postMessage({clear: true});
             else drawing.clear();
         };
-        screen.draw = (indices, palette, number) => {
+        // The shaders take the 320 x 200 picture of mode 13h.
+        screen.draw = ({indices, palette}, width, height, number) => {
             if (worker) {
                 const message = {indices: indices.slice().buffer, palette: palette.slice().buffer, number};
                 worker.postMessage(message, [message.indices, message.palette]);

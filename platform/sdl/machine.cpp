@@ -13,7 +13,6 @@
 #include "platform/key_arrivals.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
-#include "platform/sdl/desktop.h"
 #include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/key_strokes.h"

@@ -36,6 +36,7 @@ SteadyRetraceClock<PageClock> retrace_clock;
 std::array<std::uint8_t, video_memory_bytes> frame_indices;
 alignas(4) std::array<std::uint8_t, 256 * 4> frame_palette;  // read as 32-bit colours too
 std::uint32_t frames_presented = 0;
+bool frame_just_presented = false;
 
 // Digests of the most recent frames, for tests that compare the page with the headless PC.
 constexpr std::uint32_t digests_kept = 65536;  // a quarter of an hour of frames
@@ -52,7 +53,7 @@ KeyboardBuffer& keyboard() {
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);
     if (mode == video_mode_13h) retrace_clock.restart();
-    web_show_mode(mode);
+    web_show_mode(mode, mode_13h_width, mode_13h_height);
     return true;
 }
 
@@ -62,6 +63,14 @@ void port_write(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t port_read(std::uint16_t port) {
     if (port != port_input_status_1) return 0xFF;
+    // A hidden page holds the show on the frame it has just presented, at its first look at
+    // the retrace after it (only the port's read may give the thread back: every function
+    // that can is slowed by Asyncify). The next frame then follows one refresh after the
+    // hold, as if the show had never stopped.
+    if (frame_just_presented) {
+        frame_just_presented = false;
+        if (web_hold_while_hidden() != 0) retrace_clock.restart();
+    }
     return retrace_clock.read_input_status([](const PageClock::time_point moment) {
         web_sleep_until_ms(moment.time_since_epoch().count());
     });
@@ -78,8 +87,10 @@ void display_frame_complete() {
     std::memcpy(frame_indices.data(), video_memory, video_memory_bytes);
     recent_digests[frames_presented % digests_kept] =
         frame_digest(video_memory, video_memory_bytes, dac.entries);
-    web_frame_ready(frame_indices.data(), frame_palette.data(), frames_presented);
+    web_frame_ready(frame_indices.data(), frame_indices.size(), frame_palette.data(),
+                    frames_presented);
     ++frames_presented;
+    frame_just_presented = true;
 }
 
 bool console_key_available() {
