@@ -97,12 +97,29 @@
             gl.clear(gl.COLOR_BUFFER_BIT);
         }
 
+        let uploaded = false;  // the textures hold a frame
+        function draw_uploaded() {
+            clear();
+            const [x, y, w, h] = picture_rect(canvas.width, canvas.height);
+            if (!uploaded || w <= 0 || h <= 0) return;
+            gl.viewport(x, canvas.height - y - h, w, h);
+            gl.useProgram(program);
+            gl.uniform4i(picture_location, x, y, w, h);
+            gl.uniform1i(target_height_location, canvas.height);
+            gl.drawArrays(gl.TRIANGLES, 0, 3);
+        }
+
         return {
+            // A new size loses what the canvas showed: the frame on the GPU is drawn again.
             resize(width, height) {
                 canvas.width = width;
                 canvas.height = height;
+                if (!lost) draw_uploaded();
             },
-            clear,
+            clear() {
+                uploaded = false;
+                clear();
+            },
             // indices: 64000 bytes, rows from the top; palette: 256 x RGBA.
             draw(indices, palette) {
                 if (lost) return;
@@ -112,14 +129,8 @@
                 gl.activeTexture(gl.TEXTURE1);
                 gl.bindTexture(gl.TEXTURE_2D, palette_texture);
                 gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, palette);
-                clear();
-                const [x, y, w, h] = picture_rect(canvas.width, canvas.height);
-                if (w <= 0 || h <= 0) return;
-                gl.viewport(x, canvas.height - y - h, w, h);
-                gl.useProgram(program);
-                gl.uniform4i(picture_location, x, y, w, h);
-                gl.uniform1i(target_height_location, canvas.height);
-                gl.drawArrays(gl.TRIANGLES, 0, 3);
+                uploaded = true;
+                draw_uploaded();
             },
         };
     }
@@ -167,10 +178,16 @@
             const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
             device_size = box ? [box.inlineSize, box.blockSize] : null;
         });
+        // The browser's own count of device pixels settles how the box's fractions round; where
+        // it tells another story than the page's ratio (an emulated device), the ratio wins.
         function wanted_size() {
             const ratio = window.devicePixelRatio || 1;
-            const [width, height] = device_size ||
-                [Math.round(canvas.clientWidth * ratio), Math.round(canvas.clientHeight * ratio)];
+            const box = canvas.getBoundingClientRect();  // in fractions of CSS pixels
+            let [width, height] = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+            if (device_size && Math.abs(device_size[0] - width) <= 1 &&
+                Math.abs(device_size[1] - height) <= 1) {
+                [width, height] = device_size;
+            }
             return [Math.max(1, width), Math.max(1, height)];
         }
 
@@ -196,14 +213,15 @@
         }
         canvas.style.imageRendering = 'pixelated';  // should the sizes still differ
 
-        // True when the canvas took a new size (and lost what it showed).
+        // The canvas takes its new size and shows its frame again itself: nothing need be
+        // drawn anew (false).
         screen.fit = () => {
             const [width, height] = wanted_size();
             if (width === size[0] && height === size[1]) return false;
             size = [width, height];
             if (worker) worker.postMessage({size});
             else drawing.resize(width, height);
-            return true;
+            return false;
         };
         screen.clear = () => {
             if (worker) worker.postMessage({clear: true});

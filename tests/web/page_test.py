@@ -240,7 +240,9 @@ def check_picture_fills_4_3(page):
 def picture_at_4_3(page, site, tool):
     page.set_size(1000, 700)  # wider than 4:3
     browser.start_intro(page, site.url)
-    expected = '2d' if page.js('return window.__no_webgl2 === true') else 'webgl2'
+    # WebGL2 wherever the browser offers it (Chromium's runs on SwiftShader here).
+    expected = '2d' if page.js("return !document.createElement('canvas').getContext('webgl2')") \
+        else 'webgl2'
     drawing = page.js('return introHook.drawing')
     if drawing != expected:
         raise TestFailure('the page draws with %s, not %s' % (drawing, expected))
@@ -557,7 +559,7 @@ PAGE_SCRIPTS = {
     'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
                 'delete window.AudioWorkletNode;',
     'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
-    'picture_at_4_3_in_2d': browser.NO_WEBGL2 + 'window.__no_webgl2 = true;',
+    'picture_at_4_3_in_2d': browser.NO_WEBGL2,
 }
 
 ALL = browser.ENGINES
