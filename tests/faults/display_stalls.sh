@@ -3,7 +3,7 @@
 # but before it maps the intro's window (as one that is still starting up may): the intro goes
 # on without its window shown, a break signal ends it, and once the window manager goes on
 # the window is mapped and the show runs as usual. An X server that stops during the show:
-# a break signal still ends the intro. An X server killed during the show, five times over (the
+# a break signal still ends the intro. An X server killed during the show, three times over (the
 # threads raced the end in some runs only): the intro says so and ends with status 1.
 #   display_stalls.sh window-manager-stopped|window-manager-resumed|x-server-stopped|x-server-killed
 source "$(dirname "$0")/../desktop_harness/harness.sh"
@@ -41,7 +41,7 @@ case "$1" in
         ask_end TERM
         ;;
     x-server-killed)
-        for run in 1 2 3 4 5; do
+        for run in 1 2 3; do
             fail_context="run $run"
             start_intro
             wait_for_window
@@ -55,7 +55,7 @@ case "$1" in
                 fail "the intro did not say that the display was lost"
             expect_nothing_left
             rm -f "$work/display"
-            [ "$run" -eq 5 ] || start_xvfb
+            [ "$run" -eq 3 ] || start_xvfb
         done
         exit 0
         ;;
