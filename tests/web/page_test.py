@@ -22,8 +22,9 @@ broken_site            each file of the site missing or damaged: the page says t
                        not be loaded, closes its audio and starts nothing
 hidden_tab             a hidden page halts show and music together; shown again, the frames go
                        on with the same numbers and digests, and the song only had silence put in
-offline                once visited, the page opens and plays with the server gone; a new build
-                       on the server replaces the kept one on the next visit, never mixed
+offline                the page can be installed (its manifest, icon and preview load); once
+                       visited, it opens and plays with the server gone; a new build on the
+                       server replaces the kept one on the next visit, never mixed
 in_a_frame             the page inside another site's iframe starts on a click and takes keys
 touch_controls         on a phone (mobile emulation, real touch events): the controls appear on a
                        touch, stay off the picture, and open the hidden show, leave it, turn the
@@ -344,12 +345,47 @@ def hidden_tab(page, site, tool):
     check_no_errors(page)
 
 
+# The manifest's icons and the preview of the page's metadata, as the browser loads them:
+# what does not load, or not at the size it claims.
+PICTURES_THAT_FAIL = """return (async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const preview = document.querySelector('meta[property="og:image"]');
+    const pictures = manifest.icons.map((icon) => [icon.src, icon.sizes]);
+    pictures.push([preview.content, document.querySelector('meta[property="og:image:width"]').content +
+                   'x' + document.querySelector('meta[property="og:image:height"]').content]);
+    const failed = [];
+    for (const [src, size] of pictures) {
+        const picture = new Image();
+        picture.src = src;
+        try {
+            await picture.decode();
+            if (picture.naturalWidth + 'x' + picture.naturalHeight !== size) failed.push(src + ' is not ' + size);
+        } catch (error) {
+            failed.push(src + ': ' + error);
+        }
+    }
+    return failed;
+})();"""
+
+
+def check_installable(page):
+    failed = page.js(PICTURES_THAT_FAIL)
+    if failed:
+        raise TestFailure('the pictures of the manifest and the metadata: %s' % failed)
+    if page.engine == 'chromium':
+        errors = page.cdp('Page.getInstallabilityErrors')['installabilityErrors']
+        errors += page.cdp('Page.getAppManifest')['errors']
+        if errors:
+            raise TestFailure('Chromium would not install the page: %s' % errors)
+
+
 def offline(page, site, tool):
     with tempfile.TemporaryDirectory(prefix='intro-offline-site-') as copy:
         shutil.copytree(site.directory, copy, dirs_exist_ok=True)
         with browser.served(copy) as server:
             page.load(server.url)
             page.wait_for('introHook.offlineReady', 'the site to be kept for offline use')
+            check_installable(page)
             server.stop()
             page.load(server.url)
             browser.start_intro(page, server.url)
