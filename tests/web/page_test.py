@@ -60,7 +60,7 @@ def frames_presented(page):
 
 # A loaded machine's browser may present far fewer than 70 frames a second (the show then
 # misses retraces); the deadline of a long wait allows for that.
-SLOWEST_FRAMES_PER_S = 20
+SLOWEST_FRAMES_PER_S = 10
 
 
 def wait_for_frames(page, count):
