@@ -222,6 +222,19 @@ def check_picture_fills_4_3(page):
         raise TestFailure('; '.join(picture_problems(page)))
 
 
+def double_click_to_full_screen(page, what):
+    """A double click on the picture, again should a loaded machine have spread its two clicks
+    too far apart to make a double click."""
+    for attempt in range(3):
+        page.click('screen', count=2)
+        try:
+            page.wait_for('document.fullscreenElement !== null', what, browser.DEADLINE_S / 3)
+            return
+        except TestFailure:
+            if attempt == 2 or page.js('return introHook.state') != 'running':
+                raise
+
+
 def picture_at_4_3(page, site, tool):
     page.set_size(1000, 700)  # wider than 4:3
     browser.start_intro(page, site.url)
@@ -230,8 +243,7 @@ def picture_at_4_3(page, site, tool):
     check_picture_fills_4_3(page)
     page.set_size(500, 900)  # taller than 4:3
     check_picture_fills_4_3(page)
-    page.click('screen', count=2)
-    page.wait_for('document.fullscreenElement !== null', 'full screen')
+    double_click_to_full_screen(page, 'full screen')
     check_picture_fills_4_3(page)
     page.press('Enter', modifier='Alt')
     page.wait_for('document.fullscreenElement === null', 'the end of full screen')
@@ -240,8 +252,7 @@ def picture_at_4_3(page, site, tool):
     # Escape in full screen belongs to the show where the page can lock it (Chromium): it ends
     # the show, and text mode leaves full screen. Firefox and WebKit keep it: it leaves full
     # screen, and the next one is the show's.
-    page.click('screen', count=2)
-    page.wait_for('document.fullscreenElement !== null', 'full screen again')
+    double_click_to_full_screen(page, 'full screen again')
     page.press('Escape')
     if not page.js('return !!(navigator.keyboard && navigator.keyboard.lock)'):
         page.wait_for('document.fullscreenElement === null', "the browser's Escape to leave full screen")
