@@ -1,9 +1,9 @@
 #include "base/output_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "base/system_files.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ bool fail(const std::string& path, const char* what, int error_number, std::stri
 }  // namespace
 
 std::string temporary_path_for(const std::string& final_path) {
-    return final_path + ".partial-" + std::to_string(getpid());
+    return final_path + ".partial-" + std::to_string(process_id());
 }
 
 bool finish_output_file(std::FILE* file, const std::string& temporary_path,
@@ -27,12 +27,12 @@ bool finish_output_file(std::FILE* file, const std::string& temporary_path,
     const bool closed = std::fclose(file) == 0;
     const int close_errno = errno;
     if (!flushed || !closed) {
-        std::remove(temporary_path.c_str());
+        remove_file(temporary_path);
         return fail(final_path, "cannot write", flushed ? close_errno : flush_errno, error);
     }
-    if (std::rename(temporary_path.c_str(), final_path.c_str()) != 0) {
+    if (rename_file(temporary_path, final_path) != 0) {
         const int rename_errno = errno;
-        std::remove(temporary_path.c_str());
+        remove_file(temporary_path);
         return fail(final_path, "cannot put the file in place", rename_errno, error);
     }
     return true;
@@ -41,14 +41,14 @@ bool finish_output_file(std::FILE* file, const std::string& temporary_path,
 bool write_output_file(const std::string& final_path, const OutputWriter& write,
                        std::string& error) {
     const std::string temporary_path = temporary_path_for(final_path);
-    std::FILE* file = std::fopen(temporary_path.c_str(), "wb");
+    std::FILE* file = open_file(temporary_path, "wb");
     if (file == nullptr) return fail(final_path, "cannot create", errno, error);
     error.clear();
     errno = 0;
     if (!write(file, error)) {
         const int write_errno = errno;
         std::fclose(file);
-        std::remove(temporary_path.c_str());
+        remove_file(temporary_path);
         if (error.empty()) {
             return fail(final_path, "cannot write", write_errno != 0 ? write_errno : EIO, error);
         }

@@ -1,8 +1,5 @@
 #include "tools/capture/capture.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include "base/output_file.h"
 #include "base/png_frame.h"
 #include "base/program_info.h"
+#include "base/system_files.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
@@ -30,18 +28,11 @@ namespace {
 const std::string video_picture_suffix = ".picture";
 
 bool path_exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
-
-bool is_writable_directory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           access(path.c_str(), W_OK | X_OK) == 0;
+    return file_facts(path, false).type != FileType::missing;
 }
 
 std::string parent_directory(const std::string& path) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(path_separators);
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
@@ -79,8 +70,7 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
     const OutputKind kind = output_kind(path);
     if (kind == OutputKind::stream && streams) return true;  // written into, nothing replaced
     if (kind != OutputKind::file) {
-        struct stat info {};
-        const bool directory = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        const bool directory = file_facts(path).type == FileType::directory;
         error = option + ": " + path +
                 (directory ? " is a directory"
                  : streams ? " is neither a regular file nor a FIFO or a character device"
@@ -138,7 +128,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
 }
 
 bool make_directory(const std::string& dir, std::string& error) {
-    if (mkdir(dir.c_str(), 0777) == 0 || is_writable_directory(dir)) return true;
+    if (::make_directory(dir) == 0 || is_writable_directory(dir)) return true;
     error = dir + ": " + std::strerror(errno);
     return false;
 }
@@ -373,10 +363,15 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
                                temporary_suffix_bytes(video_picture_suffix), error)) {
             return false;
         }
+#ifdef _WIN32
+        error = "--video is not available in the Windows build; record --png and --wav instead";
+        return false;
+#else
         if (!ffmpeg_available()) {
             error = "--video needs ffmpeg, and there is no ffmpeg on PATH";
             return false;
         }
+#endif
     }
     if (!options.export_dir.empty()) {
         if (!check_output_directory("--export-assets", options.export_dir, error)) return false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/program_info.h"
+#include "base/system_files.h"
 #include "tools/capture/capture.h"
 #include "tools/capture/options.h"
 
@@ -13,7 +14,7 @@ constexpr int exit_bad_arguments = 2;
 }
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = program_arguments(argc, argv);
     CaptureOptions options;
     std::string error;
     const bool valid = parse_capture_arguments(args, options, error);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/output_file.h"
+#include "base/system_files.h"
 
 namespace {
 
@@ -33,16 +34,24 @@ std::string begin_pending_file(const std::string& final_path) {
 }
 
 bool complete_pending_file(const std::string& temporary_path, const std::string& final_path) {
-    const bool renamed = std::rename(temporary_path.c_str(), final_path.c_str()) == 0;
+    const bool renamed = rename_file(temporary_path, final_path) == 0;
     if (renamed) forget(temporary_path);
     return renamed;
 }
 
 void discard_all_pending_files() {
-    for (const std::string& path : pending_paths()) std::remove(path.c_str());
+    for (const std::string& path : pending_paths()) remove_file(path);
     pending_paths().clear();
 }
 
+#ifdef _WIN32
+// Windows's C library turns Ctrl+C into SIGINT and Ctrl+Break into SIGBREAK; a handler stays.
+void catch_interrupt_signals() {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGBREAK}) {
+        std::signal(signal_number, remember_signal);
+    }
+}
+#else
 void catch_interrupt_signals() {
     struct sigaction action {};
     action.sa_handler = remember_signal;
@@ -52,6 +61,7 @@ void catch_interrupt_signals() {
     }
     std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows as a failed write instead
 }
+#endif
 
 int interrupt_signal() {
     return caught_signal;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/system_files.h"
+
 static_assert(std::endian::native == std::endian::little, "WAV samples are written as they lie");
 
 namespace {
@@ -45,7 +47,7 @@ bool WavRecording::open(const std::string& path, int sample_rate_hz, std::string
     path_ = path;
     sample_rate_hz_ = sample_rate_hz;
     samples_ = 0;
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = open_file(path, "wb");
     if (file_ == nullptr) return fail(error);
     return write_header(error);  // a placeholder until the length is known
 }
@@ -91,7 +93,7 @@ bool WavRecording::finish(std::string& error) {
 }
 
 bool read_wav_format(const std::string& path, WavFormat& format, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_file(path, "rb");
     if (file == nullptr) {
         error = path + ": " + std::strerror(errno);
         return false;
