@@ -7,6 +7,7 @@
 #include <io.h>
 #include <process.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <sys/stat.h>
 #else
 #include <sys/stat.h>
@@ -125,6 +126,32 @@ bool is_writable_directory(const std::string& path) {
 
 int process_id() {
     return _getpid();
+}
+
+int rename_if_free(const std::string& from, const std::string& to) {
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), 0)) return 0;
+    errno = errno_of(GetLastError());
+    return -1;
+}
+
+namespace {
+
+std::string known_folder(const KNOWNFOLDERID& id) {
+    wchar_t* path = nullptr;
+    std::string folder;
+    if (SHGetKnownFolderPath(id, 0, nullptr, &path) == S_OK) folder = utf8(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+}  // namespace
+
+std::string user_pictures_folder() {
+    return known_folder(FOLDERID_Pictures);
+}
+
+std::string user_settings_folder() {
+    return known_folder(FOLDERID_RoamingAppData);
 }
 
 std::filesystem::path path_from_utf8(const std::string& path) {

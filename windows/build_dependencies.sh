@@ -68,4 +68,14 @@ if ! built player "$adplug $binio"; then
     cmake_build player windows/player_libraries -DADPLUG_SOURCE="$adplug" -DBINIO_SOURCE="$binio"
     done_with player "$adplug $binio"
 fi
+# Each library's licence, and the Debian source packages the libraries were built from (for the
+# LGPL's offer of the source), for the zip.
+licenses=$prefix/share/licenses
+mkdir -p "$licenses"
+cp "$zlib/LICENSE" "$licenses/zlib.txt"
+cp "$libpng/LICENSE" "$licenses/libpng.txt"
+cp "$sdl/LICENSE.txt" "$licenses/SDL2.txt"
+cp "$adplug/COPYING" "$licenses/AdPlug.txt"
+cp "$binio/COPYING" "$licenses/libbinio.txt"
+(cd "$sources" && ls -- *.dsc | sed 's/\.dsc$//; s/_/ /') >"$prefix/share/debian-sources.txt"
 echo "The Windows libraries are in $prefix ($((SECONDS - started)) s)"

@@ -9,7 +9,13 @@
 // with the process.
 #include "platform/sdl/end_watchdog.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -24,7 +30,6 @@ namespace {
 // A healthy end takes a tenth of this even on a loaded machine.
 constexpr long grace_ms = 750;
 
-timer_t timer;
 bool timer_made = false;  // set before any break signal handler exists
 std::atomic<bool> armed{false};
 char message[160];  // written before the timer can fire
@@ -32,6 +37,20 @@ int message_bytes = 0;
 std::atomic<int> exit_status{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
+
+#ifdef _WIN32
+// A timer of the system's thread pool, made when it is armed. Windows's C library has no way
+// to try a stream's lock, so the streams are flushed as they are.
+HANDLE timer = nullptr;
+
+void CALLBACK end_now(void*, BOOLEAN) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _write(2, message, static_cast<unsigned>(message_bytes));
+    _exit(exit_status.load());
+}
+#else
+timer_t timer;
 
 // Runs on a thread of its own. A stream that another thread holds (stuck in a write) is left.
 void end_now(sigval) {
@@ -44,6 +63,7 @@ void end_now(sigval) {
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, message_bytes);
     _exit(exit_status.load());
 }
+#endif
 
 }  // namespace
 
@@ -56,24 +76,38 @@ void prepare_end_watchdog() {
         message, sizeof message,
         "%s: the display or the audio output stopped answering; ending without them\n",
         program_name);
+#ifdef _WIN32
+    timer_made = true;
+#else
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD;
     event.sigev_notify_function = end_now;
     timer_made = timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+#endif
 }
 
 void arm_end_watchdog() {
     if (!timer_made || armed.exchange(true)) return;
+#ifdef _WIN32
+    CreateTimerQueueTimer(&timer, nullptr, end_now, nullptr, grace_ms, 0, WT_EXECUTEONLYONCE);
+#else
     itimerspec when{};
     when.it_value.tv_sec = grace_ms / 1000;
     when.it_value.tv_nsec = grace_ms % 1000 * 1'000'000;
     timer_settime(timer, 0, &when, nullptr);
+#endif
 }
 
 void disarm_end_watchdog() {
     if (!timer_made) return;
+#ifdef _WIN32
+    // A callback already running ends the process anyway.
+    if (timer) DeleteTimerQueueTimer(nullptr, timer, nullptr);
+    timer = nullptr;
+#else
     const itimerspec never{};
     timer_settime(timer, 0, &never, nullptr);
+#endif
 }
 
 }  // namespace sdl_pc

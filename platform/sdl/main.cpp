@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/program_info.h"
+#include "base/system_files.h"
 #include "platform/pc.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/launch_options.h"
@@ -14,7 +15,7 @@ constexpr int exit_bad_options = 2;
 
 int main(int argc, char** argv) {
     sdl_pc::open_closed_standard_streams();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = program_arguments(argc, argv);
     LaunchOptions options;
     std::string error;
     if (!parse_launch_options(args, options, error)) {

@@ -1,7 +1,5 @@
 #include "platform/sdl/window_memory.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,20 +7,21 @@
 #include <sstream>
 
 #include "base/output_file.h"
+#include "base/system_files.h"
 
 namespace {
 
 std::string folder_of(const std::string& path) {
-    return path.substr(0, path.find_last_of('/'));
+    const auto slash = path.find_last_of(path_separators);
+    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
 // Every missing folder on the way, as mkdir -p, private to the user as the XDG base
 // directory rules ask.
 bool make_folders(const std::string& folder) {
-    struct stat info {};
-    if (folder.empty() || stat(folder.c_str(), &info) == 0) return true;
+    if (folder.empty() || file_facts(folder).type != FileType::missing) return true;
     if (!make_folders(folder_of(folder))) return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    return make_directory(folder, 0700) == 0 || errno == EEXIST;
 }
 
 void report(const std::string& program, const std::string& message) {
@@ -33,6 +32,13 @@ void report(const std::string& program, const std::string& message) {
 
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program) {
+#ifdef _WIN32
+    // Settings on Windows live in the roaming application data folder, %APPDATA%.
+    (void)xdg_config_home;
+    (void)home;
+    const std::string settings = user_settings_folder();
+    return settings.empty() ? "" : settings + "/" + program + "/window";
+#else
     std::string folder;
     if (xdg_config_home && xdg_config_home[0] == '/') {
         folder = xdg_config_home;
@@ -42,6 +48,7 @@ std::string remembered_window_path(const char* xdg_config_home, const char* home
         return "";
     }
     return folder + "/" + program + "/window";
+#endif
 }
 
 std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
@@ -89,7 +96,7 @@ std::optional<RememberedWindow> load_remembered_window(const std::string& path,
                                                        const std::string& program) {
     if (path.empty()) return std::nullopt;
     errno = 0;
-    std::ifstream file(path);
+    std::ifstream file(path_from_utf8(path));
     if (!file) {
         if (errno != ENOENT) report(program, path + ": " + std::strerror(errno) + "; ignored");
         return std::nullopt;

@@ -310,6 +310,7 @@ int record(const CaptureOptions& options) {
 
     bool finished = shown.shown && error.empty() && interrupt_signal() == 0 &&
                     recording.finish_outputs(shown.frames_recorded);
+    recording.wav.abandon();
     if (recording.video) recording.video->abandon();
     discard_all_pending_files();  // the intermediate files, and everything after a failure
     if (interrupt_signal() != 0) {

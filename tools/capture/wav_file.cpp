@@ -35,7 +35,12 @@ std::uint32_t get_u32(const std::uint8_t* at) {
 }  // namespace
 
 WavRecording::~WavRecording() {
+    abandon();
+}
+
+void WavRecording::abandon() {
     if (file_) std::fclose(file_);
+    file_ = nullptr;
 }
 
 bool WavRecording::fail(std::string& error) {
