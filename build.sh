@@ -7,9 +7,10 @@
 #   ./build.sh web     build the web page: a static site in build-web/site
 #   ./build.sh windows cross-build the Windows programs (64-bit, mingw-w64) and their zip:
 #                      build-windows/tornpaper-VERSION-windows-x64.zip
-#   ./build.sh test    build and run every test (the web page's in headless Chromium), then
-#                      again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-#                      tests of the desktop's threads (label threads) under ThreadSanitizer
+#   ./build.sh test    build and run every test (the web page's in Chromium, Firefox and
+#                      WebKit), then again under AddressSanitizer and
+#                      UndefinedBehaviorSanitizer, and the tests of the desktop's threads
+#                      (label threads) under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,11 +22,22 @@ test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixe
                xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db
                # Mesa's software OpenGL, on which the tests run the GPU display path
                libgl1-mesa-dri libglx-mesa0)
-web_packages=(emscripten chromium chromium-driver python3-selenium)
+web_packages=(emscripten)
+# The browsers that the page's tests run it in, and what drives them: chromedriver and
+# WebKitWebDriver through python3-selenium, Firefox through puppeteer-core (npm, from the lock
+# file in tests/web), each with a PulseAudio server of its own to play into.
+web_test_packages=(chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
+                   libwebkit2gtk-4.1-0 pulseaudio)
 # The Windows build (mingw-w64 with the posix threads model, for std::thread) and its tests
 # under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix)
 wine_packages=(wine64)
+
+# npm comes with Debian's nodejs as a package of its own; a machine whose nodejs brings its own
+# npm already has it.
+install_npm() {
+    command -v npm >/dev/null || install_missing_packages npm
+}
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {
@@ -59,7 +71,7 @@ build_program() {
 build_site() {
     (
         export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
-        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        emcmake cmake -S . -B build-web -G Ninja \
             -DINTRO_HOST_BUILD="$PWD/build" >/dev/null
         cmake --build build-web --parallel
     )
@@ -71,7 +83,7 @@ build_site() {
 build_windows() {
     cmake --build build --parallel --target asset_compilers icon_tools
     windows/build_dependencies.sh build-windows
-    cmake -S . -B build-windows/programs -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B build-windows/programs -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
         -DINTRO_WINDOWS_PREFIX="$PWD/build-windows/prefix" -DINTRO_HOST_BUILD="$PWD/build" \
         >/dev/null
@@ -83,7 +95,7 @@ build_thread_sanitized() {
     cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF \
         >/dev/null
     cmake --build build-tsan --parallel --target tornpaper tornpaper-capture frame_mailbox_tests \
-        e2e_probe fault_probe screenshot_probe
+        window_probe keyboard_probe screenshot_probe
 }
 
 # Runs ctest on a sanitized build (its folder first). Every report of AddressSanitizer,
@@ -122,7 +134,7 @@ case "${1:-}" in
     web)
         install_missing_packages "${program_packages[@]}" "${web_packages[@]}"
         cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
-        cmake --build build --parallel --target asset_compilers
+        cmake --build build --parallel --target asset_compilers intro_icon
         build_site
         echo "The site is in build-web/site; try it with:"
         echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
@@ -135,7 +147,8 @@ case "${1:-}" in
         ;;
     test)
         install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
-            "${windows_packages[@]}" "${wine_packages[@]}"
+            "${web_test_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+        install_npm
         build build -DINTRO_WEB_SITE_DIR="$PWD/build-web/site" \
             -DINTRO_WINDOWS_BUILD="$PWD/build-windows"
         build_site

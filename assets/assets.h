@@ -1,6 +1,7 @@
 // The data compiled into the program. Each array is built from an editable source under
 // assets/ by a compiler under tools/asset_compilers/; the generated sources live in the build
-// tree only.
+// tree only. The sizes here are each array's only statement of its size: the build refuses a
+// compiled asset of any other.
 #pragma once
 
 #include <cstddef>

@@ -159,12 +159,12 @@ TEST(BackgroundPicture, CurledCornerIsShadedBesideBlackGround) {
 }
 
 TEST(BackgroundPicture, IsWhatItsGeneratorDraws) {
-    const scratch_file png("background_redrawn.png");
-    const scratch_file bin("background_redrawn.bin");
-    const tool_result drawn = run_tool(DRAW_BACKGROUND_PATH, {png.path()});
-    ASSERT_EQ(drawn.exit_status, 0) << drawn.stderr_text;
-    const tool_result converted = run_tool(PNG_TO_FRAME_PATH, {png.path(), bin.path()});
-    ASSERT_EQ(converted.exit_status, 0) << converted.stderr_text;
+    const ScratchFile png("background_redrawn.png");
+    const ScratchFile bin("background_redrawn.bin");
+    const ToolRun drawn = run_program(DRAW_BACKGROUND_PATH, {png.path()});
+    ASSERT_EQ(drawn.exit_status, 0) << drawn.error_text;
+    const ToolRun converted = run_program(PNG_TO_FRAME_PATH, {png.path(), bin.path()});
+    ASSERT_EQ(converted.exit_status, 0) << converted.error_text;
     std::ifstream in(bin.path(), std::ios::binary);
     const std::vector<char> redrawn((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(redrawn.size(), frame_bytes);

@@ -5,11 +5,9 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -32,11 +30,10 @@
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
+#include "run_tool.h"
 #include "tools/capture/options.h"
 #include "tools/capture/wav_file.h"
 #include "video/palette.h"
-
-extern char** environ;
 
 namespace {
 
@@ -44,91 +41,18 @@ namespace fs = std::filesystem;
 
 // --- helpers -------------------------------------------------------------------------------------
 
-fs::path make_scratch_directory() {
-    std::string pattern = (fs::path(testing::TempDir()) / "capture-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    return pattern;
-}
-
-struct ToolRun {
-    int exit_status = -1;
-    int signal_number = 0;  // set when the tool was killed by a signal
-    std::string error_text;
-};
-
-// What a run of the tool gets besides its arguments.
-struct ToolSetting {
-    std::vector<std::string> environment;  // NAME=VALUE, in place of the test's own
-    fs::path stdout_file = "/dev/null";
-};
-
+// The capture tool started in `dir`; its standard error goes to `stderr_file`.
 pid_t spawn_tool(const fs::path& dir, const std::vector<std::string>& args,
-                 const fs::path& stderr_file, const ToolSetting& setting = {}) {
-    std::vector<std::string> strings{INTRO_CAPTURE_PATH};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env_strings = setting.environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string_view entry(*e);
-        const auto given = [&](const std::string& s) {
-            return entry.substr(0, entry.find('=') + 1) == s.substr(0, s.find('=') + 1);
-        };
-        if (std::none_of(setting.environment.begin(), setting.environment.end(), given)) {
-            env_strings.emplace_back(entry);
-        }
-    }
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setting.stdout_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// A run that has not ended long after any healthy one would is killed and fails the test.
-ToolRun wait_for_tool(pid_t pid, const fs::path& stderr_file) {
-    ToolRun run;
-    int status = 0;
-    // A pidfd becomes readable when the process ends, so the wait wakes at the end itself.
-    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    EXPECT_GE(ended, 0) << std::strerror(errno);
-    if (ended >= 0) {
-        pollfd end{.fd = ended, .events = POLLIN, .revents = 0};
-        poll(&end, 1, 120'000);
-        close(ended);
-    }
-    pid_t waited = waitpid(pid, &status, WNOHANG);
-    if (waited == 0) {
-        ADD_FAILURE() << "the tool did not end";
-        kill(pid, SIGKILL);
-        waited = waitpid(pid, &status, 0);
-    }
-    EXPECT_EQ(waited, pid);
-    if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.signal_number = WTERMSIG(status);
-    std::ifstream in(stderr_file);
-    run.error_text.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(stderr_file);
-    return run;
+                 const fs::path& stderr_file, ToolSetting setting = {}) {
+    setting.directory = dir;
+    return spawn_program(INTRO_CAPTURE_PATH, args, stderr_file, setting);
 }
 
 // Runs the tool in `dir`; its standard error goes to a file outside that directory.
 ToolRun run_tool(const fs::path& dir, const std::vector<std::string>& args,
                  const ToolSetting& setting = {}) {
     const fs::path stderr_file = dir.string() + ".stderr";
-    return wait_for_tool(spawn_tool(dir, args, stderr_file, setting), stderr_file);
+    return wait_for_program(spawn_tool(dir, args, stderr_file, setting), stderr_file);
 }
 
 std::string read_file(const fs::path& path) {
@@ -554,7 +478,7 @@ TEST(CaptureTool, InterruptedRunLeavesOnlyCompleteFiles) {
                            catches_signal(pid, signal_number);
         EXPECT_TRUE(ready) << "no first frame, or no handler for the signal";
         kill(pid, ready ? signal_number : SIGKILL);
-        const ToolRun run = wait_for_tool(pid, stderr_file);
+        const ToolRun run = wait_for_program(pid, stderr_file);
         EXPECT_EQ(run.exit_status, 128 + signal_number) << run.error_text;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             const std::string name = entry.path().filename();
@@ -643,12 +567,12 @@ TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
         const std::string announced = read_fifo(pid_file, std::chrono::seconds(60));
         if (announced.empty()) {
             kill(pid, SIGKILL);
-            wait_for_tool(pid, stderr_file);
+            wait_for_program(pid, stderr_file);
             FAIL() << "the mux never started";
         }
         const pid_t mux_pid = std::stoi(announced);
         kill(pid, signal_number);
-        const ToolRun run = wait_for_tool(pid, stderr_file);
+        const ToolRun run = wait_for_program(pid, stderr_file);
         EXPECT_EQ(run.exit_status, 128 + signal_number) << run.error_text;
         EXPECT_TRUE(kill(mux_pid, 0) != 0 && errno == ESRCH) << "ffmpeg " << mux_pid << " runs on";
         if (kill(mux_pid, 0) == 0) kill(mux_pid, SIGKILL);

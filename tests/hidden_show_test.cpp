@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/lifecycle.h"
+#include "platform/digests.h"
 #include "platform/headless/headless.h"
 #include "show/show.h"
 #include "video/frame.h"
@@ -45,10 +46,10 @@ ShowRun run_intro(const std::vector<std::pair<std::uint32_t, KeyStroke>>& keys,
     return run;
 }
 
-// FNV-1a over a frame's 64000 pixels.
+// The digest of a frame's 64000 pixels alone, the palette left out.
 std::uint64_t digest(const std::vector<std::uint8_t>& pixels) {
-    std::uint64_t hash = 0xCBF29CE484222325u;
-    for (const std::uint8_t p : pixels) hash = (hash ^ p) * 0x100000001B3u;
+    std::uint64_t hash = digest_start;
+    for (const std::uint8_t p : pixels) hash = digest_byte(hash, p);
     return hash;
 }
 

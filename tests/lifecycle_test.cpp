@@ -74,26 +74,35 @@ TEST(Lifecycle, WithCardPrintsDetectionAndCreditsThenRunsTheShowInMode13h) {
     EXPECT_FALSE(headless::allocated());  // the back buffer was given back
 }
 
-TEST(Lifecycle, BackBufferThatCannotBeAllocatedEndsCleanlyWithAnError) {
-    const IntroRun run = run_intro({.fail_allocation = true});
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("memory"), std::string::npos) << run.err;
-    EXPECT_EQ(headless::frames_presented(), 0u);
-    EXPECT_EQ(kinds(run.events),
-              (std::vector<EventKind>{EventKind::player_detect, EventKind::player_start,
-                                      EventKind::set_video_mode, EventKind::set_video_mode,
-                                      EventKind::player_stop}));
-    EXPECT_EQ(headless::video_mode(), video_mode_text);
-}
-
-TEST(Lifecycle, DisplayThatCannotBeOpenedStopsTheMusicAndFails) {
-    const IntroRun run = run_intro({.display_available = false});
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
-    EXPECT_EQ(headless::frames_presented(), 0u);
-    EXPECT_EQ(kinds(run.events),
-              (std::vector<EventKind>{EventKind::player_detect, EventKind::player_start,
-                                      EventKind::set_video_mode, EventKind::player_stop}));
+TEST(Lifecycle, FailureAfterTheStartEndsCleanlyWithAnError) {
+    struct Case {
+        const char* what;
+        headless::Settings settings;
+        const char* message;  // a word of what standard error says
+        std::vector<EventKind> events;
+    };
+    const Case cases[] = {
+        // Text mode back first, then the music stops.
+        {"no memory for the back buffer",
+         {.fail_allocation = true},
+         "memory",
+         {EventKind::player_detect, EventKind::player_start, EventKind::set_video_mode,
+          EventKind::set_video_mode, EventKind::player_stop}},
+        // The switch to mode 13h is what fails: the music stops.
+        {"no display",
+         {.display_available = false},
+         "display",
+         {EventKind::player_detect, EventKind::player_start, EventKind::set_video_mode,
+          EventKind::player_stop}},
+    };
+    for (const Case& c : cases) {
+        const IntroRun run = run_intro(c.settings);
+        EXPECT_NE(run.status, 0) << c.what;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(headless::frames_presented(), 0u) << c.what;
+        EXPECT_EQ(kinds(run.events), c.events) << c.what;
+        EXPECT_EQ(headless::video_mode(), video_mode_text) << c.what;
+    }
 }
 
 TEST(Lifecycle, QuietConsoleRunsTheSameLifeWithoutItsLinesButWithItsErrors) {

@@ -13,6 +13,7 @@
 
 #include "assets/assets.h"
 #include "platform/hsc_music.h"
+#include "run_tool.h"
 #include "tools/asset_compilers/music_score.h"
 
 namespace {
@@ -234,40 +235,28 @@ INSTANTIATE_TEST_SUITE_P(Table, MusicScoreFault, testing::ValuesIn(broken_scores
                              return name;
                          });
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-int run_compile_music(const std::filesystem::path& score, const std::filesystem::path& out,
-                      const std::filesystem::path& messages) {
-    const std::string command = std::string(COMPILE_MUSIC_PATH) + " " + score.string() + " " +
-                                out.string() + " 2> " + messages.string();
-    return std::system(command.c_str());
-}
-
 TEST(MusicCompiler, WritesTheModuleWholeOrNothingAtAll) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("music_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = make_scratch_directory();
     const auto score = dir / "song.score";
     const auto out = dir / "song.bin";
-    const auto messages = dir / "messages.txt";
 
+    // A broken score over a module of an earlier run: the stale module goes too.
     std::vector<std::string> lines = minimal_score();
     lines[row_line(7, 40)] = with_cell(lines[row_line(7, 40)], 3, "Z-9 ..");
     std::ofstream(score) << joined(lines);
-    EXPECT_NE(run_compile_music(score, out, messages), 0);
-    EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_FALSE(std::filesystem::exists(out.string() + ".tmp"));
-    EXPECT_EQ(read_file(messages), score.string() + ":" + std::to_string(row_line(7, 40) + 1) +
-                                       ":29: error: bad note 'Z-9': expected C-4, C#4 ... B-4, "
-                                       "=== or ...\n");
+    std::ofstream(out) << "stale";
+    const ToolRun broken = run_program(COMPILE_MUSIC_PATH, {score.string(), out.string()});
+    EXPECT_EQ(broken.exit_status, 1);
+    EXPECT_EQ(broken.error_text, score.string() + ":" + std::to_string(row_line(7, 40) + 1) +
+                                     ":29: bad note 'Z-9': expected C-4, C#4 ... B-4, === or "
+                                     "...\n");
+    EXPECT_EQ(names_under(dir), std::vector<std::string>{"song.score"});
 
     std::ofstream(score, std::ios::trunc) << joined(minimal_score());
-    EXPECT_EQ(run_compile_music(score, out, messages), 0);
-    EXPECT_EQ(std::filesystem::file_size(out), 13107u);
-    EXPECT_FALSE(std::filesystem::exists(out.string() + ".tmp"));
+    const ToolRun compiled = run_program(COMPILE_MUSIC_PATH, {score.string(), out.string()});
+    EXPECT_EQ(compiled.exit_status, 0) << compiled.error_text;
+    EXPECT_EQ(std::filesystem::file_size(out), music_module_bytes);
+    EXPECT_EQ(names_under(dir), (std::vector<std::string>{"song.bin", "song.score"}));
     std::filesystem::remove_all(dir);
 }
 

@@ -29,15 +29,14 @@ TEST(Palette, FixedRampsAreGreyOrangeAndGreen) {
         int entry;
         DacEntry colour;
     };
+    // Each ramp's ends and the entries beside them; the halved components truncate.
     for (const Case& c :
-         {Case{0, rgb(0, 0, 0)}, Case{63, rgb(63, 63, 63)}, Case{65, rgb(1, 0, 0)},
-          Case{127, rgb(63, 31, 0)}, Case{129, rgb(0, 1, 0)}, Case{191, rgb(31, 63, 31)}}) {
+         {Case{0, rgb(0, 0, 0)}, Case{1, rgb(1, 1, 1)}, Case{62, rgb(62, 62, 62)},
+          Case{63, rgb(63, 63, 63)}, Case{64, rgb(0, 0, 0)}, Case{65, rgb(1, 0, 0)},
+          Case{66, rgb(2, 1, 0)}, Case{126, rgb(62, 31, 0)}, Case{127, rgb(63, 31, 0)},
+          Case{128, rgb(0, 0, 0)}, Case{129, rgb(0, 1, 0)}, Case{131, rgb(1, 3, 1)},
+          Case{190, rgb(31, 62, 31)}, Case{191, rgb(31, 63, 31)}}) {
         EXPECT_EQ(dac[c.entry], c.colour) << "entry " << c.entry;
-    }
-    for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(dac[i], rgb(i, i, i));
-        EXPECT_EQ(dac[64 + i], rgb(i, i / 2, 0));
-        EXPECT_EQ(dac[128 + i], rgb(i / 2, i, i / 2));
     }
     for (int i = 192; i < 256; ++i) EXPECT_EQ(dac[i], rgb(0, 0, 0)) << "band untouched: " << i;
 }

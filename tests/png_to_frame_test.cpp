@@ -76,23 +76,23 @@ constexpr int grey_of_index(int v) {
 // Runs png_to_frame on `png` and checks that it fails, says `reason` after the file's name, and
 // leaves no output behind.
 void expect_refusal(const std::string& png, const std::string& reason) {
-    const scratch_file bin("refused.bin");
-    const tool_result result = run_tool(PNG_TO_FRAME_PATH, {png, bin.path()});
+    const ScratchFile bin("refused.bin");
+    const ToolRun result = run_program(PNG_TO_FRAME_PATH, {png, bin.path()});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.stderr_text.find("png_to_frame: " + png + ": " + reason), std::string::npos)
-        << result.stderr_text;
+    EXPECT_NE(result.error_text.find("png_to_frame: " + png + ": " + reason), std::string::npos)
+        << result.error_text;
     EXPECT_FALSE(file_exists(bin.path()));
 }
 
 }  // namespace
 
 TEST(PngToFrame, MapsEveryGreyOfTheRampToItsIndex) {
-    const scratch_file png("ramp.png");
-    const scratch_file bin("ramp.bin");
+    const ScratchFile png("ramp.png");
+    const ScratchFile bin("ramp.bin");
     // Pixel (x, y) holds index (x + y) mod 64, so every index shows in every row.
     write_png(png.path(), {}, [](int x, int y) { return grey_of_index((x + y) % 64); });
-    const tool_result result = run_tool(PNG_TO_FRAME_PATH, {png.path(), bin.path()});
-    ASSERT_EQ(result.exit_status, 0) << result.stderr_text;
+    const ToolRun result = run_program(PNG_TO_FRAME_PATH, {png.path(), bin.path()});
+    ASSERT_EQ(result.exit_status, 0) << result.error_text;
 
     std::ifstream in(bin.path(), std::ios::binary);
     const std::vector<char> indices((std::istreambuf_iterator<char>(in)), {});
@@ -134,7 +134,7 @@ TEST(PngToFrame, RefusesWhatIsNotTheBackgroundsFormat) {
     };
     for (const bad_input& c : cases) {
         SCOPED_TRACE(c.name);
-        const scratch_file png(std::string("bad_") + c.name + ".png");
+        const ScratchFile png(std::string("bad_") + c.name + ".png");
         write_png(png.path(), c.shape, [&](int x, int y) {
             return x == 7 && y == 3 && c.bad_grey >= 0 ? c.bad_grey : grey_of_index(63);
         });
@@ -143,19 +143,19 @@ TEST(PngToFrame, RefusesWhatIsNotTheBackgroundsFormat) {
 }
 
 TEST(PngToFrame, RefusesFilesThatAreNoWholePng) {
-    const scratch_file text("not_a_png.png");
+    const ScratchFile text("not_a_png.png");
     std::ofstream(text.path()) << "320 x 200 greys, honest\n";
     expect_refusal(text.path(), "not a PNG file");
 
-    const scratch_file missing("missing.png");
+    const ScratchFile missing("missing.png");
     expect_refusal(missing.path(), "cannot open");
 
     // A valid picture cut off in the middle of its image data.
-    const scratch_file whole("whole.png");
+    const ScratchFile whole("whole.png");
     write_png(whole.path(), {}, [](int x, int y) { return grey_of_index((x * y) % 64); });
     std::ifstream in(whole.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    const scratch_file cut("cut.png");
+    const ScratchFile cut("cut.png");
     std::ofstream(cut.path(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     expect_refusal(cut.path(), "cannot decode the PNG");
 }

@@ -8,9 +8,9 @@
 
 #include "platform/sdl/picture_scaler.h"
 
-struct LaunchOptions;
+namespace sdl {
 
-namespace sdl_pc {
+struct DesktopConfig;
 
 // How frames reach the window: scaled on the processor into the window surface, or as a
 // streaming texture through SDL's GPU renderer, presented with the monitor's refresh.
@@ -33,11 +33,6 @@ std::optional<Renderer> renderer_named(std::string_view name);
 // the reason in `error` when one holds no such name or number.
 bool apply_display_environment(DisplaySettings& settings, std::string& error);
 
-// Used by every window opened from now on.
-void set_display_settings(const DisplaySettings& settings);
-// The rest of the command line: the window's size and full screen, silence.
-void set_launch_options(const LaunchOptions& options);
-
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called first in main,
 // before anything else is opened.
 void open_closed_standard_streams();
@@ -46,11 +41,12 @@ void open_closed_standard_streams();
 // window manager, a monitor slower than 70 Hz) can slow the show's retrace clock. The calling
 // thread, which must be the process's main thread, makes every SDL call: it opens and closes
 // the window and the audio output, handles the events and presents the newest frame. Returns
-// the program's exit status, or 1 when the window could not show the picture.
-int run_desktop(int (*program)());
+// the program's exit status, or 1 when the window could not show the picture. Everything the
+// desktop does follows `config` (desktop_config.h).
+int run_desktop(const DesktopConfig& config, int (*program)());
 
 // When the program ended at once for want of a sound output, says so in a message box too,
 // for a program started from the desktop's menu; returns once the box is closed.
 void show_why_it_ended();
 
-}  // namespace sdl_pc
+}  // namespace sdl

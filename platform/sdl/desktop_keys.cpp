@@ -6,17 +6,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include "base/program_info.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
 #include "platform/sdl/music_player.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,7 +40,7 @@ void save_frame_on_screen() {
     const std::uint64_t index = frame->number - 1;
     std::string error;
     const std::string folder =
-        screenshot_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        screenshot_folder(desktop_config().config_folder, desktop_config().home);
     if (const auto path = save_screenshot(folder, program_name, index, frame->pixels.data(),
                                           frame->palette, error)) {
         std::fprintf(stderr, "%s: frame %llu saved as %s\n", program_name,
@@ -124,4 +124,4 @@ void hide_resting_pointer() {
     }
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

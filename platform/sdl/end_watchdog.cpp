@@ -24,7 +24,7 @@
 
 #include "base/program_info.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 // A healthy end takes a tenth of this even on a loaded machine.
@@ -110,4 +110,4 @@ void disarm_end_watchdog() {
 #endif
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

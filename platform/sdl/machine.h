@@ -9,18 +9,14 @@
 #include <cstdint>
 
 #include "platform/keyboard_buffer.h"
-#include "platform/sdl/launch_options.h"
 #include "platform/vga_dac.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // Sets what SDL must know before any subsystem starts, and installs the break signal handlers.
 void prepare_sdl();
 // SDL_Quit once neither the audio output nor the window is open.
 void quit_sdl_when_idle();
-
-// What the command line asked of the desktop (see set_launch_options).
-const LaunchOptions& launch_options();
 
 // The BIOS buffer, shared by the main thread's key events and the show's reads. A stroke goes
 // in as the BIOS would have taken it at `arrival_ms`, the key press's moment (on the X server's
@@ -37,4 +33,4 @@ const DacPalette& dac_palette();
 // Retraces are counted from now on: the mode switch starts the monitor's timing afresh.
 void restart_retrace_clock();
 
-}  // namespace sdl_pc
+}  // namespace sdl

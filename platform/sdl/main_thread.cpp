@@ -18,7 +18,7 @@
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 struct Task {
@@ -32,6 +32,7 @@ std::deque<Task> tasks;
 bool woken = false;
 bool show_running = false;
 std::thread::id main_thread_id;
+DesktopConfig config_given;
 
 // Each frame wakes the main thread, which then handles the events too; while no frame arrives
 // (the show paused, or not yet started), a key or a close is still seen within this time.
@@ -39,6 +40,10 @@ constexpr auto event_interval_with_window = std::chrono::milliseconds(25);
 constexpr auto event_interval_without = std::chrono::milliseconds(50);
 
 }  // namespace
+
+const DesktopConfig& desktop_config() {
+    return config_given;
+}
 
 bool show_has_own_thread() {
     const std::lock_guard lock(mutex);
@@ -66,7 +71,8 @@ void wake_main_thread() {
     changed.notify_all();
 }
 
-int run_desktop(int (*program)()) {
+int run_desktop(const DesktopConfig& config, int (*program)()) {
+    config_given = config;
     note_file_creation_mask();  // before the watchdog's timer, SDL and the show start threads
     prepare_end_watchdog();
     prepare_sdl();
@@ -108,4 +114,4 @@ int run_desktop(int (*program)()) {
     return display_failed() ? 1 : status;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -6,7 +6,12 @@
 
 #include <functional>
 
-namespace sdl_pc {
+#include "platform/sdl/desktop_config.h"
+
+namespace sdl {
+
+// The configuration run_desktop was handed (a default one without run_desktop).
+const DesktopConfig& desktop_config();
 
 // Runs `work` on the main thread and returns when it is done; at once when called there, or
 // when the program runs on the main thread itself (no run_desktop).
@@ -15,4 +20,4 @@ void run_on_main_thread(const std::function<void()>& work);
 void wake_main_thread();
 bool show_has_own_thread();
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -14,7 +14,7 @@
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/music_player.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 #ifndef _WIN32
@@ -69,4 +69,4 @@ void show_why_it_ended() {
     SDL_Quit();
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

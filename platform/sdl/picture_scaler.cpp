@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace sdl {
+
 namespace {
 
 // The taps of `target_size` target pixels over `source_size` frame pixels. Target pixel i covers
@@ -94,11 +96,13 @@ PixelRect picture_rect_in_window(Scaling scaling, int window_width, int window_h
     const int rows = window_height / picture_height;
     const int most_columns = window_width / picture_width;
     if (rows < 1 || most_columns < 1) return fit_picture_in_window(window_width, window_height);
-    constexpr int tall_times_5 = 6;  // 1.2 = 6 / 5
+    // A pixel's height to width on the monitor, tall / wide: 960 / 800, that is 1.2.
+    constexpr int tall = picture_width * picture_aspect_height;
+    constexpr int wide = picture_height * picture_aspect_width;
     int columns = 1;
     for (int c = 1; c <= most_columns; ++c) {
-        // |rows / c - 6/5| compared as |5 * rows - 6 * c| / c, cross-multiplied.
-        const auto off = [&](int k) { return std::abs(5 * rows - tall_times_5 * k); };
+        // |rows / c - tall / wide| compared as |wide * rows - tall * c| / c, cross-multiplied.
+        const auto off = [&](int k) { return std::abs(wide * rows - tall * k); };
         if (static_cast<std::int64_t>(off(c)) * columns <=
             static_cast<std::int64_t>(off(columns)) * c) {
             columns = c;
@@ -258,3 +262,5 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
     return PixelRect{changed_left, changed_top, changed_right - changed_left,
                      changed_bottom - changed_top};
 }
+
+}  // namespace sdl

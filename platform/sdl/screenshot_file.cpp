@@ -15,6 +15,8 @@
 #include "base/png_frame.h"
 #include "base/system_files.h"
 
+namespace sdl {
+
 namespace {
 
 #ifndef _WIN32
@@ -68,7 +70,7 @@ std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dir
 
 #ifdef _WIN32
 // The user's Pictures folder, wherever the shell keeps it (moved, or in OneDrive).
-std::string screenshot_folder(const char*, const char*) {
+std::string screenshot_folder(const std::string&, const std::string&) {
     const std::string pictures = user_pictures_folder();
     return !pictures.empty() && is_folder(pictures) ? pictures : ".";
 }
@@ -104,12 +106,9 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     return saved;
 }
 #else
-std::string screenshot_folder(const char* xdg_config_home, const char* home) {
-    if (!home || home[0] != '/') return ".";
-    const std::string config = xdg_config_home && xdg_config_home[0] == '/'
-                                   ? std::string(xdg_config_home)
-                                   : std::string(home) + "/.config";
-    std::ifstream file(config + "/user-dirs.dirs");
+std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
+    if (!home.starts_with('/')) return ".";
+    std::ifstream file(config_folder + "/user-dirs.dirs");
     if (!file) return ".";
     std::ostringstream text;
     text << file.rdbuf();
@@ -164,3 +163,5 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     return saved;
 }
 #endif
+
+}  // namespace sdl

@@ -7,6 +7,8 @@
 
 #include "platform/vga_dac.h"
 
+namespace sdl {
+
 // Reads the file creation mask, which a screenshot's mode follows. Reading it means setting it
 // for a moment, for the whole process: this is done once, before any other thread starts.
 void note_file_creation_mask();
@@ -16,8 +18,9 @@ void note_file_creation_mask();
 std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
                                                      const std::string& home);
 
-// The user's pictures folder when it exists, else the current folder.
-std::string screenshot_folder(const char* xdg_config_home, const char* home);
+// The user's pictures folder, as user-dirs.dirs in the configuration folder (config_folder.h)
+// names it, when it exists; else the current folder, and also when HOME is not absolute.
+std::string screenshot_folder(const std::string& config_folder, const std::string& home);
 
 // PROGRAM-frame-NNNNNN.png in `folder` for frame `frame_index`, or PROGRAM-frame-NNNNNN-2.png
 // and on when that exists. The file appears whole under its name (where the file system has
@@ -26,3 +29,5 @@ std::string screenshot_folder(const char* xdg_config_home, const char* home);
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error);
+
+}  // namespace sdl

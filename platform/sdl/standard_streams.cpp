@@ -5,12 +5,12 @@
 
 #ifdef _WIN32
 
-namespace sdl_pc {
+namespace sdl {
 
 // Windows's C library never gives the numbers of the standard streams to other files.
 void open_closed_standard_streams() {}
 
-}  // namespace sdl_pc
+}  // namespace sdl
 
 #else
 
@@ -19,7 +19,7 @@ void open_closed_standard_streams() {}
 
 #include <cerrno>
 
-namespace sdl_pc {
+namespace sdl {
 
 void open_closed_standard_streams() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -30,6 +30,6 @@ void open_closed_standard_streams() {
     }
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl
 
 #endif

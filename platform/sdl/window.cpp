@@ -9,14 +9,14 @@
 #include "base/program_info.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
 #include "platform/sdl/presenters.h"
 #include "platform/sdl/window_state.h"
 #include "platform/sdl/x11_window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
-DisplaySettings settings;
 FrameMailbox frames;  // the show publishes, the main thread takes
 
 // SDL falls back on drivers that draw into memory nobody sees when there is no display; a
@@ -28,17 +28,25 @@ bool shows_windows(const char* driver) {
     return asked && name == asked;
 }
 
+struct DestroyWindow {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+// The presenter draws into the window, so it goes first: members end in reverse order.
 struct Display {
-    SDL_Window* window = nullptr;
+    std::unique_ptr<SDL_Window, DestroyWindow> window;
     std::unique_ptr<Presenter> presenter;
     bool redraw_due = false;  // the window changed: show the last frame again
     bool failed = false;
     bool hold_reported = false;
 };
 
-Display display;
+// Never destroyed: text mode closes the window. Should the process end with it open (its X
+// server gone), no SDL call may run on the way out; the system takes the window away.
+Display& display = *new Display;
 
 bool open_window() {
+    const DisplaySettings& settings = desktop_config().display;
     prepare_sdl();
     // The window surface must be a plain memory buffer, not one more GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -59,40 +67,38 @@ bool open_window() {
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = initial_window_size(usable.w, usable.h);
-    display.window =
-        SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    display.window.reset(SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
     if (!display.window) {
         std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetWindowMinimumSize(display.window, picture_width, picture_width * 3 / 4);
+    SDL_SetWindowMinimumSize(display.window.get(), picture_width, picture_width * 3 / 4);
     if (settings.renderer != Renderer::surface) {
-        display.presenter = make_texture_presenter(display.window, settings.scaling,
+        display.presenter = make_texture_presenter(display.window.get(), settings.scaling,
                                                    settings.renderer == Renderer::gpu);
     }
     if (!display.presenter && settings.renderer == Renderer::gpu) {
-        SDL_DestroyWindow(display.window);
-        display.window = nullptr;
+        display.window.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     if (!display.presenter) {
-        display.presenter = make_surface_presenter(display.window, settings.scaling);
+        display.presenter = make_surface_presenter(display.window.get(), settings.scaling);
     }
     frames.reset();
     display.redraw_due = false;
-    window_created(display.window);
-    show_window_without_waiting(display.window);
+    window_created(display.window.get());
+    show_window_without_waiting(display.window.get());
     return true;
 }
 
 void close_window() {
-    window_closing(display.window);
+    window_closing(display.window.get());
     display.presenter.reset();
-    SDL_DestroyWindow(display.window);
-    display.window = nullptr;
+    display.window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -114,10 +120,6 @@ bool set_window_for_mode(std::uint8_t mode) {
     return true;
 }
 
-void set_display_settings(const DisplaySettings& chosen) {
-    settings = chosen;
-}
-
 bool display_open() {
     return display.window != nullptr;
 }
@@ -131,10 +133,10 @@ void handle_window_event(const SDL_WindowEvent& event) {
             request_break();
             break;
         case SDL_WINDOWEVENT_SHOWN:
-            window_shown(display.window);
+            window_shown(display.window.get());
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            note_window_resized(display.window);
+            note_window_resized(display.window.get());
             [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             if (display.presenter) display.presenter->window_changed();
@@ -146,7 +148,7 @@ void handle_window_event(const SDL_WindowEvent& event) {
 }
 
 void toggle_full_screen() {
-    if (display.window) set_window_full_screen(display.window, !window_full_screen());
+    if (display.window) set_window_full_screen(display.window.get(), !window_full_screen());
 }
 
 const PublishedFrame* frame_on_screen() {
@@ -155,6 +157,7 @@ const PublishedFrame* frame_on_screen() {
 
 void present_newest_frame() {
     if (!display.presenter) return;
+    const DisplaySettings& settings = desktop_config().display;
     const PublishedFrame* frame = frames.take_newest();
     if (!frame && display.redraw_due) frame = frames.last_taken();
     if (!frame) return;
@@ -176,9 +179,10 @@ void present_newest_frame() {
 }
 
 bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette) {
+    const DisplaySettings& settings = desktop_config().display;
     if (settings.hold_frame && frames.published() > *settings.hold_frame) return false;
     frames.publish(pixels, palette);
     return true;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

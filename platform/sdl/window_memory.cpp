@@ -8,6 +8,9 @@
 
 #include "base/output_file.h"
 #include "base/system_files.h"
+#include "platform/sdl/config_folder.h"
+
+namespace sdl {
 
 namespace {
 
@@ -36,19 +39,11 @@ std::string remembered_window_path(const char* xdg_config_home, const char* home
     // Settings on Windows live in the roaming application data folder, %APPDATA%.
     (void)xdg_config_home;
     (void)home;
-    const std::string settings = user_settings_folder();
-    return settings.empty() ? "" : settings + "/" + program + "/window";
+    const std::string folder = user_settings_folder();
 #else
-    std::string folder;
-    if (xdg_config_home && xdg_config_home[0] == '/') {
-        folder = xdg_config_home;
-    } else if (home && home[0] == '/') {
-        folder = std::string(home) + "/.config";
-    } else {
-        return "";
-    }
-    return folder + "/" + program + "/window";
+    const std::string folder = xdg_config_folder(xdg_config_home, home);
 #endif
+    return folder.empty() ? "" : folder + "/" + program + "/window";
 }
 
 std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
@@ -121,3 +116,5 @@ void save_remembered_window(const std::string& path, const RememberedWindow& win
     }
     report(program, "the window cannot be remembered: " + error);
 }
+
+}  // namespace sdl

@@ -13,14 +13,15 @@
 
 #include "platform/sdl/launch_options.h"
 
+namespace sdl {
+
 struct RememberedWindow {
     WindowSize size;  // the size in a window, also when it ended full screen
     bool full_screen = false;
     bool operator==(const RememberedWindow&) const = default;
 };
 
-// $XDG_CONFIG_HOME/PROGRAM/window, or $HOME/.config/PROGRAM/window when XDG_CONFIG_HOME is unset
-// or not an absolute path; empty when neither gives a place.
+// PROGRAM/window in the configuration folder (config_folder.h); empty when there is none.
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program);
 
@@ -37,3 +38,5 @@ std::optional<RememberedWindow> load_remembered_window(const std::string& path,
 // standard error and otherwise ignored.
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
                             const std::string& program);
+
+}  // namespace sdl

@@ -3,21 +3,17 @@
 #include "platform/sdl/window_state.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/program_info.h"
-#include "platform/sdl/machine.h"
+#include "platform/sdl/main_thread.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/window_memory.h"
 #include "platform/sdl/x11_window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 struct WindowState {
-    bool loaded = false;
-    std::string path;
-    std::optional<RememberedWindow> remembered;
     WindowSize windowed_size;  // kept while the window is full screen
     bool full_screen = false;
     bool by_hand = false;  // full screen without a window manager, see set_window_full_screen
@@ -25,14 +21,6 @@ struct WindowState {
 };
 
 WindowState state;
-
-void load_once() {
-    if (state.loaded) return;
-    state.loaded = true;
-    state.path =
-        remembered_window_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program_name);
-    state.remembered = load_remembered_window(state.path, program_name);
-}
 
 }  // namespace
 
@@ -67,26 +55,22 @@ void set_window_full_screen(SDL_Window* window, bool full) {
 }
 
 WindowSize initial_window_size(int usable_width, int usable_height) {
-    load_once();
-    if (launch_options().window_size) return *launch_options().window_size;
+    const DesktopConfig& config = desktop_config();
+    if (config.window_size) return *config.window_size;
     // A remembered size that no longer fits (another monitor) gives way to the fitted one.
-    if (state.remembered && state.remembered->size.width <= usable_width &&
-        state.remembered->size.height <= usable_height) {
-        return state.remembered->size;
+    if (config.remembered && config.remembered->size.width <= usable_width &&
+        config.remembered->size.height <= usable_height) {
+        return config.remembered->size;
     }
     const PixelRect fitted = default_window_size(usable_width, usable_height);
     return WindowSize{fitted.width, fitted.height};
 }
 
 void window_created(SDL_Window* window) {
-    load_once();
     SDL_GetWindowSize(window, &state.windowed_size.width, &state.windowed_size.height);
     state.full_screen = false;
     state.by_hand = false;
-    const LaunchOptions& options = launch_options();
-    const bool remembered_full =
-        !options.window_size && state.remembered && state.remembered->full_screen;
-    if (options.full_screen || remembered_full) set_window_full_screen(window, true);
+    if (desktop_config().full_screen) set_window_full_screen(window, true);
 }
 
 void note_window_resized(SDL_Window* window) {
@@ -95,8 +79,8 @@ void note_window_resized(SDL_Window* window) {
 }
 
 void window_closing(SDL_Window*) {
-    save_remembered_window(state.path, RememberedWindow{state.windowed_size, state.full_screen},
-                           program_name);
+    save_remembered_window(desktop_config().remembered_window_path,
+                           RememberedWindow{state.windowed_size, state.full_screen}, program_name);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -2,7 +2,7 @@
 // there, and key events carry no X server time.
 #include "platform/sdl/x11_window.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 void show_window_without_waiting(SDL_Window* window) {
     SDL_ShowWindow(window);
@@ -18,4 +18,4 @@ std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg*) {
     return std::nullopt;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -34,7 +34,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_key_text_bytes() {
 // is 0 when the buffer held 15 strokes already and dropped this one, as the BIOS did.
 // Ctrl-C and Ctrl-Break end every show loop the way Escape would.
 EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
-    KeyboardBuffer& keyboard = web_pc::keyboard();
+    KeyboardBuffer& keyboard = web::keyboard();
     const DomKeyAction action = action_for_dom_key(key_event_code, key_event_key, ctrl != 0);
     switch (action.kind) {
         case DomKeyAction::Kind::none:
@@ -45,6 +45,10 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
         case DomKeyAction::Kind::stroke:
             break;
     }
+    // Straight in, where the desktop admits a stroke by its key's press time (key_arrivals.h):
+    // here the show and the key events share the page's one thread, so a key is handled only
+    // while the show waits, and a backlog builds up only while the show reads nothing either,
+    // as a PC's buffer filled while its program was busy.
     const bool pushed = keyboard.push(action.stroke);
     return (pushed ? 1 << 16 : 0) | action.stroke.ascii << 8 | action.stroke.scan;
 }

@@ -2,8 +2,8 @@
 # Started with standard output, standard error or all three standard streams closed, the intro
 # runs its show and ends at Escape as usual, and nothing it prints lands in a file it opened
 # (here the audio output, the first file it opens).
-#   closed_standard_streams.sh INTRO PROBE stdout|stderr|all
-source "$(dirname "$0")/harness.sh"
+#   closed_standard_streams.sh stdout|stderr|all
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 audio="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw"
 case "$1" in

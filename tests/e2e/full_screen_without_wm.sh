@@ -2,10 +2,10 @@
 # Without a window manager, Alt+Enter still fills the screen with the whole picture at 4:3 and
 # gives back the window as it was; --fullscreen starts so. (Nearest scaling, which the picture
 # check knows, through the processor's scaler.)
-source "$(dirname "$0")/desktop_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 picture_is() {
-    "$probe" check-picture "$window" "$@" >/dev/null 2>&1
+    "$window_probe" check-picture "$window" "$@" >/dev/null 2>&1
 }
 intro_args=(--scaling nearest --renderer surface)
 start_intro

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # F1 opens the hidden show; its Escape returns to the main show, and only a second Escape ends
 # the program.
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 start_intro
 wait_for_window

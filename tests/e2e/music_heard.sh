@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # Once the song has started, the audio output carries sound, not silence. The samples are
 # read from what SDL's disk driver wrote: 49716 Hz, 16-bit stereo.
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 start_intro
-bytes_per_second=$((49716 * 4))
-audio_written() {
-    [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -ge $((bytes_per_second * 5 / 2)) ]
-}
+bytes_per_second=$audio_bytes_per_second
 wait_for_window
-wait_until "the audio output did not get 2.5 s of sound" audio_written
+wait_until "the audio output did not get 2.5 s of sound" audio_at_least $((bytes_per_second * 5 / 2))
 press Escape
 expect_clean_end
 [ "$(stat -c %s "$work/audio.raw")" -ge $((bytes_per_second * 2)) ] || fail "less than 2 s of audio"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Without an audio output there is no AdLib card: one line, exit status 0, and no window is
 # ever created.
-#   no_audio_output.sh INTRO PROBE unwritable-file|no-driver
-source "$(dirname "$0")/harness.sh"
+#   no_audio_output.sh unwritable-file|no-driver
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 start_watching_root
 case "$1" in

@@ -2,7 +2,7 @@
 # --no-sound runs the show in silence, also with no sound output at all; --message-box shows
 # why the program ends at once without a sound output, and ends when the box is closed, or
 # with the box when a signal ends it.
-source "$(dirname "$0")/desktop_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 
 fail_context="--no-sound"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --help and --version print and end with status 0; a bad option prints the usage on standard
 # error and ends with status 2. None of them opens a window or the sound output.
-source "$(dirname "$0")/desktop_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 # option | exit status | the stream that holds the text | a line of that text
 cases=(

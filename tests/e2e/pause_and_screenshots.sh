@@ -3,7 +3,7 @@
 # same frame, the frames before and after it are the capture tool's frames of the same numbers,
 # and the music is the song with the pause's silence put in, not a sample lost or repeated.
 # Screenshots go to the pictures folder of user-dirs.dirs and never replace a file.
-source "$(dirname "$0")/desktop_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 mkdir -p "$work/pictures" "$XDG_CONFIG_HOME"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
@@ -50,7 +50,7 @@ for n in 1 2 3 4; do
         fail "screenshot $n is not the capture tool's frame $(saved_frame $n)"
 done
 
-report=$("$desktop_probe" pause-gap "$work/audio.raw" "$work/song.wav") || fail "music: $report"
+report=$("$sound_probe" pause-gap "$work/audio.raw" "$work/song.wav") || fail "music: $report"
 echo "$report"
 read -r gap_frames after_frames < <(echo "$report" |
     sed -n 's/.* then \([0-9]*\) frames of silence, then \([0-9]*\) frames.*/\1 \2/p')

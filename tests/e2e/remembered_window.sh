@@ -2,7 +2,7 @@
 # The window's size and full screen are remembered between runs in $XDG_CONFIG_HOME; the
 # options win over what was remembered; a broken file is reported and ignored, and so is a
 # folder where the file cannot be written.
-source "$(dirname "$0")/desktop_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
 

@@ -3,19 +3,19 @@
 # default size, after a resize to an odd size and in full screen (sharp scaling), or at the
 # default size alone (nearest, integer), it matches our reference of the scaling rule computed
 # from the capture tool's PNG of the same frame.
-#   screenshots.sh INTRO E2E_PROBE FAULT_PROBE SCREENSHOT_PROBE CAPTURE surface|gpu
-#                  sharp|nearest|integer DEPTH
-source "$(dirname "$0")/../faults/fault_harness.sh"
-screenshot_probe=$1 capture=$2 renderer=$3 scaling=$4 depth=$5
+#   screenshots.sh surface|gpu sharp|nearest|integer DEPTH
+source "$(dirname "$0")/../desktop_harness/harness.sh"
+renderer=$1 scaling=$2 depth=$3
 frame=300  # the scroller, the plasma and a ball chain, all on screen
 
 "$capture" --frames $((frame + 1)) --png "$work/frames" --from "$frame" >/dev/null 2>&1 ||
     fail "the capture tool could not record frame $frame"
 png=$work/frames/$(printf 'frame-%06d.png' "$frame")
 
-# The 4:3 rectangle (or the whole multiple for integer scaling) of a window, as X Y W H.
+# The 4:3 rectangle (or the whole multiple for integer scaling) of a window of WIDTHxHEIGHT,
+# as X Y W H.
 picture_rect() {
-    local w=$1 h=$2 pw ph
+    local w=${1%x*} h=${1#*x} pw ph
     if [ "$scaling" = integer ]; then
         # 3 x 3 blocks at the default 960 x 720: the rows' multiple, columns nearest 1.2.
         pw=960 ph=600
@@ -27,15 +27,10 @@ picture_rect() {
     echo "$(((w - pw) / 2)) $(((h - ph) / 2)) $pw $ph"
 }
 
-window_size() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    echo "$WIDTH $HEIGHT"
-}
-
 check_window() {
     local what=$1 size rect
     size=$(window_size)
-    rect=$(picture_rect $size)
+    rect=$(picture_rect "$size")
     local mode=sharp
     [ "$scaling" = sharp ] || mode=nearest
     # shellcheck disable=SC2086
@@ -48,10 +43,6 @@ holding_frame() {
     grep -q ": holding frame $frame$" "$work/stderr" && return 0
     intro_running || fail "the intro ended before it held frame $frame"
     return 1
-}
-
-full_screen() {
-    [ "$(window_size)" = "1920 1080" ]
 }
 
 # Mesa's driver is unloaded before a sanitizer build looks for leaks, so that its own
@@ -74,13 +65,13 @@ if grep -q -E "swrast_dri|libgallium|libGLX_mesa" "/proc/$intro_pid/maps"; then 
 [ "$renderer" = gpu ] && [ "$gl" = no ] && fail "the GPU path runs without GL"
 [ "$renderer" = surface ] && [ "$gl" = yes ] && fail "the surface path loaded GL"
 
-[ "$(window_size)" = "960 720" ] || fail "default window $(window_size), not 960 720"
+window_size_is 960x720 || fail "default window $(window_size), not 960x720"
 check_window "default size"
 if [ "$scaling" = sharp ]; then
     xdotool windowsize --sync "$window" 1234 925
     check_window "resized"
     press alt+Return
-    until_deadline full_screen || fail "full screen is $(window_size), not 1920 1080"
+    until_deadline window_size_is 1920x1080 || fail "full screen is $(window_size), not 1920x1080"
     check_window "full screen"
 fi
 press Escape

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The volume keys step the music's level in tenths, mute silences it and gives the level back,
 # and the level never goes above the song's own: the samples are the song's, scaled.
-source "$(dirname "$0")/desktop_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 "$render_music" "$work/song.wav" >/dev/null
 start_intro
@@ -21,7 +21,7 @@ wait_until "the volume did not reach 100%" has_line "music volume 100%" "$work/s
 wait_for_more_audio 1
 press Escape
 expect_clean_end
-levels=$("$desktop_probe" volume-levels "$work/audio.raw" "$work/song.wav")
+levels=$("$sound_probe" volume-levels "$work/audio.raw" "$work/song.wav")
 echo "levels held, in tenths: $levels"
 # The song ends in silence when the stop command comes, which is level 0 too.
 [ "${levels% 0}" = "10 5 0 5 10" ] || fail "the levels held were $levels"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The audio output fails: at open there is no AdLib card (one line, exit status 0, no show);
 # once the show runs, the show goes on without sound and ends as usual.
-#   audio_fails.sh INTRO E2E_PROBE FAULT_PROBE missing-device|full-at-first-write|gone-during-show|stalled-during-show
+#   audio_fails.sh missing-device|full-at-first-write|gone-during-show|stalled-during-show
 # The output is SDL's disk driver writing into a file, a full device or a pipe, or ALSA asked
 # for a card that does not exist.
-source "$(dirname "$0")/fault_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 
 # A thread of the intro waits inside a write to the full pipe.
@@ -24,7 +24,7 @@ reader_ended() {
 
 case "$1" in
     missing-device)
-        start_marked_intro SDL_AUDIODRIVER=alsa AUDIODEV=hw:99,0
+        start_intro SDL_AUDIODRIVER=alsa AUDIODEV=hw:99,0
         wait_for_exit
         expect_nothing_left
         [ "$status" -eq 0 ] || fail "exit status $status, not 0"
@@ -33,7 +33,7 @@ case "$1" in
         exit 0
         ;;
     full-at-first-write)
-        start_marked_intro SDL_DISKAUDIOFILE=/dev/full
+        start_intro SDL_DISKAUDIOFILE=/dev/full
         wait_for_window
         expect_still_running "a full audio device must not end the show"
         expect_lost_output_message
@@ -44,7 +44,7 @@ case "$1" in
         head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
         reader_pid=$!
         helper_pids+=("$reader_pid")
-        start_marked_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
+        start_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
         wait_for_window
         wait_until "the pipe's reader did not end" reader_ended "$reader_pid"
         expect_lost_output_message
@@ -58,13 +58,13 @@ case "$1" in
         head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
         reader_pid=$!
         helper_pids+=("$reader_pid")
-        start_marked_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
+        start_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
         wait_for_window
         wait_until "the pipe's reader did not end" reader_ended "$reader_pid"
         wait_until "the audio output never stalled" audio_write_stuck
         # Over half a second of frames while the output stays stuck: long enough for the
         # intro to take the output as stalled when the show ends.
-        "$probe" frames "$window" 40 || fail "a stalled audio output must not end the show"
+        "$window_probe" frames "$window" 40 || fail "a stalled audio output must not end the show"
         audio_write_stuck || fail "the audio output came back"
         ;;
 esac

@@ -4,8 +4,8 @@
 # on without its window shown, a break signal ends it, and once the window manager goes on
 # the window is mapped and the show runs as usual. An X server that stops during the show:
 # a break signal still ends the intro.
-#   display_stalls.sh INTRO E2E_PROBE FAULT_PROBE window-manager-stopped|window-manager-resumed|x-server-stopped
-source "$(dirname "$0")/fault_harness.sh"
+#   display_stalls.sh window-manager-stopped|window-manager-resumed|x-server-stopped
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 
 intro_window_created() {
     window=$(xdotool search --name "^$(basename "$intro")\$" 2>/dev/null | head -n 1 || true)
@@ -19,7 +19,7 @@ case "$1" in
     window-manager-stopped | window-manager-resumed)
         start_window_manager
         kill -STOP "$wm_pid"
-        start_marked_intro
+        start_intro
         wait_until "the intro created no window" intro_window_created
         # The window waits for the stopped window manager to map it; the intro goes on.
         expect_still_running_hidden "a window manager that does not map the window ended the show"
@@ -33,7 +33,7 @@ case "$1" in
         fi
         ;;
     x-server-stopped)
-        start_marked_intro
+        start_intro
         wait_for_window
         wait_for_frames 5
         kill -STOP "$xvfb_pid"

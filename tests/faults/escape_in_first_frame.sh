@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Escape pressed the moment the window appears, while the show is still at its first frame:
 # the show ends after that frame as after any other.
-source "$(dirname "$0")/fault_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
-"$fault_probe" escape-on-map >"$work/escaped" &
+"$keyboard_probe" escape-on-map >"$work/escaped" &
 probe_pid=$!
 probe_watching() {
     grep -q watching "$work/escaped" && return 0
@@ -11,6 +11,6 @@ probe_watching() {
     return 1
 }
 wait_until "the probe did not start watching the screen" probe_watching
-start_marked_intro
+start_intro
 wait "$probe_pid" || fail "the probe could not press Escape"
 expect_asked_end

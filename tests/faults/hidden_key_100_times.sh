@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The hidden-show key a hundred times in a row: the first opens the hidden show, the others
 # reach it and are ignored; one Escape returns to the main show, a second ends it.
-source "$(dirname "$0")/fault_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
-start_marked_intro
+start_intro
 wait_for_window
 keys=()
 for _ in $(seq 100); do keys+=(F1); done

@@ -2,9 +2,9 @@
 # Keys held down long enough to repeat: a letter and an arrow together, then F1, whose repeats
 # reach the hidden show, which takes no key but Escape. Escape returns to the main show, and a
 # second Escape ends it.
-source "$(dirname "$0")/fault_harness.sh"
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
-start_marked_intro
+start_intro
 wait_for_window
 # Each key is held for a second and a half: the length of the press, not a wait for anything.
 xdotool keydown a keydown Right

@@ -2,8 +2,8 @@
 # One run of signals_at_random_moments.sh: SIGNAL reaches the intro DELAY_MS milliseconds
 # after it has installed its handlers, in whatever it is doing then; with "hidden" the hidden
 # show is opened as soon as the window is there.
-#   signal_run.sh INTRO E2E_PROBE FAULT_PROBE RUN SIGNAL DELAY_MS main|hidden
-source "$(dirname "$0")/fault_harness.sh"
+#   signal_run.sh RUN SIGNAL DELAY_MS main|hidden
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 run=$1 signal=$2 delay_ms=$3 show=$4
 what="run $run: SIG$signal $delay_ms ms in, $show show"
 fail_context=$what
@@ -33,7 +33,7 @@ handles_break_signals() {
 }
 
 start_xvfb
-start_marked_intro
+start_intro
 wait_until "the intro never caught SIGHUP, SIGINT and SIGTERM" handles_break_signals
 signal_due_ms=$(($(now_ms) + delay_ms))
 if [ "$show" = hidden ]; then

@@ -3,8 +3,8 @@
 # screen and back with Alt+Enter through the window manager, or resized to sizes no window
 # manager would allow: the show goes on through each change, and ends cleanly in that state or
 # after it.
-#   window_states.sh INTRO E2E_PROBE FAULT_PROBE minimise|hide|full-screen|resize
-source "$(dirname "$0")/fault_harness.sh"
+#   window_states.sh minimise|hide|full-screen|resize
+source "$(dirname "$0")/../desktop_harness/harness.sh"
 
 # The window manager takes its time: a state is waited for.
 has_wm_state() {
@@ -12,10 +12,6 @@ has_wm_state() {
 }
 expect_wm_state() {
     wait_until "the window is not $1" has_wm_state "$1"
-}
-has_size() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "${WIDTH}x${HEIGHT}" = "$1" ]
 }
 is_full_screen() {
     xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
@@ -32,7 +28,7 @@ expect_map_state() {
 
 start_xvfb
 [ "$1" = resize ] || start_window_manager  # one would keep the window at its minimum size
-start_marked_intro
+start_intro
 wait_for_window
 case "$1" in
     minimise)
@@ -65,11 +61,11 @@ case "$1" in
         xdotool windowfocus --sync "$window"
         press alt+Return
         wait_until "Alt+Enter did not make the window full screen" is_full_screen
-        wait_until "the full-screen window does not fill the screen" has_size 1920x1080
+        wait_until "the full-screen window does not fill the screen" window_size_is 1920x1080
         expect_still_running "full screen must not end the show"
         press alt+Return
         wait_until "a second Alt+Enter did not leave full screen" is_not_full_screen
-        wait_until "the window did not come back at its size" has_size 960x720
+        wait_until "the window did not come back at its size" window_size_is 960x720
         expect_still_running "leaving full screen must not end the show"
         press alt+Return  # and end the show in full screen
         wait_until "Alt+Enter did not make the window full screen again" is_full_screen
@@ -80,10 +76,9 @@ case "$1" in
         for size in "1 1" "2 3" "7 1" "1 500" "319 1" "5000 4000" "321 241" "960 720"; do
             read -r width height <<<"$size"
             xdotool windowsize --sync "$window" "$width" "$height"
-            eval "$(xdotool getwindowgeometry --shell "$window")"
-            [ "$WIDTH" -eq "$width" ] && [ "$HEIGHT" -eq "$height" ] ||
-                fail "the window is ${WIDTH}x${HEIGHT}, not ${width}x${height}"
-            "$probe" events "$window" 3 || fail "the intro ended at a ${width}x${height} window"
+            window_size_is "${width}x${height}" ||
+                fail "the window is $(window_size), not ${width}x${height}"
+            "$window_probe" events "$window" 3 || fail "the intro ended at a ${width}x${height} window"
         done
         expect_still_running "resizing must not end the show"
         xdotool windowfocus --sync "$window"

@@ -1,5 +1,5 @@
 # Runs an asset compiler on a broken source over a stale output: it must fail, name the line
-# and leave neither the stale output nor a temporary file.
+# and leave nothing in its folder but the source, neither the stale output nor a temporary file.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/broken.txt "; nothing of the format\n|short|\n")
@@ -13,6 +13,7 @@ endif()
 if(NOT message MATCHES "broken.txt:2: ")
     message(FATAL_ERROR "${TOOL} did not name the line: ${message}")
 endif()
-if(EXISTS ${WORK_DIR}/out.bin OR EXISTS ${WORK_DIR}/out.bin.tmp)
-    message(FATAL_ERROR "${TOOL} left an output behind")
+file(GLOB_RECURSE left RELATIVE ${WORK_DIR} LIST_DIRECTORIES true ${WORK_DIR}/*)
+if(NOT left STREQUAL "broken.txt")
+    message(FATAL_ERROR "${TOOL} left files behind: ${left}")
 endif()

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sdl/desktop_config.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window_memory.h"
+
+using namespace sdl;  // the desktop backend's names
 
 namespace {
 
@@ -50,7 +53,7 @@ TEST(LaunchOptions, EachOptionInItsSpellings) {
     EXPECT_EQ(parsed({"--scale=16"}).window_size, (WindowSize{5120, 3840}));
     EXPECT_EQ(parsed({"--scaling", "integer"}).scaling, Scaling::integer);
     EXPECT_EQ(parsed({"--scaling=nearest"}).scaling, Scaling::nearest);
-    EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl_pc::Renderer::surface);
+    EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl::Renderer::surface);
     const LaunchOptions several = parsed({"--no-sound", "--fullscreen", "--scale", "2"});
     EXPECT_TRUE(several.no_sound && several.full_screen);
     EXPECT_EQ(several.window_size, (WindowSize{640, 480}));
@@ -130,6 +133,50 @@ TEST(RememberedWindow, LivesInTheConfigurationFolder) {
     // The base directory specification ignores a relative XDG_CONFIG_HOME.
     EXPECT_EQ(remembered_window_path("conf", "/home/u", "prog"), "/home/u/.config/prog/window");
     EXPECT_EQ(remembered_window_path(nullptr, nullptr, "prog"), "");
+}
+
+// The options over the test environment's display settings, and over the remembered window.
+TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
+    const std::string config_home = testing::TempDir() + "desktop-config";
+    std::filesystem::remove_all(config_home);
+    std::filesystem::create_directories(config_home + "/tornpaper");
+    std::ofstream(config_home + "/tornpaper/window") << "window-size 1000x750\nfullscreen yes\n";
+    setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+    setenv("INTRO_SCALING", "nearest", 1);
+    setenv("INTRO_RENDERER", "surface", 1);
+    struct Case {
+        std::vector<std::string> args;
+        Scaling scaling;
+        std::optional<WindowSize> window_size;
+        bool full_screen;
+    };
+    const Case cases[] = {
+        {{}, Scaling::nearest, std::nullopt, true},
+        {{"--scaling", "integer", "--window-size", "800x600"},
+         Scaling::integer,
+         WindowSize{800, 600},
+         false},
+        {{"--fullscreen", "--scale", "2"}, Scaling::nearest, WindowSize{640, 480}, true},
+    };
+    for (const Case& c : cases) {
+        sdl::DesktopConfig config;
+        std::string error;
+        ASSERT_TRUE(sdl::make_desktop_config(parsed(c.args), config, error)) << error;
+        EXPECT_EQ(config.display.scaling, c.scaling) << c.args.size();
+        EXPECT_EQ(config.display.renderer, sdl::Renderer::surface);
+        EXPECT_EQ(config.window_size, c.window_size);
+        EXPECT_EQ(config.full_screen, c.full_screen);
+        EXPECT_EQ(config.remembered, (RememberedWindow{{1000, 750}, true}));
+        EXPECT_EQ(config.remembered_window_path, config_home + "/tornpaper/window");
+        EXPECT_EQ(config.config_folder, config_home);
+    }
+    setenv("INTRO_RENDERER", "vulkan", 1);
+    sdl::DesktopConfig config;
+    std::string error;
+    EXPECT_FALSE(sdl::make_desktop_config(parsed({}), config, error));
+    EXPECT_EQ(error, "INTRO_RENDERER is \"vulkan\", not one of auto, surface, gpu");
+    for (const char* name : {"XDG_CONFIG_HOME", "INTRO_SCALING", "INTRO_RENDERER"}) unsetenv(name);
+    std::filesystem::remove_all(config_home);
 }
 
 TEST(Screenshots, GoToThePicturesFolderOfUserDirs) {

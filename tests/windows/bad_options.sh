@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Bad options end both programs with status 2, the reason and the usage (or where to find it)
 # on standard error, and nothing on standard output.
-#   bad_options.sh WINE_DIR E2E_PROBE
+#   bad_options.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
 expect_refused() {
     local program=$1 wanted=$2

@@ -2,7 +2,7 @@
 # Ctrl+C in the console (Wine makes SIGINT the console's Ctrl+C) ends tornpaper-capture.exe with
 # 128 + SIGINT's number, as on Linux: the frames written so far stay, the WAV that was not yet
 # complete and every temporary file are removed.
-#   capture_interrupted.sh WINE_DIR E2E_PROBE
+#   capture_interrupted.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
 mkdir "$work/out"
 (cd "$work/out" && exec "$wine_loader" "$programs/tornpaper-capture.exe" --frames 100000 \

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # tornpaper-capture.exe writes the very PNGs and WAV that the Linux capture tool writes: 3000
 # frames with a visit to the hidden show, into folders named beyond ASCII.
-#   capture_is_linux.sh WINE_DIR E2E_PROBE CAPTURE
+#   capture_is_linux.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
-capture=$1
 arguments=(--frames 3000 --keys 1000:F1,1700:Escape)
 mkdir -p "$work/windows ü" "$work/linux"
 (cd "$work/windows ü" && wine tornpaper-capture.exe "${arguments[@]}" --png "kader – 画" \

@@ -2,7 +2,7 @@
 # tornpaper.exe from the unpacked zip opens its window, prints exactly the three console lines
 # and ends with status 0 on Escape, on the window's close button, on Ctrl+C typed in the window
 # and on Ctrl+C in the console; the window's size is remembered under %APPDATA%.
-#   intro_runs.sh WINE_DIR E2E_PROBE escape|close|ctrl-c|console-ctrl-c
+#   intro_runs.sh WINE_DIR escape|close|ctrl-c|console-ctrl-c
 source "$(dirname "$0")/wine_harness.sh"
 how=$1
 start_desktop
@@ -10,7 +10,7 @@ start_intro --window-size 640x480
 wait_for_window
 case "$how" in
     escape) xdotool key Escape ;;
-    close) "$probe" close "$window" ;;
+    close) ask_end close ;;
     ctrl-c) xdotool key ctrl+c ;;
     console-ctrl-c) kill -INT "$intro_pid" ;;  # Wine makes a break signal a console's Ctrl+C
 esac

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # tornpaper.exe's music through SDL's disk audio driver is, sample for sample, what the Linux
 # build's player renders (render_music): both from the song's first sound on, for 2.5 s.
-#   music_is_linux.sh WINE_DIR E2E_PROBE RENDER_MUSIC
+#   music_is_linux.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
-render_music=$1
 "$render_music" "$work/song.wav" >/dev/null
 start_desktop
 start_intro

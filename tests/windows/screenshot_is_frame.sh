@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl+S in tornpaper.exe's window saves, in the user's Pictures folder (named beyond ASCII
 # here), the very PNG that the Linux capture tool writes for that frame.
-#   screenshot_is_frame.sh WINE_DIR E2E_PROBE CAPTURE
+#   screenshot_is_frame.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
-capture=$1
 start_desktop
 start_intro
 wait_for_window

@@ -1,32 +1,31 @@
-# Shared steps of the tests of the Windows programs under Wine, sourced by each test script,
-# on top of the end-to-end tests' harness (its Xvfb, waits, failure report and clean-up).
+# Shared steps of the tests of the Windows programs under Wine, sourced by each test script, on
+# top of the desktop tests' harness (its Xvfb, window manager, waits, failure report and
+# clean-up), with tornpaper.exe as the intro.
 #
-# Usage of a test script: SCRIPT WINE_DIR E2E_PROBE [ARGUMENTS...]
+# Usage of a test script: SCRIPT WINE_DIR [ARGUMENTS...], the probes and Linux programs in the
+# environment as for the desktop tests (see tests/desktop_harness/harness.sh).
 # WINE_DIR holds what the prepare test made: the Wine prefix (home/ is its user's home), the zip
 # unpacked into an empty folder (programs/), from which every test runs the programs. The tests
-# share the prefix and take turns (one Wine server at a time). Each has its own Xvfb, with a
-# window manager as on a desktop: without one, Wine waits two seconds for each window it
-# destroys to be withdrawn, which nobody does, and the intro's end would be held up.
+# share the prefix and take turns (one Wine server at a time). A window manager runs as on a
+# desktop: without one, Wine waits two seconds for each window it destroys to be withdrawn,
+# which nobody does, and the intro's end would be held up.
 wine_dir=$1
+shift
 programs=$(echo "$wine_dir"/programs/*/)
 programs=${programs%/}
-shift
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh" "$programs/tornpaper.exe" "$@"
-shift  # the probe, now the harness's $probe
+INTRO=$programs/tornpaper.exe
+source "$(dirname "${BASH_SOURCE[0]}")/../desktop_harness/harness.sh"
 
 wine_loader=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
 wine_server=$(dpkg -L wine64 | grep '/wineserver64$' | head -n 1)
 export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all HOME=$wine_dir/home LC_ALL=C.UTF-8
 hang_limit_s=60  # a Wine program's first start after the prefix was made takes a while
-wm_pid=
-audio_bytes_per_second=$((49716 * 4))
 
 # Every Wine process of the prefix ends with the test, then the harness's own clean-up.
 wine_cleanup() {
     [ -n "$intro_pid" ] && kill -KILL "$intro_pid" 2>/dev/null || true
     "$wine_server" -k 2>/dev/null || true
     "$wine_server" -w 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     cleanup
 }
 trap wine_cleanup EXIT
@@ -46,15 +45,9 @@ windows_path() {
     "$wine_loader" winepath.exe -w "$1" 2>/dev/null | tr -d '\r'
 }
 
-wm_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
 start_desktop() {
     start_xvfb
-    openbox >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    wait_until "the window manager did not start" wm_ready
+    start_window_manager
 }
 
 # Starts tornpaper.exe in the background with SDL's disk audio driver writing $work/audio.raw;
@@ -72,17 +65,11 @@ intro_window_mapped() {
     return 1
 }
 
-audio_at_least() {
-    [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -ge "$1" ]
-}
-
-# Exit status 0, and standard output the detection line and the two credit lines, each ended
-# as Windows ends lines of text; the end was not held up.
-expect_clean_end() {
-    wait_for_exit
-    [ "$status" -eq 0 ] || fail "exit status $status, not 0"
+# The detection line and the two credit lines, each ended as Windows ends lines of text; and
+# the end was not held up.
+expect_three_lines() {
     printf '%s\r\n' "Adlib detected and used." "HSC-Playroutines by Marlow/VTQ - Kelvo Soft" \
-        "C implementation by R-Wick/QZ" >"$work/expected"
-    cmp -s "$work/expected" "$work/stdout" || fail "standard output is not the three lines"
+        "C implementation by R-Wick/QZ" | cmp -s - "$work/stdout" ||
+        fail "standard output is not the three lines"
     ! grep -q "stopped answering" "$work/stderr" || fail "the end was held up"
 }

@@ -1,8 +1,9 @@
+#include "tools/asset_compilers/run_asset_compiler.h"
+
 #include <cstdio>
 #include <fstream>
 
 #include "base/output_file.h"
-#include "tools/asset_compilers/scroller_sources.h"
 
 int run_asset_compiler(int argc, char** argv, const char* tool,
                        CompiledAsset (*compile)(std::istream&)) {
@@ -19,7 +20,9 @@ int run_asset_compiler(int argc, char** argv, const char* tool,
     }
     const CompiledAsset asset = compile(source);
     if (asset.fault) {
-        std::fprintf(stderr, "%s:%d: %s\n", source_path, asset.fault->line,
+        const std::string column =
+            asset.fault->column > 0 ? std::to_string(asset.fault->column) + ":" : "";
+        std::fprintf(stderr, "%s:%d:%s %s\n", source_path, asset.fault->line, column.c_str(),
                      asset.fault->reason.c_str());
         std::remove(output_path.c_str());  // a stale output must not outlive a broken source
         return 1;

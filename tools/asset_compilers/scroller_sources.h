@@ -5,21 +5,9 @@
 // compile_scroll_text; tests call them directly.
 #pragma once
 
-#include <cstdint>
 #include <istream>
-#include <optional>
-#include <string>
-#include <vector>
 
-struct SourceFault {
-    int line;  // 1-based line of the source
-    std::string reason;
-};
-
-struct CompiledAsset {
-    std::vector<std::uint8_t> bytes;  // complete when fault is empty
-    std::optional<SourceFault> fault;
-};
+#include "tools/asset_compilers/run_asset_compiler.h"
 
 // Font text art: for each code 32..131 in order, a line "glyph CODE [label]" and then 20 rows
 // of 20 characters, '#' for ink and '.' for none. Blank lines and lines starting with ';' may
@@ -30,8 +18,3 @@ CompiledAsset compile_font_source(std::istream& source);
 // the bars (codes 32..122); blank lines and ';' comments may stand between them. Gives the four
 // chunks of 276 bytes, each closed by 20 spaces.
 CompiledAsset compile_scroll_text_source(std::istream& source);
-
-// The main of both compiler tools: SOURCE OUTPUT on the command line. The output appears under
-// its name only when complete; a fault is reported as "SOURCE:LINE: reason" and exits 1.
-int run_asset_compiler(int argc, char** argv, const char* tool,
-                       CompiledAsset (*compile)(std::istream&));

@@ -31,13 +31,6 @@ bool path_exists(const std::string& path) {
     return file_facts(path, false).type != FileType::missing;
 }
 
-std::string parent_directory(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // An output directory either exists and takes new files, or can be made in its parent.
 bool check_output_directory(const std::string& option, const std::string& dir, std::string& error) {
     if (is_writable_directory(dir)) return true;
@@ -86,6 +79,12 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
            check_output_directory(option, parent_directory(path), error);
 }
 
+// The frames that --png writes: from --from on, every --every-th, before --frames.
+bool png_selected(const CaptureOptions& options, std::uint32_t k) {
+    return !options.png_dir.empty() && k < *options.frame_total && k >= options.png_from_frame &&
+           (k - options.png_from_frame) % options.png_every == 0;
+}
+
 // Outputs that would be one file, or a file that --png writes as a frame.
 bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
     struct Named {
@@ -115,9 +114,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
         const std::string name = base_name(file.path);
         std::uint32_t k = 0;
         const bool frame_name = std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 &&
-                                name == png_frame_name(k) && k < *options.frame_total &&
-                                k >= options.png_from_frame &&
-                                (k - options.png_from_frame) % options.png_every == 0;
+                                name == png_frame_name(k) && png_selected(options, k);
         if (output_identity(file.path) == frames ||
             (frame_name && directory_identity(file.path) == frames)) {
             error = file.option + ": " + file.path + " is where --png writes its frames";
@@ -145,11 +142,6 @@ bool export_assets(const std::string& dir, std::string& error) {
         }
     }
     return true;
-}
-
-bool png_selected(const CaptureOptions& options, std::uint32_t k) {
-    return !options.png_dir.empty() && k >= options.png_from_frame &&
-           (k - options.png_from_frame) % options.png_every == 0;
 }
 
 // Everything that one recording writes while the show runs.
@@ -346,8 +338,8 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
             !check_output_directory("--png", options.png_dir, error)) {
             return false;
         }
-        for (std::uint32_t k = options.png_from_frame; k < *options.frame_total;
-             k += options.png_every) {
+        for (std::uint32_t k = 0; k < *options.frame_total; ++k) {
+            if (!png_selected(options, k)) continue;
             const std::string path = options.png_dir + "/" + png_frame_name(k);
             if (path_exists(path) &&
                 !check_output_file("--png", path, options.force, false, 0, error)) {

@@ -32,13 +32,6 @@ constexpr std::size_t path_max = PATH_MAX;
 constexpr int descriptor_flags = O_CLOEXEC;
 #endif
 
-std::string parent_of(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool write_all(int fd, const char* bytes, std::size_t size, const std::string& to,
                std::string& error) {
     while (size > 0) {
@@ -85,7 +78,14 @@ OutputIdentity output_identity(const std::string& path) {
 }
 
 OutputIdentity directory_identity(const std::string& path) {
-    return output_identity(parent_of(path));
+    return output_identity(parent_directory(path));
+}
+
+std::string parent_directory(const std::string& path) {
+    const auto slash = path.find_last_of(path_separators);
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 std::string base_name(const std::string& path) {

@@ -29,6 +29,8 @@ struct OutputIdentity {
 OutputIdentity output_identity(const std::string& path);
 // The directory that `path` would be written in.
 OutputIdentity directory_identity(const std::string& path);
+// The directory that `path` names a file in: "." for a bare name, "/" at the root.
+std::string parent_directory(const std::string& path);
 // The last part of `path`.
 std::string base_name(const std::string& path);
 

@@ -1,7 +1,12 @@
+// The capture's way out of an unfinished recording: the temporary files it has to remove, and
+// the signals that interrupt it.
+//
 // The outputs that take the whole recording to write (the music, the video and its parts) are
 // written under a temporary name beside their final one (see base/output_file.h) and
 // renamed when complete. Every such temporary name in use is kept here so that it can be
-// removed on the way out, after a failure or an interrupt.
+// removed on the way out, after a failure or an interrupt. The interrupt is caught here too:
+// SIGINT, SIGTERM and SIGHUP set a flag that the recording looks at, so that it stops at a
+// point where the pending files can be removed.
 #pragma once
 
 #include <csignal>

@@ -12,16 +12,19 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/pc.h"
 #include "tools/capture/pending_files.h"
-#include "video/frame.h"
 
 extern char** environ;
 
 namespace {
 
-// 320 x 200 shown at 4:3 has pixels 1.2 times as tall as wide: 5 x 6 copies of each keeps them
+const std::string picture_size =
+    std::to_string(mode_13h_width) + "x" + std::to_string(mode_13h_height);
+// Mode 13h shown at 4:3 has pixels 1.2 times as tall as wide: 5 x 6 copies of each keeps them
 // square on the screen and needs no blending of neighbours.
-constexpr const char* scale_filter = "scale=1600:1200:flags=neighbor,setsar=1";
+const std::string scale_filter = "scale=" + std::to_string(5 * mode_13h_width) + ":" +
+                                 std::to_string(6 * mode_13h_height) + ":flags=neighbor,setsar=1";
 // The refresh rate 25175000 / 359200 in lowest terms.
 constexpr const char* frame_rate = "125875/1796";
 
@@ -116,7 +119,7 @@ bool VideoEncoder::start(const std::string& video_path, std::string& error) {
     const std::vector<std::string> args{"-hide_banner", "-loglevel",  "error",
                                         "-y",           "-f",         "rawvideo",
                                         "-pix_fmt",     "rgb24",      "-video_size",
-                                        "320x200",      "-framerate", frame_rate,
+                                        picture_size,   "-framerate", frame_rate,
                                         "-i",           "pipe:0",     "-vf",
                                         scale_filter,   "-c:v",       "libx264",
                                         "-preset",      "veryfast",   "-crf",
@@ -132,7 +135,7 @@ bool VideoEncoder::start(const std::string& video_path, std::string& error) {
         return false;
     }
     pipe_fd_ = fds[1];
-    rgb_.resize(frame_bytes * 3);
+    rgb_.resize(video_memory_bytes * 3);
     return true;
 }
 
@@ -142,7 +145,7 @@ bool VideoEncoder::add_frame(const std::uint8_t* pixels, const DacPalette& palet
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) colours[i][c] = widen_dac_value(palette[i][c]);
     }
-    for (std::size_t p = 0; p < frame_bytes; ++p) std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
+    for (std::size_t p = 0; p < video_memory_bytes; ++p) std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
     std::size_t written = 0;
     while (written < rgb_.size()) {
         const ssize_t n = write(pipe_fd_, rgb_.data() + written, rgb_.size() - written);

@@ -1,19 +1,14 @@
-// What the end-to-end tests of the desktop's own keys need to see:
+// What the tests of the desktop's sound keys need to hear:
 //
-//   desktop_probe pointer                 "hidden" when the pointer shown now has no visible
-//                                         pixel, else "shown"
-//   desktop_probe pause-gap RAW WAV       RAW (what SDL's disk driver wrote: 16-bit stereo at
+//   sound_probe pause-gap RAW WAV         RAW (what SDL's disk driver wrote: 16-bit stereo at
 //                                         the chip's rate) is the song of WAV (render_music's
 //                                         output) with one stretch of silence put in, the
 //                                         pause; prints the sample frames before, in and after it
-//   desktop_probe volume-levels RAW WAV   RAW is the song of WAV at levels of 0 to 10 tenths;
+//   sound_probe volume-levels RAW WAV     RAW is the song of WAV at levels of 0 to 10 tenths;
 //                                         prints each level held for at least 10 callbacks
 //
 // Both recordings start with the silence SDL wrote before the song started; the song is found
 // in them by its first sound.
-#include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -28,7 +23,7 @@ constexpr std::size_t callback_frames = 1024;
 constexpr std::size_t wav_header_bytes = 44;
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "desktop_probe: %s\n", message.c_str());
+    std::fprintf(stderr, "sound_probe: %s\n", message.c_str());
     return 1;
 }
 
@@ -136,31 +131,14 @@ int volume_levels(const std::string& raw, const std::string& wav) {
     return 0;
 }
 
-int pointer() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return fail("cannot open the display");
-    XFixesCursorImage* image = XFixesGetCursorImage(display);
-    if (!image) return fail("no cursor image");
-    bool visible = false;
-    for (int i = 0; i < image->width * image->height; ++i) {
-        if ((image->pixels[i] >> 24) != 0) visible = true;
-    }
-    XFree(image);
-    XCloseDisplay(display);
-    std::printf("%s\n", visible ? "shown" : "hidden");
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "pointer" && argc == 2) return pointer();
     if (command == "pause-gap" && argc == 4) return pause_gap(argv[2], argv[3]);
     if (command == "volume-levels" && argc == 4) return volume_levels(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: desktop_probe pointer\n"
-                 "       desktop_probe pause-gap RAW WAV\n"
-                 "       desktop_probe volume-levels RAW WAV\n");
+                 "usage: sound_probe pause-gap RAW WAV\n"
+                 "       sound_probe volume-levels RAW WAV\n");
     return 2;
 }

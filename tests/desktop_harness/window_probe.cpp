@@ -1,19 +1,25 @@
-// What the end-to-end tests need beyond xdotool:
+// What the desktop's tests need to see of the intro's window and the screen, beyond xdotool:
 //
-//   e2e_probe close WINDOW           asks the window to close, as a window manager's close
+//   window_probe close WINDOW        asks the window to close, as a window manager's close
 //                                    button does (WM_DELETE_WINDOW)
-//   e2e_probe check-picture WINDOW X Y WIDTH HEIGHT
+//   window_probe check-picture WINDOW X Y WIDTH HEIGHT
 //                                    the window shows the background picture scaled into that
 //                                    rectangle, nearest neighbour, with black everywhere else
-//   e2e_probe events WINDOW COUNT    waits until the program that owns WINDOW has taken in
+//   window_probe events WINDOW COUNT    waits until the program that owns WINDOW has taken in
 //                                    every event sent to it so far, and has then been through
 //                                    COUNT - 1 more turns of its event loop (see take_in_events)
-//   e2e_probe frames WINDOW COUNT    as "events WINDOW 1", then waits until COUNT more frames
+//   window_probe frames WINDOW COUNT    as "events WINDOW 1", then waits until COUNT more frames
 //                                    have been drawn into WINDOW (see wait_for_frames)
-//   e2e_probe watch-root             prints "watching" once it sees every window created or
+//   window_probe watch-root          prints "watching" once it sees every window created or
 //                                    mapped on the screen, then a line for each such event,
 //                                    until SIGTERM; it exits when everything the server did
 //                                    before the signal has been printed
+//   window_probe window-manager-ready
+//                                    maps a window of its own and waits until a window
+//                                    manager has taken it in (the window is viewable and
+//                                    carries the ICCCM state the manager sets), then destroys it
+//   window_probe pointer             "hidden" when the pointer shown now has no visible pixel,
+//                                    else "shown"
 //
 // The picture check leaves out what the show draws over the picture at its start: the
 // scroller's rows at the top and the plasma panel, where the dot tunnel runs.
@@ -21,6 +27,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -30,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "assets/assets.h"
 #include "platform/vga_dac.h"
@@ -49,7 +57,7 @@ struct Rgb {
 };
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "e2e_probe: %s\n", message.c_str());
+    std::fprintf(stderr, "window_probe: %s\n", message.c_str());
     return 1;
 }
 
@@ -256,18 +264,65 @@ int check_picture(Display* display, Window window, int left, int top, int width,
     return wrong_picture == 0 && wrong_bars == 0 ? 0 : 1;
 }
 
+// WM_STATE is set by the window manager alone, once it manages the window: 1 is NormalState.
+bool managed_normally(Display* display, Window window) {
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, wm_state, 0, 2, False, wm_state, &type,
+                                         &format, &items, &after, &data) == Success;
+    const bool normal = read && data && format == 32 && items >= 1 &&
+                        reinterpret_cast<const long*>(data)[0] == NormalState;
+    if (data) XFree(data);
+    XWindowAttributes attributes{};
+    return normal && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+int window_manager_ready(Display* display) {
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(display, window, "window-manager-probe");
+    XMapWindow(display, window);
+    XSync(display, False);
+    const auto give_up_at = Clock::now() + hang_limit;
+    bool managed = false;
+    while (!(managed = managed_normally(display, window)) && Clock::now() < give_up_at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return managed ? 0 : fail("no window manager took in a window");
+}
+
+int pointer(Display* display) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return fail("no cursor image");
+    bool visible = false;
+    for (int i = 0; i < image->width * image->height; ++i) {
+        if ((image->pixels[i] >> 24) != 0) visible = true;
+    }
+    XFree(image);
+    std::printf("%s\n", visible ? "shown" : "hidden");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (!((command == "close" && argc == 3) || (command == "check-picture" && argc == 7) ||
           ((command == "events" || command == "frames") && argc == 4) ||
-          (command == "watch-root" && argc == 2))) {
+          ((command == "watch-root" || command == "window-manager-ready" ||
+            command == "pointer") &&
+           argc == 2))) {
         std::fprintf(stderr,
-                     "usage: e2e_probe close WINDOW\n"
-                     "       e2e_probe check-picture WINDOW X Y WIDTH HEIGHT\n"
-                     "       e2e_probe events|frames WINDOW COUNT\n"
-                     "       e2e_probe watch-root\n");
+                     "usage: window_probe close WINDOW\n"
+                     "       window_probe check-picture WINDOW X Y WIDTH HEIGHT\n"
+                     "       window_probe events|frames WINDOW COUNT\n"
+                     "       window_probe watch-root|window-manager-ready|pointer\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -275,6 +330,10 @@ int main(int argc, char** argv) {
     int status = 0;
     if (command == "watch-root") {
         status = watch_root(display);
+    } else if (command == "window-manager-ready") {
+        status = window_manager_ready(display);
+    } else if (command == "pointer") {
+        status = pointer(display);
     } else {
         const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
         if (command == "close") {

@@ -1,17 +1,14 @@
-// What the fault tests do to the intro's window that xdotool cannot do fast enough:
+// Keys typed into the intro's window faster than xdotool can type them:
 //
-//   fault_probe key-burst WINDOW COUNT MILLISECONDS [ESCAPE_AFTER_MILLISECONDS]
+//   keyboard_probe key-burst WINDOW COUNT MILLISECONDS [ESCAPE_AFTER_MILLISECONDS]
 //       types COUNT keys (each pressed and released) into WINDOW, spread evenly over
 //       MILLISECONDS, through the XTEST extension as a real keyboard would; the keys are
 //       letters, digits, the space bar, the arrows and F2-F12, never Escape or F1. Given
 //       ESCAPE_AFTER_MILLISECONDS, types Escape that long after the burst, as a person would
-//   fault_probe escape-on-map
+//   keyboard_probe escape-on-map
 //       prints "watching" once it sees every window mapped on the screen, then waits for a
 //       window titled "tornpaper" to be mapped and presses Escape in it at once, before the show
 //       can have presented its first frame; prints the window's id
-//   fault_probe window-manager-ready
-//       maps a window of its own and waits until a window manager has taken it in (the
-//       window is viewable and carries the ICCCM state the manager sets), then destroys it
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -29,11 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Only bounds a hang: a loaded machine running the sanitizer build is slow, never this slow.
-constexpr auto hang_limit = std::chrono::seconds(30);
-
 int fail(const std::string& message) {
-    std::fprintf(stderr, "fault_probe: %s\n", message.c_str());
+    std::fprintf(stderr, "keyboard_probe: %s\n", message.c_str());
     return 1;
 }
 
@@ -117,39 +111,6 @@ int escape_on_map(Display* display) {
     }
 }
 
-// WM_STATE is set by the window manager alone, once it manages the window: 1 is NormalState.
-bool managed_normally(Display* display, Window window) {
-    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display, window, wm_state, 0, 2, False, wm_state, &type,
-                                         &format, &items, &after, &data) == Success;
-    const bool normal = read && data && format == 32 && items >= 1 &&
-                        reinterpret_cast<const long*>(data)[0] == NormalState;
-    if (data) XFree(data);
-    XWindowAttributes attributes{};
-    return normal && XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
-}
-
-int window_manager_ready(Display* display) {
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
-    XStoreName(display, window, "window-manager-probe");
-    XMapWindow(display, window);
-    XSync(display, False);
-    const auto give_up_at = Clock::now() + hang_limit;
-    bool managed = false;
-    while (!(managed = managed_normally(display, window)) && Clock::now() < give_up_at) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    XDestroyWindow(display, window);
-    XSync(display, False);
-    return managed ? 0 : fail("no window manager took in a window");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,13 +127,11 @@ int main(int argc, char** argv) {
                            std::atol(argv[4]), argc == 6 ? std::atol(argv[5]) : -1);
     } else if (command == "escape-on-map" && argc == 2) {
         status = escape_on_map(display);
-    } else if (command == "window-manager-ready" && argc == 2) {
-        status = window_manager_ready(display);
     } else {
         std::fprintf(stderr,
-                     "usage: fault_probe key-burst WINDOW COUNT MILLISECONDS "
-                     "[ESCAPE_AFTER_MILLISECONDS] | "
-                     "escape-on-map | window-manager-ready\n");
+                     "usage: keyboard_probe key-burst WINDOW COUNT MILLISECONDS "
+                     "[ESCAPE_AFTER_MILLISECONDS]\n"
+                     "       keyboard_probe escape-on-map\n");
     }
     XCloseDisplay(display);
     return status;

@@ -1,0 +1,30 @@
+#include "platform/sdl/desktop_config.h"
+
+#include <cstdlib>
+
+#include "base/program_info.h"
+#include "platform/sdl/config_folder.h"
+
+namespace sdl {
+
+bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, std::string& error) {
+    config = DesktopConfig{};
+    if (!apply_display_environment(config.display, error)) return false;
+    if (options.scaling) config.display.scaling = *options.scaling;
+    if (options.renderer) config.display.renderer = *options.renderer;
+
+    const char* xdg_config_home = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    config.config_folder = xdg_config_folder(xdg_config_home, home);
+    config.home = home ? home : "";
+    config.remembered_window_path = remembered_window_path(xdg_config_home, home, program_name);
+    config.remembered = load_remembered_window(config.remembered_window_path, program_name);
+    config.window_size = options.window_size;
+    config.full_screen = options.full_screen || (!options.window_size && config.remembered &&
+                                                 config.remembered->full_screen);
+    config.no_sound = options.no_sound;
+    config.message_box = options.message_box;
+    return true;
+}
+
+}  // namespace sdl

@@ -1,0 +1,37 @@
+// Everything the desktop is set up with, merged once before it runs: the command line over the
+// test environment's display settings, and the window as the last run left it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/launch_options.h"
+#include "platform/sdl/window_memory.h"
+
+namespace sdl {
+
+struct DesktopConfig {
+    // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, with --scaling and --renderer over them.
+    DisplaySettings display;
+    // The window's size from --window-size or --scale; without, the remembered size when it
+    // fits the desktop, else one fitted to it.
+    std::optional<WindowSize> window_size;
+    std::optional<RememberedWindow> remembered;
+    // --fullscreen, or the remembered window's full screen when no size was asked for.
+    bool full_screen = false;
+    // Where the window is remembered when it closes; empty when there is no place for it.
+    std::string remembered_window_path;
+    // The user's configuration folder (config_folder.h) and HOME, for the screenshots' folder.
+    std::string config_folder;
+    std::string home;
+    bool no_sound = false;
+    bool message_box = false;
+};
+
+// Reads the environment and the remembered window's file (a broken file is reported and
+// ignored). False with the reason in `error` when an INTRO_* variable holds no such name or
+// number.
+bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, std::string& error);
+
+}  // namespace sdl
