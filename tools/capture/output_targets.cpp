@@ -36,7 +36,8 @@ bool write_all(int fd, const char* bytes, std::size_t size, const std::string& t
                std::string& error) {
     while (size > 0) {
         // At most 1 GiB at a time: Windows counts the bytes of one write in an unsigned int.
-        const ssize_t n = write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+        const ssize_t n =
+            write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
         if (n < 0 && errno == EINTR && interrupt_signal() == 0) continue;
         if (n <= 0) {
             error = to + ": " + (interrupt_signal() != 0 ? "interrupted" : std::strerror(errno));
@@ -123,7 +124,8 @@ std::string stream_staging_path(const std::string& label) {
 #ifdef _WIN32
     std::error_code error;
     std::string directory = utf8_from_path(std::filesystem::temp_directory_path(error));
-    while (directory.size() > 1 && directory.find_last_of(path_separators) == directory.size() - 1) {
+    while (directory.size() > 1 &&
+           directory.find_last_of(path_separators) == directory.size() - 1) {
         directory.pop_back();
     }
 #else
@@ -140,7 +142,7 @@ bool copy_into_stream(const std::string& from, const std::string& to, std::strin
         return false;
     }
     // Opening a FIFO waits for its reader; a signal ends the wait.
-    #ifdef _WIN32
+#ifdef _WIN32
     if (to == "-") _setmode(STDOUT_FILENO, _O_BINARY);
 #endif
     const int out = to == "-" ? STDOUT_FILENO : open(to.c_str(), O_WRONLY | descriptor_flags);

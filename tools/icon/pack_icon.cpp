@@ -31,8 +31,7 @@ bool read_picture(const std::string& path, Picture& picture) {
     std::ifstream file(path, std::ios::binary);
     picture.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (picture.bytes.size() < 24 ||
-        !std::equal(signature, signature + 8, picture.bytes.begin()) ||
+    if (picture.bytes.size() < 24 || !std::equal(signature, signature + 8, picture.bytes.begin()) ||
         std::string(picture.bytes.begin() + 12, picture.bytes.begin() + 16) != "IHDR") {
         return false;
     }
@@ -62,8 +61,7 @@ int main(int argc, char** argv) {
     std::vector<Picture> pictures(static_cast<std::size_t>(argc - 2));
     for (int i = 2; i < argc; ++i) {
         if (!read_picture(argv[i], pictures[std::size_t(i - 2)])) {
-            std::fprintf(stderr, "pack_icon: %s is not a PNG of 1 to 256 pixels a side\n",
-                         argv[i]);
+            std::fprintf(stderr, "pack_icon: %s is not a PNG of 1 to 256 pixels a side\n", argv[i]);
             return 1;
         }
     }
