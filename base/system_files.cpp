@@ -9,7 +9,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -80,6 +82,11 @@ std::vector<std::string> program_arguments(int, char**) {
 
 std::FILE* open_file(const std::string& path, const char* mode) {
     return _wfopen(wide(path).c_str(), wide(mode).c_str());
+}
+
+int create_new_file(const std::string& path) {
+    return _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
 }
 
 int rename_file(const std::string& from, const std::string& to) {
@@ -176,6 +183,10 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 
 std::FILE* open_file(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
+}
+
+int create_new_file(const std::string& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 int rename_file(const std::string& from, const std::string& to) {

@@ -20,6 +20,9 @@ inline constexpr const char* path_separators = "/";
 std::vector<std::string> program_arguments(int argc, char** argv);
 
 std::FILE* open_file(const std::string& path, const char* mode);
+// A new file for writing, never one that exists nor through a symbolic link, with the usual
+// permissions, kept from child processes; its descriptor, or -1 with errno set.
+int create_new_file(const std::string& path);
 // Puts `from` in the place of `to`, replacing a file there. 0, or -1 with errno set.
 int rename_file(const std::string& from, const std::string& to);
 int remove_file(const std::string& path);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +31,11 @@ namespace {
 // A healthy end takes a tenth of this even on a loaded machine.
 constexpr long grace_ms = 750;
 
+#ifdef _WIN32
+HANDLE timer = nullptr;  // a timer of the system's thread pool, made when it is armed
+#else
+timer_t timer;
+#endif
 bool timer_made = false;  // set before any break signal handler exists
 std::atomic<bool> armed{false};
 char message[160];  // written before the timer can fire
@@ -38,34 +44,42 @@ std::atomic<int> exit_status{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Puts out what was printed and `line`, then ends the process without its exit handlers. A
+// stream that another thread holds (stuck in a write) is left.
+[[noreturn]] void print_and_end(const char* line, int bytes, int status) {
 #ifdef _WIN32
-// A timer of the system's thread pool, made when it is armed. Windows's C library has no way
-// to try a stream's lock, so the streams are flushed as they are.
-HANDLE timer = nullptr;
-
-void CALLBACK end_now(void*, BOOLEAN) {
+    // Windows's C library has no way to try a stream's lock: the streams are flushed as they are.
     std::fflush(stdout);
     std::fflush(stderr);
-    _write(2, message, static_cast<unsigned>(message_bytes));
-    _exit(exit_status.load());
-}
+    _write(2, line, static_cast<unsigned>(bytes));
 #else
-timer_t timer;
-
-// Runs on a thread of its own. A stream that another thread holds (stuck in a write) is left.
-void end_now(sigval) {
     for (std::FILE* stream : {stdout, stderr}) {
         if (ftrylockfile(stream) == 0) {
             fflush_unlocked(stream);
             funlockfile(stream);
         }
     }
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, message_bytes);
-    _exit(exit_status.load());
-}
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, bytes);
 #endif
+    _exit(status);
+}
+
+// Runs on a thread of its own.
+#ifdef _WIN32
+void CALLBACK end_now(void*, BOOLEAN) {
+#else
+void end_now(sigval) {
+#endif
+    print_and_end(message, message_bytes, exit_status.load());
+}
 
 }  // namespace
+
+void end_at_once(const char* reason, int status) {
+    char line[200];
+    const int bytes = std::snprintf(line, sizeof line, "%s: %s\n", program_name, reason);
+    print_and_end(line, std::min(bytes, static_cast<int>(sizeof line) - 1), status);
+}
 
 void note_exit_status(int status) {
     exit_status.store(status);

@@ -32,23 +32,6 @@ constexpr std::size_t path_max = PATH_MAX;
 constexpr int descriptor_flags = O_CLOEXEC;
 #endif
 
-bool write_all(int fd, const char* bytes, std::size_t size, const std::string& to,
-               std::string& error) {
-    while (size > 0) {
-        // At most 1 GiB at a time: Windows counts the bytes of one write in an unsigned int.
-        const ssize_t n =
-            write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-        if (n < 0 && errno == EINTR && interrupt_signal() == 0) continue;
-        if (n <= 0) {
-            error = to + ": " + (interrupt_signal() != 0 ? "interrupted" : std::strerror(errno));
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 OutputKind output_kind(const std::string& path) {
@@ -160,8 +143,10 @@ bool copy_into_stream(const std::string& from, const std::string& to, std::strin
             error = from + ": " + std::strerror(errno);
             copied = false;
         }
-        if (n <= 0 || !write_all(out, buffer, static_cast<std::size_t>(n), to, error)) {
-            copied = copied && n == 0;
+        if (n <= 0) break;
+        if (!write_unless_interrupted(out, buffer, static_cast<std::size_t>(n))) {
+            error = to + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
+            copied = false;
             break;
         }
     }
