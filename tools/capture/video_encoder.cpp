@@ -145,7 +145,8 @@ bool VideoEncoder::add_frame(const std::uint8_t* pixels, const DacPalette& palet
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) colours[i][c] = widen_dac_value(palette[i][c]);
     }
-    for (std::size_t p = 0; p < video_memory_bytes; ++p) std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
+    for (std::size_t p = 0; p < video_memory_bytes; ++p)
+        std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
     std::size_t written = 0;
     while (written < rgb_.size()) {
         const ssize_t n = write(pipe_fd_, rgb_.data() + written, rgb_.size() - written);
