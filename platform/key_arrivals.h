@@ -6,7 +6,8 @@
 // of delivery, and an Escape typed well after a flood of keys would go with the flood. So the
 // strokes that would have been waiting are counted on the clock the key events carry, with
 // the show taking one at each frame in between, and a stroke is dropped only when 15 would
-// have been waiting as it came.
+// have been waiting as it came. (The page needs none of this: its key events and its show
+// share one thread, see platform/web/web_keys.cpp.)
 #pragma once
 
 #include <cstdint>

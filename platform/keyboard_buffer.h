@@ -1,9 +1,9 @@
 // The BIOS keyboard buffer and the DOS key read on top of it.
 //
 // A stroke is the pair the BIOS stores: the character (0 for an extended key) and the PC scan
-// code. The buffer has 16 slots of which one always stays free, so 15 strokes wait at most and
-// further strokes are dropped, as on a PC. The DOS read hands out the character and, after a 0,
-// the scan code on the following read.
+// code. The BIOS's ring has 16 slots of which one always stays free, so 15 strokes wait at most
+// and further strokes are dropped; this buffer holds just those 15. The DOS read hands out the
+// character and, after a 0, the scan code on the following read.
 #pragma once
 
 #include <array>

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int frame_width = 320;
-constexpr int frame_height = 200;
+#include "platform/pc.h"
+
+constexpr int frame_width = mode_13h_width;
+constexpr int frame_height = mode_13h_height;
 constexpr std::size_t frame_bytes = static_cast<std::size_t>(frame_width) * frame_height;
 
 // The plasma panel: black in the background picture; the plasma fills it, the dot tunnel is

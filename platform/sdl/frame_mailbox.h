@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/pc.h"
 #include "platform/vga_dac.h"
 
 struct PublishedFrame {
     std::uint64_t number = 0;  // 1 for the first frame after a reset, then counting on
-    std::array<std::uint8_t, 64000> pixels{};
+    std::array<std::uint8_t, video_memory_bytes> pixels{};
     DacPalette palette{};  // the DAC as it stood when the frame was complete
 };
 

@@ -13,7 +13,6 @@
 #include "platform/key_arrivals.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
-#include "platform/retrace_clock.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
@@ -22,6 +21,7 @@
 #include "platform/sdl/music_player.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/steady_retrace_clock.h"
 
 std::uint8_t video_memory[video_memory_bytes];
 
@@ -45,24 +45,7 @@ std::optional<std::uint32_t> x_key_press_ms;
 std::atomic<bool> break_signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// The retrace clock counts VGA dots from one fixed moment, so however the sleeps fall, a frame
-// every 449 x 800 dots never drifts from 70.086 Hz.
-struct RetraceClock {
-    bool started = false;
-    Clock::time_point origin;
-    RetraceReader reader;
-
-    std::uint64_t dot_at(Clock::time_point moment) const {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(moment - origin);
-        return dot_at_ns(static_cast<std::uint64_t>(ns.count()));
-    }
-    // The first moment at which `dot` has begun.
-    Clock::time_point moment_of(std::uint64_t dot) const {
-        return origin + std::chrono::nanoseconds(dot_begin_ns(dot));
-    }
-};
-
-RetraceClock retrace_clock;
+SteadyRetraceClock<Clock> retrace_clock;  // the show's thread's
 
 void note_break_signal(int) {
     break_signalled.store(true);
@@ -169,9 +152,7 @@ void pump_events() {
 }
 
 void restart_retrace_clock() {
-    retrace_clock.started = true;
-    retrace_clock.origin = Clock::now();
-    retrace_clock.reader.reset();
+    retrace_clock.restart();
 }
 
 }  // namespace sdl_pc
@@ -182,11 +163,8 @@ void port_write(std::uint16_t port, std::uint8_t value) { dac.write_port(port, v
 
 std::uint8_t port_read(std::uint16_t port) {
     if (port != port_input_status_1) return 0xFF;
-    if (!retrace_clock.started) restart_retrace_clock();
-    const std::uint64_t now_dot = retrace_clock.dot_at(Clock::now());
-    const std::uint64_t answer_dot = retrace_clock.reader.answer_dot(now_dot);
-    if (answer_dot > now_dot) std::this_thread::sleep_until(retrace_clock.moment_of(answer_dot));
-    return retrace_active(answer_dot) ? input_status_vertical_retrace : 0;
+    return retrace_clock.read_input_status(
+        [](const auto moment) { std::this_thread::sleep_until(moment); });
 }
 
 bool console_key_available() {

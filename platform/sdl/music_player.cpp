@@ -32,7 +32,23 @@ constexpr int callback_frames = 1024;  // about 21 ms at the chip's rate
 // Twenty callbacks missed: the driver is stuck, not merely late.
 constexpr auto stalled_after = std::chrono::milliseconds(400);
 
-SDL_AudioDeviceID audio_device = 0;
+// An open audio output, closed with its owner. The close returns once the callback has run for
+// the last time.
+class AudioDevice {
+  public:
+    explicit AudioDevice(SDL_AudioDeviceID id) : id_(id) {}
+    ~AudioDevice() { SDL_CloseAudioDevice(id_); }
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+    SDL_AudioDeviceID id() const { return id_; }
+
+  private:
+    SDL_AudioDeviceID id_;
+};
+
+// Never destroyed: the stop command closes the output. Should the process end with it open,
+// closing it on the way out could wait for a stuck driver for good; the system takes it away.
+std::unique_ptr<AudioDevice>& audio_device = *new std::unique_ptr<AudioDevice>;
 std::unique_ptr<HscMusic> music;  // owned by the callback while the output runs
 std::atomic<Clock::rep> last_callback_ticks{0};
 std::string failure;
@@ -81,20 +97,21 @@ void end_without_flushing_the_driver(int exit_status, void*) {
 }
 
 void close_audio() {
-    SDL_CloseAudioDevice(audio_device);  // returns once the callback has run for the last time
-    audio_device = 0;
+    audio_device.reset();
     music.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
 
-bool audio_open() { return audio_device != 0; }
+bool audio_open() {
+    return audio_device != nullptr;
+}
 
 void handle_audio_device_event(const SDL_AudioDeviceEvent& event) {
     // SDL goes on calling the callback of a lost output at its own pace, so the music's timing
     // carries on silently; the device is closed at the stop command as usual.
-    if (event.iscapture == 0 && event.which == audio_device) {
+    if (event.iscapture == 0 && audio_open() && event.which == audio_device->id()) {
         std::fprintf(stderr, "%s: the audio output was lost; the show goes on without it\n",
                      program_name);
     }
@@ -105,9 +122,9 @@ const std::string& audio_failure() {
 
 void pause_music(bool paused) {
     // Under the lock, so that no callback is half way through a buffer when the song stops.
-    if (audio_open()) SDL_LockAudioDevice(audio_device);
+    if (audio_open()) SDL_LockAudioDevice(audio_device->id());
     music_paused = paused;
-    if (audio_open()) SDL_UnlockAudioDevice(audio_device);
+    if (audio_open()) SDL_UnlockAudioDevice(audio_device->id());
 }
 
 int change_music_volume(int tenths_step) {
@@ -143,14 +160,15 @@ bool detect_on_main_thread() {
     wanted.callback = render_audio;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts the chip's 49716 Hz stereo to whatever the output takes.
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (audio_device == 0) {
+    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (opened == 0) {
         failure = std::string("the audio output cannot be opened: ") + SDL_GetError();
         std::fprintf(stderr, "%s: %s\n", program_name, failure.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();
         return false;
     }
+    audio_device = std::make_unique<AudioDevice>(opened);
     return true;
 }
 
@@ -161,20 +179,20 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
         std::fprintf(stderr, "%s: the HSC player rejects the music module; playing silence\n",
                      program_name);
     }
-    SDL_LockAudioDevice(audio_device);
+    SDL_LockAudioDevice(audio_device->id());
     music = std::move(loaded);
-    SDL_UnlockAudioDevice(audio_device);
+    SDL_UnlockAudioDevice(audio_device->id());
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-    SDL_PauseAudioDevice(audio_device, 0);
+    SDL_PauseAudioDevice(audio_device->id(), 0);
 }
 
 void stop_on_main_thread() {
     if (!audio_open()) return;
-    SDL_LockAudioDevice(audio_device);  // the thread holds it only while it calls back
+    SDL_LockAudioDevice(audio_device->id());  // the thread holds it only while it calls back
     if (music) music->stop();
     const bool stalled = output_stalled();
     if (stalled) music.reset();  // should the driver ever wake, it finds nothing to play
-    SDL_UnlockAudioDevice(audio_device);
+    SDL_UnlockAudioDevice(audio_device->id());
     if (stalled) {
         // The device stays open and SDL running, so nothing waits for the stuck thread; the
         // end of the process takes both away.

@@ -94,11 +94,13 @@ PixelRect picture_rect_in_window(Scaling scaling, int window_width, int window_h
     const int rows = window_height / picture_height;
     const int most_columns = window_width / picture_width;
     if (rows < 1 || most_columns < 1) return fit_picture_in_window(window_width, window_height);
-    constexpr int tall_times_5 = 6;  // 1.2 = 6 / 5
+    // A pixel's height to width on the monitor, tall / wide: 960 / 800, that is 1.2.
+    constexpr int tall = picture_width * picture_aspect_height;
+    constexpr int wide = picture_height * picture_aspect_width;
     int columns = 1;
     for (int c = 1; c <= most_columns; ++c) {
-        // |rows / c - 6/5| compared as |5 * rows - 6 * c| / c, cross-multiplied.
-        const auto off = [&](int k) { return std::abs(5 * rows - tall_times_5 * k); };
+        // |rows / c - tall / wide| compared as |wide * rows - tall * c| / c, cross-multiplied.
+        const auto off = [&](int k) { return std::abs(wide * rows - tall * k); };
         if (static_cast<std::int64_t>(off(c)) * columns <=
             static_cast<std::int64_t>(off(columns)) * c) {
             columns = c;

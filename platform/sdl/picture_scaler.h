@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int picture_width = 320;
-constexpr int picture_height = 200;
+#include "platform/pc.h"
+
+constexpr int picture_width = mode_13h_width;
+constexpr int picture_height = mode_13h_height;
 // The shape the picture had on the monitor.
 constexpr int picture_aspect_width = 4;
 constexpr int picture_aspect_height = 3;
@@ -96,8 +98,3 @@ class PictureScaler {
     std::vector<int> run_at_column_;  // the run each target column belongs to
     std::vector<std::uint32_t> shown_;  // the 320 x 200 colours the target holds
 };
-
-// The frame row or column shown by target row or column `target` of `target_size` (nearest).
-constexpr int source_index(int target, int target_size, int source_size) {
-    return static_cast<int>(static_cast<std::int64_t>(target) * source_size / target_size);
-}

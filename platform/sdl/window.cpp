@@ -28,15 +28,22 @@ bool shows_windows(const char* driver) {
     return asked && name == asked;
 }
 
+struct DestroyWindow {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+// The presenter draws into the window, so it goes first: members end in reverse order.
 struct Display {
-    SDL_Window* window = nullptr;
+    std::unique_ptr<SDL_Window, DestroyWindow> window;
     std::unique_ptr<Presenter> presenter;
     bool redraw_due = false;  // the window changed: show the last frame again
     bool failed = false;
     bool hold_reported = false;
 };
 
-Display display;
+// Never destroyed: text mode closes the window. Should the process end with it open (its X
+// server gone), no SDL call may run on the way out; the system takes the window away.
+Display& display = *new Display;
 
 bool open_window() {
     const DisplaySettings& settings = desktop_config().display;
@@ -60,40 +67,38 @@ bool open_window() {
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = initial_window_size(usable.w, usable.h);
-    display.window =
-        SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    display.window.reset(SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
     if (!display.window) {
         std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetWindowMinimumSize(display.window, picture_width, picture_width * 3 / 4);
+    SDL_SetWindowMinimumSize(display.window.get(), picture_width, picture_width * 3 / 4);
     if (settings.renderer != Renderer::surface) {
-        display.presenter = make_texture_presenter(display.window, settings.scaling,
+        display.presenter = make_texture_presenter(display.window.get(), settings.scaling,
                                                    settings.renderer == Renderer::gpu);
     }
     if (!display.presenter && settings.renderer == Renderer::gpu) {
-        SDL_DestroyWindow(display.window);
-        display.window = nullptr;
+        display.window.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     if (!display.presenter) {
-        display.presenter = make_surface_presenter(display.window, settings.scaling);
+        display.presenter = make_surface_presenter(display.window.get(), settings.scaling);
     }
     frames.reset();
     display.redraw_due = false;
-    window_created(display.window);
-    show_window_without_waiting(display.window);
+    window_created(display.window.get());
+    show_window_without_waiting(display.window.get());
     return true;
 }
 
 void close_window() {
-    window_closing(display.window);
+    window_closing(display.window.get());
     display.presenter.reset();
-    SDL_DestroyWindow(display.window);
-    display.window = nullptr;
+    display.window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -128,10 +133,10 @@ void handle_window_event(const SDL_WindowEvent& event) {
             request_break();
             break;
         case SDL_WINDOWEVENT_SHOWN:
-            window_shown(display.window);
+            window_shown(display.window.get());
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            note_window_resized(display.window);
+            note_window_resized(display.window.get());
             [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             if (display.presenter) display.presenter->window_changed();
@@ -143,7 +148,7 @@ void handle_window_event(const SDL_WindowEvent& event) {
 }
 
 void toggle_full_screen() {
-    if (display.window) set_window_full_screen(display.window, !window_full_screen());
+    if (display.window) set_window_full_screen(display.window.get(), !window_full_screen());
 }
 
 const PublishedFrame* frame_on_screen() {

@@ -45,6 +45,10 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
         case DomKeyAction::Kind::stroke:
             break;
     }
+    // Straight in, where the desktop admits a stroke by its key's press time (key_arrivals.h):
+    // here the show and the key events share the page's one thread, so a key is handled only
+    // while the show waits, and a backlog builds up only while the show reads nothing either,
+    // as a PC's buffer filled while its program was busy.
     const bool pushed = keyboard.push(action.stroke);
     return (pushed ? 1 << 16 : 0) | action.stroke.ascii << 8 | action.stroke.scan;
 }

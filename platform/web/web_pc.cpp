@@ -5,12 +5,13 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/digests.h"
 #include "platform/pc.h"
-#include "platform/retrace_clock.h"
+#include "platform/steady_retrace_clock.h"
 #include "platform/vga_dac.h"
 
 std::uint8_t video_memory[video_memory_bytes];
@@ -20,29 +21,15 @@ namespace {
 VgaDac dac;
 KeyboardBuffer key_buffer;
 
-// VGA dots counted from one moment of the page's high-resolution clock, so that however late
-// the page wakes the show, a frame every 449 x 800 dots never drifts from 70.086 Hz. The page's
-// clock counts milliseconds; the dots are counted from whole nanoseconds, as on the desktop.
-constexpr double ns_per_ms = 1'000'000.0;
-struct RetraceClock {
-    bool started = false;
-    double origin_ms = 0;
-    RetraceReader reader;
-
-    std::uint64_t dot_at(double moment_ms) const {
-        const double elapsed_ns = (moment_ms - origin_ms) * ns_per_ms;
-        return elapsed_ns > 0 ? dot_at_ns(static_cast<std::uint64_t>(elapsed_ns)) : 0;
-    }
-    double moment_of(std::uint64_t dot) const {
-        return origin_ms + static_cast<double>(dot_begin_ns(dot)) / ns_per_ms;
-    }
-    void restart() {
-        started = true;
-        origin_ms = web_now_ms();
-        reader.reset();
-    }
+// The page's high-resolution clock, in milliseconds, as a steady clock for the retrace.
+struct PageClock {
+    using duration = std::chrono::duration<double, std::milli>;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<PageClock>;
+    static time_point now() { return time_point(duration(web_now_ms())); }
 };
-RetraceClock retrace_clock;
+SteadyRetraceClock<PageClock> retrace_clock;
 
 // What the canvas shows: the last complete frame through its own palette, as RGBA.
 std::array<std::uint8_t, video_memory_bytes * 4> frame_rgba;
@@ -73,11 +60,9 @@ void port_write(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t port_read(std::uint16_t port) {
     if (port != port_input_status_1) return 0xFF;
-    if (!retrace_clock.started) retrace_clock.restart();
-    const std::uint64_t now_dot = retrace_clock.dot_at(web_now_ms());
-    const std::uint64_t answer_dot = retrace_clock.reader.answer_dot(now_dot);
-    if (answer_dot > now_dot) web_sleep_until_ms(retrace_clock.moment_of(answer_dot));
-    return retrace_active(answer_dot) ? input_status_vertical_retrace : 0;
+    return retrace_clock.read_input_status([](const PageClock::time_point moment) {
+        web_sleep_until_ms(moment.time_since_epoch().count());
+    });
 }
 
 // The 64000 bytes and the DAC are taken together here, so each frame keeps its own palette
