@@ -1,9 +1,9 @@
-#include <cmath>
 #include <cstring>
 
 #include "assets/assets.h"
 #include "effects/arith.h"
 #include "effects/effects.h"
+#include "effects/sine_cosine.h"
 #include "video/frame.h"
 
 namespace {
@@ -71,9 +71,9 @@ void draw_bob_chain_a(std::int16_t phase, std::int16_t colour_base) {
     const StampedBall ball = stamp_ball(colour_base);
     for (int k = 0; k < 10; ++k) {
         const std::int16_t bob_x =
-            trunc16(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
+            trunc16(show_sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
         const std::int16_t bob_y =
-            trunc16(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
+            trunc16(show_cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
         draw_bob(ball, bob_x + panel_left, bob_y + panel_top);
     }
 }
@@ -82,8 +82,8 @@ void draw_bob_chain_a(std::int16_t phase, std::int16_t colour_base) {
 void draw_bob_chain_b(std::int16_t phase, std::int16_t colour_base) {
     const StampedBall ball = stamp_ball(colour_base);
     for (int k = 0; k < 8; ++k) {
-        const std::int16_t bob_x = trunc16(std::sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
-        const std::int16_t bob_y = trunc16(std::cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
+        const std::int16_t bob_x = trunc16(show_sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
+        const std::int16_t bob_y = trunc16(show_cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
         draw_bob(ball, bob_x, bob_y);
     }
 }

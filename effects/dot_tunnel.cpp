@@ -1,7 +1,7 @@
-#include <cmath>
 
 #include "effects/arith.h"
 #include "effects/effects.h"
+#include "effects/sine_cosine.h"
 #include "video/frame.h"
 
 namespace {
@@ -25,14 +25,14 @@ void draw_dot_tunnel(std::int16_t phase) {
     double dot_cos[dots_per_ring];
     for (int j = 0; j < dots_per_ring; ++j) {
         const double angle = dot_angle(phase, j);
-        dot_sin[j] = std::sin(angle);
-        dot_cos[j] = std::cos(angle);
+        dot_sin[j] = show_sin(angle);
+        dot_cos[j] = show_cos(angle);
     }
 
     for (int i = 0; i < ring_count; ++i) {
         const std::int16_t s = add16(phase, i);  // ring i lags ring 0 by i frames
-        const double centre_x = tunnel_centre + trunc16(std::sin(s * 0.08) * 16.0);
-        const double centre_y = tunnel_centre + trunc16(std::sin(s * 0.1) * 16.0);
+        const double centre_x = tunnel_centre + trunc16(show_sin(s * 0.08) * 16.0);
+        const double centre_y = tunnel_centre + trunc16(show_sin(s * 0.1) * 16.0);
         const double radius = 4 * (i + 2);
         const auto colour = static_cast<std::uint8_t>(31 + ((2 * i - phase) & 31));
 

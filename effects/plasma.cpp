@@ -1,8 +1,8 @@
-#include <cmath>
 #include <cstring>
 
 #include "effects/arith.h"
 #include "effects/effects.h"
+#include "effects/sine_cosine.h"
 #include "video/frame.h"
 
 std::uint8_t plasma_table[plasma_table_bytes];
@@ -20,15 +20,15 @@ void build_plasma_table() {
     // give the same doubles as computed per entry.
     // i runs along the panel's screen columns, j down its screen rows.
     double row_wave[panel_height];
-    for (int j = 0; j < panel_height; ++j) row_wave[j] = std::sin(j * 0.05);
+    for (int j = 0; j < panel_height; ++j) row_wave[j] = show_sin(j * 0.05);
 
     for (int i = 0; i < panel_width; ++i) {
-        const double column_wave = std::sin(i * 0.07);
+        const double column_wave = show_sin(i * 0.07);
         for (int j = 0; j < panel_height; ++j) {
             const double a = row_wave[j] + column_wave;
             const double c = (i + j) * 0.02;
-            const double e = std::sin(i * 0.1 + j * 0.07) + c;
-            const double v = ((std::sin(e) + a) + 4.0) * 8.0 + 192.0;
+            const double e = show_sin(i * 0.1 + j * 0.07) + c;
+            const double v = ((show_sin(e) + a) + 4.0) * 8.0 + 192.0;
             const auto entry = static_cast<std::uint8_t>(trunc16(v));
             plasma_table[i * panel_height + j] = entry;
             plasma_panel_image[j][i] = entry;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +12,7 @@
 #include "assets/assets.h"
 #include "effects/arith.h"
 #include "effects/effects.h"
+#include "effects/sine_cosine.h"
 #include "video/frame.h"
 
 namespace {
@@ -67,7 +67,7 @@ std::uint32_t ink_rows(const std::uint8_t* column) {
 }  // namespace
 
 std::int16_t scroller_wave_offset(std::int16_t screen_column) {
-    return trunc16(std::sin(static_cast<double>(screen_column) * 0.05) * 8.0);
+    return trunc16(show_sin(static_cast<double>(screen_column) * 0.05) * 8.0);
 }
 
 void draw_scroller_from(const std::uint8_t* glyphs, const std::uint8_t* text,

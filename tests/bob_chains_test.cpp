@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "assets/assets.h"
 #include "effects/effects.h"
+#include "effects/sine_cosine.h"
 #include "tests/effect_frame.h"
 
 namespace {
@@ -18,9 +18,9 @@ std::vector<Position> chain_a_with_spread(std::int16_t phase, int spread) {
     std::vector<Position> bobs;
     for (int k = 0; k < 10; ++k) {
         const int bob_x =
-            static_cast<std::int16_t>(std::sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
+            static_cast<std::int16_t>(show_sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
         const int bob_y =
-            static_cast<std::int16_t>(std::cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
+            static_cast<std::int16_t>(show_cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
         bobs.emplace_back(bob_x + panel_left, bob_y + panel_top);
     }
     return bobs;
@@ -34,8 +34,8 @@ std::vector<Position> reference_chain_b(std::int16_t phase) {
     std::vector<Position> bobs;
     for (int k = 0; k < 8; ++k) {
         const int bob_x =
-            static_cast<std::int16_t>(std::sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
-        const int bob_y = static_cast<std::int16_t>(std::cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
+            static_cast<std::int16_t>(show_sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
+        const int bob_y = static_cast<std::int16_t>(show_cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
         bobs.emplace_back(bob_x, bob_y);
     }
     return bobs;

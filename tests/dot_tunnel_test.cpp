@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "effects/effects.h"
+#include "effects/sine_cosine.h"
 #include "tests/effect_frame.h"
 
 namespace {
@@ -24,14 +24,14 @@ std::vector<TunnelDot> reference_tunnel_dots(std::int16_t phase) {
     dots.reserve(1024);
     for (int i = 0; i < 32; ++i) {
         const auto s = static_cast<std::int16_t>(static_cast<std::uint16_t>(phase + i));
-        const int cx = static_cast<std::int16_t>(std::sin(s * 0.08) * 16.0);
-        const int cy = static_cast<std::int16_t>(std::sin(s * 0.1) * 16.0);
+        const int cx = static_cast<std::int16_t>(show_sin(s * 0.08) * 16.0);
+        const int cy = static_cast<std::int16_t>(show_sin(s * 0.1) * 16.0);
         const int r = 4 * (i + 2);
         for (int j = 0; j < 32; ++j) {
             const float angle = static_cast<float>(((phase * 0.1 + j) * 3.14159) * 0.0625);
             const double wide_angle = angle;
-            const int x = static_cast<std::int16_t>(std::sin(wide_angle) * r + (117 + cx));
-            const int y = static_cast<std::int16_t>(std::cos(wide_angle) * r + (117 + cy));
+            const int x = static_cast<std::int16_t>(show_sin(wide_angle) * r + (117 + cx));
+            const int y = static_cast<std::int16_t>(show_cos(wide_angle) * r + (117 + cy));
             const auto difference = static_cast<std::int16_t>(2 * i - phase);
             const auto colour = static_cast<std::uint8_t>(31 + (difference & 31));
             const bool drawn =

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 #include "effects/effects.h"
+#include "effects/sine_cosine.h"
 #include "tests/effect_frame.h"
 
 namespace {
@@ -12,10 +12,10 @@ namespace {
 // The entry exactly as the formula forms it: four sines per entry, every product and sum
 // rounded to double in the written order, truncated toward zero.
 std::uint8_t reference_plasma_entry(int i, int j) {
-    const double a = std::sin(j * 0.05) + std::sin(i * 0.07);
+    const double a = show_sin(j * 0.05) + show_sin(i * 0.07);
     const double c = static_cast<double>(i + j) * 0.02;
-    const double e = std::sin(i * 0.1 + j * 0.07) + c;
-    const double v = ((std::sin(e) + a) + 4.0) * 8.0 + 192.0;
+    const double e = show_sin(i * 0.1 + j * 0.07) + c;
+    const double v = ((show_sin(e) + a) + 4.0) * 8.0 + 192.0;
     return static_cast<std::uint8_t>(static_cast<int>(v));
 }
 
