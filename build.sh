@@ -5,9 +5,10 @@
 #
 #   ./build.sh run     build and run the intro (Escape ends it); the program alone
 #   ./build.sh web     build the web page: a static site in build-web/site
-#   ./build.sh test    build and run every test (the web page's in headless Chromium), then
-#                      again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-#                      tests of the desktop's threads (label threads) under ThreadSanitizer
+#   ./build.sh test    build and run every test (the web page's in Chromium, Firefox and
+#                      WebKit), then again under AddressSanitizer and
+#                      UndefinedBehaviorSanitizer, and the tests of the desktop's threads
+#                      (label threads) under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,7 +20,18 @@ test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixe
                xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db
                # Mesa's software OpenGL, on which the tests run the GPU display path
                libgl1-mesa-dri libglx-mesa0)
-web_packages=(emscripten chromium chromium-driver python3-selenium)
+web_packages=(emscripten)
+# The browsers that the page's tests run it in, and what drives them: chromedriver and
+# WebKitWebDriver through python3-selenium, Firefox through puppeteer-core (npm, from the lock
+# file in tests/web), each with a PulseAudio server of its own to play into.
+web_test_packages=(chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
+                   libwebkit2gtk-4.1-0 pulseaudio)
+
+# npm comes with Debian's nodejs as a package of its own; a machine whose nodejs brings its own
+# npm already has it.
+install_npm() {
+    command -v npm >/dev/null || install_missing_packages npm
+}
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {
@@ -103,13 +115,15 @@ case "${1:-}" in
     web)
         install_missing_packages "${program_packages[@]}" "${web_packages[@]}"
         cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
-        cmake --build build --parallel --target asset_compilers
+        cmake --build build --parallel --target asset_compilers intro_icon
         build_site
         echo "The site is in build-web/site; try it with:"
         echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
         ;;
     test)
-        install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
+        install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
+            "${web_test_packages[@]}"
+        install_npm
         build build -DINTRO_WEB_SITE_DIR="$PWD/build-web/site"
         build_site
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"

@@ -14,6 +14,8 @@
 #include "platform/sdl/picture_scaler.h"
 #include "show/show.h"
 
+using namespace sdl;  // the desktop backend's names
+
 namespace {
 
 struct ShowFrame {

@@ -20,6 +20,9 @@ class HscMusicProcessor extends AudioWorkletProcessor {
         this.peak = 0;
         this.blocks = 0;
         this.digest_wanted = false;
+        this.paused = false;        // while the page is hidden: silence, and the song stands still
+        this.paused_blocks = 0;
+        this.paused_peak = 0;
         this.port.onmessage = (event) => this.command(event.data);
         this.port.postMessage({ready: true});
     }
@@ -38,16 +41,32 @@ class HscMusicProcessor extends AudioWorkletProcessor {
             this.port.postMessage({started: loaded});
         } else if (message.stop) {
             this.player.music_stop();
+        } else if (message.digest_seconds) {
+            this.player.music_set_digest_frames(message.digest_seconds * sampleRate);
+        } else if (message.pause !== undefined) {
+            this.paused = message.pause;
         }
     }
 
-    first_second_digest() {
-        const text = new Uint8Array(this.player.memory.buffer, this.player.music_first_second_digest(), 16);
+    music_digest() {
+        const text = new Uint8Array(this.player.memory.buffer, this.player.music_digest(), 16);
         return text[0] === 0 ? '' : String.fromCharCode(...text);
     }
 
     process(inputs, outputs) {
         const [left, right] = outputs[0];
+        if (this.paused) {
+            ++this.paused_blocks;
+            left.fill(0);
+            right.fill(0);
+            for (let i = 0; i < left.length; ++i) {
+                this.paused_peak = Math.max(this.paused_peak, Math.abs(left[i]), Math.abs(right[i]));
+            }
+            if (this.paused_blocks % 40 === 1) {
+                this.port.postMessage({paused_blocks: this.paused_blocks, paused_peak: this.paused_peak});
+            }
+            return true;
+        }
         for (let done = 0; done < left.length;) {
             const frames = Math.min(left.length - done, this.most_frames);
             const at = this.player.music_render(frames);
@@ -62,14 +81,14 @@ class HscMusicProcessor extends AudioWorkletProcessor {
             done += frames;
         }
         // About ten times a second the page learns how loud the last stretch was, and once
-        // the digest of the song's first second.
+        // the digest of the song's first seconds.
         if (++this.blocks % 40 === 0) {
             this.port.postMessage({peak: this.peak, blocks: this.blocks});
             this.peak = 0;
             if (this.digest_wanted) {
-                const digest = this.first_second_digest();
+                const digest = this.music_digest();
                 if (digest) {
-                    this.port.postMessage({first_second_digest: digest});
+                    this.port.postMessage({music_digest: digest});
                     this.digest_wanted = false;
                 }
             }

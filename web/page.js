@@ -1,13 +1,17 @@
 // The page around the intro: the start gesture that opens the audio output, the text screen
-// and the mode 13h canvas, the keys, full screen, and a way to run the intro again.
+// and the mode 13h canvas, the keys and the touch controls, full screen, a hidden tab's pause,
+// the service worker that keeps the site for offline use, and a way to run the intro again.
 //
 // Each run is a fresh instance of the intro's WebAssembly module (intro.js, built with
-// MODULARIZE), so a second run starts from a machine as clean as the first.
+// MODULARIZE), so a second run starts from a machine as clean as the first. Everything a run
+// needs is fetched, compiled and set up while the page waits for its start gesture, which then
+// only has to let the audio output run: the first frame follows within a retrace or two.
 'use strict';
 
 (function () {
     const sample_rate_hz = 49716;    // the OPL2's own rate, as on the desktop
     const audio_deadline_ms = 5000;  // a browser that takes longer has no usable audio output
+    const controls_shown_ms = 3000;  // the touch controls fade after this long untouched
 
     const text_screen = document.getElementById('text-screen');
     const console_text = document.getElementById('console');
@@ -15,59 +19,86 @@
     const run_again = document.getElementById('run-again');
     const screen_box = document.getElementById('screen-box');
     const canvas = document.getElementById('screen');
-    const screen = canvas.getContext('2d', {alpha: false});
+    const touch_controls = document.getElementById('touch-controls');
 
-    // 320 x 200 at one canvas pixel per VGA pixel; the visible canvas enlarges it.
-    const frame_canvas = document.createElement('canvas');
-    frame_canvas.width = 320;
-    frame_canvas.height = 200;
-    const frame_context = frame_canvas.getContext('2d');
-    const frame_image = frame_context.createImageData(320, 200);
-
-    // Both modules are fetched and compiled while the page waits for the start.
+    // --- The site's files -------------------------------------------------------------------
+    // Each is fetched and checked once, at load; a file that is missing or broken stops the
+    // page with its message (load_failed) before any of it runs.
+    const site_file = (url, what) => (error) => {
+        throw new Error(url + ': ' + (what || error.message));
+    };
     const compile = (url) =>
         fetch(url).then((response) => {
-            if (!response.ok) throw new Error(url + ': ' + response.status);
+            if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
             return response.arrayBuffer();
-        }).then((bytes) => WebAssembly.compile(bytes));
+        }, site_file(url, 'not reachable')).then(
+            (bytes) => WebAssembly.compile(bytes).catch(site_file(url)));
     const intro_wasm = compile('intro.wasm');
     const music_wasm = compile('music.wasm');
+    // emscripten's loader of the intro's module, as a script that defines createIntro.
+    const intro_loader = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'intro.js';
+        script.onload = () => (typeof window.createIntro === 'function'
+            ? resolve(window.createIntro)
+            : reject(new Error('intro.js: broken (it defines no createIntro)')));
+        script.onerror = () => reject(new Error('intro.js: not reachable'));
+        document.head.appendChild(script);
+    });
 
     let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
     let intro = null;       // the running instance's Module
-    let audio = null;       // {context, node} while the music's output is open
+    let audio = null;       // {context, node, gain, ready}: the music's output, made ready at load
+    let audio_setup = null; // the promise of audio (null: no Web Audio); rejected: a broken site
     let newest_frame = null;
     let newest_frame_number = -1;
     let drawn_frame_number = -1;
     let animation = 0;
+    let frame_width = 0;
+    let frame_height = 0;
+    let held_show = null;   // while the page is hidden: what lets the held show go on
+    let music_muted = false;
 
-    // What tests read: see tests/web.
+    // What tests read (and a few they set): see tests/web.
     const hook = {
         get state() { return state; },
-        framesPresented: () => (intro && intro._web_frames_presented ? intro._web_frames_presented() : 0),
-        frameDigest: (n) => (intro ? intro.UTF8ToString(intro._web_frame_digest(n)) : ''),
+        framesPresented: () => (intro && intro.instantiated ? intro._web_frames_presented() : 0),
+        frameDigest: (n) => (intro && intro.instantiated ? intro.UTF8ToString(intro._web_frame_digest(n)) : ''),
         keyLog: [],         // {frame, ascii, scan} for every stroke that reached the buffer
         audioPeak: 0,       // the loudest sample the audio thread has rendered
-        musicDigest: null,  // the digest of the song's first second, as the audio thread rendered it
+        musicDigestSeconds: 1, // how much of the song's start the audio thread digests
+        musicDigest: null,  // that digest, as the audio thread rendered it
+        musicMuted: false,  // the touch control's music off
+        musicPausedBlocks: 0, // blocks of silence the audio thread put in while the page was hidden
+        musicPausedPeak: 0, // the loudest sample it sent out meanwhile
+        heldAtFrame: null,  // the frame the show stands on while the page is hidden
+        offlineReady: false,// the service worker keeps the site
         startedMs: null,    // performance.now() at the start gesture
         firstFrameMs: null, // performance.now() when the first frame was on the canvas
         drawnFrames: 0,     // frames drawn on the canvas in this run
         audioOpenMs: null,  // performance.now() when the audio output was open (or had failed)
         mode13hMs: null,    // performance.now() when the intro switched to mode 13h
+        showBusyMs: 0,      // the main thread's time in the show's code, this run
+        drawBusyMs: 0,      // and in drawing its frames on the canvas
     };
     window.introHook = hook;
 
-    // A site that lacks a module (or a browser that cannot compile it) cannot run the intro.
+    const all_loaded = Promise.allSettled([intro_wasm, music_wasm, intro_loader]);
+
+    // A site that lacks a file (or a browser that cannot compile it) cannot run the intro.
     function load_failed(error) {
         if (state === 'failed') return;
         state = 'failed';
         close_audio();
+        text_screen.hidden = false;
+        screen_box.hidden = true;
         start_prompt.textContent = 'The intro could not be loaded: ' + error.message;
         start_prompt.hidden = false;
-        console.error('The intro could not be loaded:', error);
+        console.error('The intro could not be loaded:', error.message);
     }
     intro_wasm.catch(load_failed);
     music_wasm.catch(load_failed);
+    intro_loader.catch(load_failed);
 
     function print_line(line) {
         console_text.textContent += line + '\n';
@@ -81,76 +112,157 @@
         return Promise.race([promise, deadline]).finally(() => clearTimeout(timer));
     }
 
-    // The player's detect: an audio output running at the chip's rate with the player loaded
-    // in its rendering thread. null when the browser cannot give that.
-    async function open_audio() {
-        let context = null;
+    // --- The music's output -----------------------------------------------------------------
+    // The audio graph is built before the start gesture: the context (suspended until the
+    // gesture, as browsers want), the worklet with the player's module, the node, a gain for
+    // music off. null when the browser has no Web Audio; rejects when the site's files are.
+    async function set_up_audio() {
+        if (!window.AudioContext || !window.AudioWorkletNode) return null;
+        let context;
         try {
             context = new AudioContext({sampleRate: sample_rate_hz});
-            // The output starts while the worklet loads.
-            const resumed = context.resume();
+        } catch (error) {
+            console.warn('No audio output: ' + error.message);
+            return null;
+        }
+        if (!context.audioWorklet) {
+            context.close();
+            return null;
+        }
+        const made = {context, node: null, gain: null, ready: null};
+        audio = made;
+        try {
+            await context.audioWorklet.addModule('music-worklet.js').catch(site_file('music-worklet.js'));
             const module = await music_wasm;
-            await context.audioWorklet.addModule('music-worklet.js');
-            const node = new AudioWorkletNode(context, 'hsc-music', {
+            if (audio !== made) return null;  // the page gave up meanwhile
+            made.node = new AudioWorkletNode(context, 'hsc-music', {
                 numberOfInputs: 0,
                 numberOfOutputs: 1,
                 outputChannelCount: [2],
                 processorOptions: {module},
             });
-            const ready = new Promise((resolve, reject) => {
-                node.port.onmessage = (event) => {
+            made.ready = new Promise((resolve, reject) => {
+                made.node.port.onmessage = (event) => {
                     if (event.data.ready) resolve();
                 };
-                node.onprocessorerror = () => reject(new Error('the music processor failed'));
+                made.node.onprocessorerror = () => reject(new Error('music.wasm: the player did not start'));
             });
-            node.connect(context.destination);
-            await within(audio_deadline_ms, Promise.all([ready, resumed]));
-            if (context.state !== 'running') throw new Error('the audio output is ' + context.state);
-            node.port.onmessage = (event) => {
-                if (event.data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, event.data.peak);
-                if (event.data.started === false) console.warn('The music player refused the module');
-                if (event.data.first_second_digest) hook.musicDigest = event.data.first_second_digest;
-            };
-            return {context, node};
+            made.ready.catch(() => {});  // judged at the gesture
+            made.gain = context.createGain();
+            made.node.connect(made.gain).connect(context.destination);
+            return made;
+        } catch (error) {
+            if (audio === made) close_audio();
+            else context.close();
+            throw error;
+        }
+    }
+
+    // The player's detect: the prepared output running at the chip's rate with the player
+    // loaded in its rendering thread. Returns false when the browser cannot give that.
+    async function open_audio() {
+        if (!audio_setup) audio_setup = set_up_audio();
+        const made = await audio_setup;
+        audio_setup = null;  // a later run sets up afresh
+        if (!made) return false;
+        try {
+            await within(audio_deadline_ms, Promise.all([made.ready, made.context.resume()]));
+            if (made.context.state !== 'running') throw new Error('the audio output is ' + made.context.state);
         } catch (error) {
             console.warn('No audio output: ' + error.message);
-            if (context) context.close();
-            return null;
+            close_audio();
+            return false;
         }
+        hook.musicMuted = music_muted = false;
+        made.node.port.postMessage({digest_seconds: hook.musicDigestSeconds});
+        made.node.port.onmessage = (event) => {
+            const data = event.data;
+            if (data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, data.peak);
+            if (data.paused_blocks !== undefined) {
+                hook.musicPausedBlocks = data.paused_blocks;
+                hook.musicPausedPeak = Math.max(hook.musicPausedPeak, data.paused_peak);
+            }
+            if (data.started === false) console.warn('The music player refused the module');
+            if (data.music_digest) hook.musicDigest = data.music_digest;
+        };
+        return true;
     }
 
     function close_audio() {
         if (!audio) return;
-        audio.node.disconnect();
+        if (audio.node) audio.node.disconnect();
         audio.context.close();
         audio = null;
     }
 
-    // The canvas holds a whole multiple of 320 x 200 that fits its box, drawn without
-    // smoothing; the browser scales that last bit to the box. Pixels stay sharp and even.
+    function set_music_paused(paused) {
+        if (audio && audio.node) audio.node.port.postMessage({pause: paused});
+    }
+
+    function toggle_music() {
+        if (!audio || !audio.gain) return;
+        hook.musicMuted = music_muted = !music_muted;
+        audio.gain.gain.value = music_muted ? 0 : 1;
+    }
+
+    // --- The picture ------------------------------------------------------------------------
+    // A presenter puts a frame of RGBA pixels on the canvas, enlarged to its store without
+    // smoothing: draw(rgba, width, height), clear(). This is the 2D canvas's; a script loaded
+    // before this one may offer another as window.createIntroPresenter(canvas), which gives
+    // null when the browser cannot run it.
+    function canvas_2d_presenter(target) {
+        const screen = target.getContext('2d', {alpha: false});
+        const frame_canvas = document.createElement('canvas');
+        let frame_image = null;
+        return {
+            draw(rgba, width, height) {
+                if (!frame_image || frame_image.width !== width || frame_image.height !== height) {
+                    frame_canvas.width = width;
+                    frame_canvas.height = height;
+                    frame_image = frame_canvas.getContext('2d').createImageData(width, height);
+                }
+                frame_image.data.set(rgba);
+                frame_canvas.getContext('2d').putImageData(frame_image, 0, 0);
+                screen.imageSmoothingEnabled = false;
+                screen.drawImage(frame_canvas, 0, 0, target.width, target.height);
+            },
+            clear() {
+                screen.fillStyle = '#000';
+                screen.fillRect(0, 0, target.width, target.height);
+            },
+        };
+    }
+    const presenter = (window.createIntroPresenter && window.createIntroPresenter(canvas)) ||
+                      canvas_2d_presenter(canvas);
+
+    // The canvas holds a whole multiple of the frame that fits its box; the browser scales
+    // that last bit to the box. Pixels stay sharp and even.
     function fit_canvas() {
         const ratio = window.devicePixelRatio || 1;
-        const width = 320 * Math.max(1, Math.floor(canvas.clientWidth * ratio / 320));
-        const height = 200 * Math.max(1, Math.floor(canvas.clientHeight * ratio / 200));
+        const width = frame_width * Math.max(1, Math.floor(canvas.clientWidth * ratio / frame_width));
+        const height = frame_height * Math.max(1, Math.floor(canvas.clientHeight * ratio / frame_height));
         if (canvas.width !== width || canvas.height !== height) {
             canvas.width = width;
             canvas.height = height;
             drawn_frame_number = -1;
         }
-        screen.imageSmoothingEnabled = false;
+    }
+
+    function draw_frame() {
+        fit_canvas();
+        if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
+        const began = performance.now();
+        presenter.draw(newest_frame, frame_width, frame_height);
+        hook.drawBusyMs += performance.now() - began;
+        drawn_frame_number = newest_frame_number;
+        if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
+        ++hook.drawnFrames;
     }
 
     // Each display refresh shows the newest complete frame, whatever the show's 70.086 Hz.
     function draw_newest_frame() {
         animation = requestAnimationFrame(draw_newest_frame);
-        fit_canvas();
-        if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
-        frame_image.data.set(newest_frame);
-        frame_context.putImageData(frame_image, 0, 0);
-        screen.drawImage(frame_canvas, 0, 0, canvas.width, canvas.height);
-        drawn_frame_number = newest_frame_number;
-        if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
-        ++hook.drawnFrames;
+        draw_frame();
     }
 
     function toggle_full_screen() {
@@ -165,8 +277,9 @@
         }
     }
 
+    // --- What the intro's module asks of the page (platform/web/web_pc.js) --------------------
     const page_hooks = {
-        showMode(mode) {
+        showMode(mode, width, height) {
             const graphics = mode === 0x13;
             if (!graphics && document.fullscreenElement) document.exitFullscreen();
             screen_box.hidden = !graphics;
@@ -175,16 +288,22 @@
             newest_frame = null;
             if (graphics) {
                 hook.mode13hMs = performance.now();
-                screen.fillStyle = '#000';
-                screen.fillRect(0, 0, canvas.width, canvas.height);
+                frame_width = width;
+                frame_height = height;
+                fit_canvas();
+                presenter.clear();
                 animation = requestAnimationFrame(draw_newest_frame);
+            } else {
+                touch_controls.classList.remove('shown');
             }
         },
         frameReady(rgba, number) {
             newest_frame = rgba;
             newest_frame_number = number;
+            // The first frame goes on the canvas at once; the display refreshes take the rest.
+            if (drawn_frame_number < 0 && hook.firstFrameMs === null) draw_frame();
         },
-        audioReady: () => audio !== null,
+        audioReady: () => intro !== null && intro.detected,
         musicStart(module_bytes) {
             if (audio) audio.node.port.postMessage({start: module_bytes}, [module_bytes.buffer]);
         },
@@ -192,11 +311,56 @@
             if (audio) audio.node.port.postMessage({stop: true});
             close_audio();
         },
+        // After each frame: on a hidden page the show stands still (the music stopped when
+        // the page was hidden) until the page is shown again; go_on is called then.
+        pageHidden: () => document.hidden,
+        holdUntilShown(go_on) {
+            page_hooks.showSleeps();
+            hook.heldAtFrame = newest_frame_number;
+            held_show = go_on;
+            if (!document.hidden) go_on_after_hold();
+        },
     };
 
+    // The show's share of the main thread: from each time it takes the thread to the next time
+    // it gives it back.
+    let show_awake_since = null;
+    page_hooks.showSleeps = () => {
+        if (show_awake_since !== null) hook.showBusyMs += performance.now() - show_awake_since;
+        show_awake_since = null;
+    };
+    page_hooks.showWakes = () => {
+        show_awake_since = performance.now();
+    };
+
+    function go_on_after_hold() {
+        page_hooks.showWakes();
+        set_music_paused(false);
+        const go_on = held_show;
+        held_show = null;
+        hook.heldAtFrame = null;
+        if (go_on) go_on();
+    }
+
+    // A hidden page halts show and music together, as the desktop's Pause does: the browser
+    // would slow the show's timers while the audio thread played on.
+    document.addEventListener('visibilitychange', () => {
+        if (state !== 'running') return;
+        if (document.hidden) {
+            set_music_paused(true);
+        } else if (held_show) {
+            go_on_after_hold();
+        } else {
+            set_music_paused(false);  // hidden and shown again between two frames
+        }
+    });
+
     function finish() {
+        page_hooks.showSleeps();
         state = 'ended';
         close_audio();
+        held_show = null;
+        hook.heldAtFrame = null;
         text_screen.hidden = false;
         screen_box.hidden = true;
         // Without a card the one line is all there is, as on the PC.
@@ -204,6 +368,7 @@
             run_again.hidden = false;
             run_again.focus();
         }
+        offer_new_build();
     }
 
     // A fault inside the intro ends it as cleanly as the page can: the music stops, the text
@@ -226,42 +391,80 @@
         hook.keyLog.length = 0;
         hook.audioPeak = 0;
         hook.musicDigest = null;
+        hook.musicPausedBlocks = 0;
+        hook.musicPausedPeak = 0;
         hook.firstFrameMs = null;
         hook.drawnFrames = 0;
-        audio = await open_audio();
-        hook.audioOpenMs = performance.now();
+        hook.showBusyMs = 0;
+        hook.drawBusyMs = 0;
+        drawn_frame_number = -1;
+        let create_intro;
         let module;
+        let detected;
         try {
-            module = await intro_wasm;
+            detected = await open_audio();
+            hook.audioOpenMs = performance.now();
+            [create_intro, module] = await Promise.all([intro_loader, intro_wasm, music_wasm]);
         } catch (error) {
             load_failed(error);
             return;
         }
-        if (state === 'failed') return;  // the music's module is missing
+        if (state === 'failed') return;
         intro = {
             page: page_hooks,
-            detected: audio !== null,
+            detected,
+            instantiated: false,
             print: print_line,
             printErr: (line) => {
                 print_line(line);
                 console.warn(line);
             },
             instantiateWasm(imports, receive) {
-                WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+                WebAssembly.instantiate(module, imports).then(
+                    (instance) => {
+                        intro.instantiated = true;
+                        receive(instance, module);
+                    },
+                    (error) => load_failed(new Error('intro.wasm: ' + error.message)));
                 return {};
             },
             onExit: finish,
             onAbort: abort_run,
         };
         state = 'running';
-        createIntro(intro);
+        page_hooks.showWakes();
+        create_intro(intro).catch((error) => {
+            if (state === 'running') abort_run(error && error.message || error);
+        });
+    }
+
+    // --- Keys and touches ---------------------------------------------------------------------
+    // A key for the PC goes through the shared key table (platform/web/dom_keys.cpp); the touch
+    // controls send the very same codes. Returns true when the PC took it.
+    function send_key(code, key, ctrl) {
+        if (state !== 'running' || !intro || !intro._web_key_down) return false;
+        const text_bytes = intro._web_key_text_bytes();
+        intro.stringToUTF8(code, intro._web_key_event_code(), text_bytes);
+        intro.stringToUTF8(key, intro._web_key_event_key(), text_bytes);
+        const result = intro._web_key_down(ctrl ? 1 : 0);
+        if (result < 0) return false;
+        if (result >> 16) {
+            hook.keyLog.push({frame: intro._web_frames_presented(), ascii: (result >> 8) & 255, scan: result & 255});
+        }
+        return true;
     }
 
     document.addEventListener('click', (event) => {
         if (state === 'waiting' && event.target !== run_again) start();
     });
     run_again.addEventListener('click', () => start());
-    screen_box.addEventListener('dblclick', toggle_full_screen);
+    // A double click toggles full screen; on a touch screen the control does, and two quick
+    // taps stay two taps. The second click does it, not dblclick: Firefox lets only the
+    // click itself ask for full screen.
+    let touched = false;
+    screen_box.addEventListener('click', (event) => {
+        if (event.detail === 2 && !touched && !touch_controls.contains(event.target)) toggle_full_screen();
+    });
 
     document.addEventListener('keydown', (event) => {
         if (state === 'waiting') {
@@ -271,21 +474,81 @@
             start();
             return;
         }
-        if (state !== 'running' || !intro || !intro._web_key_down) return;
+        if (state !== 'running') return;
         if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
             event.preventDefault();
             if (!event.repeat) toggle_full_screen();
             return;
         }
         if (event.altKey || event.metaKey) return;
-        const text_bytes = intro._web_key_text_bytes();
-        intro.stringToUTF8(event.code, intro._web_key_event_code(), text_bytes);
-        intro.stringToUTF8(event.key, intro._web_key_event_key(), text_bytes);
-        const result = intro._web_key_down(event.ctrlKey ? 1 : 0);
-        if (result < 0) return;
-        event.preventDefault();
-        if (result >> 16) {
-            hook.keyLog.push({frame: intro._web_frames_presented(), ascii: (result >> 8) & 255, scan: result & 255});
-        }
+        if (send_key(event.code, event.key, event.ctrlKey)) event.preventDefault();
     });
+
+    // On a touch screen the controls come up with each touch of the picture and fade when
+    // left alone; each does what its key does.
+    let fade_timer = 0;
+    function show_touch_controls() {
+        if (screen_box.hidden) return;
+        document.body.classList.add('touch');
+        touch_controls.classList.add('shown');
+        clearTimeout(fade_timer);
+        fade_timer = setTimeout(() => touch_controls.classList.remove('shown'), controls_shown_ms);
+    }
+    document.addEventListener('pointerdown', (event) => {
+        touched = event.pointerType === 'touch';
+        if (touched) show_touch_controls();
+    }, true);
+    for (const button of touch_controls.querySelectorAll('[data-code]')) {
+        button.addEventListener('click', () => send_key(button.dataset.code, button.dataset.code, false));
+    }
+    document.getElementById('touch-full-screen').addEventListener('click', toggle_full_screen);
+    document.getElementById('touch-music').addEventListener('click', () => {
+        toggle_music();
+        document.getElementById('touch-music').classList.toggle('off', music_muted);
+    });
+
+    // --- Offline use ---------------------------------------------------------------------------
+    // The service worker (sw.js) keeps one build's files and serves them. A newer build's
+    // worker waits until this page has every file it needs from the old one and no run is
+    // under way; then it takes over and the page loads again, all of it from the new build.
+    let new_build = null;
+    let handed_over = false;
+    function offer_new_build(worker) {
+        if (worker) new_build = worker;
+        if (!new_build || (state !== 'waiting' && state !== 'ended' && state !== 'failed')) return;
+        const taking_over = new_build;
+        new_build = null;
+        all_loaded.then(() => {
+            handed_over = true;
+            taking_over.postMessage('take over');
+        });
+    }
+    if (navigator.serviceWorker) {
+        navigator.serviceWorker.register('sw.js').then((registration) => {
+            const watch = (worker) => {
+                const installed = () => {
+                    if (worker.state === 'installed' && navigator.serviceWorker.controller) offer_new_build(worker);
+                };
+                worker.addEventListener('statechange', installed);
+                installed();
+            };
+            if (registration.waiting) watch(registration.waiting);
+            if (registration.installing) watch(registration.installing);
+            registration.addEventListener('updatefound', () => watch(registration.installing));
+        }).catch((error) => console.warn('The site is not kept for offline use: ' + error.message));
+        navigator.serviceWorker.ready.then((registration) => {
+            const worker = registration.active;
+            const activated = () => {
+                if (worker.state === 'activated') hook.offlineReady = true;
+            };
+            worker.addEventListener('statechange', activated);
+            activated();
+        });
+        navigator.serviceWorker.addEventListener('controllerchange', () => {
+            if (handed_over) location.reload();
+        });
+    }
+
+    audio_setup = set_up_audio();
+    audio_setup.catch(load_failed);
 })();

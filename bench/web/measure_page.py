@@ -1,13 +1,14 @@
-"""Measures the web page in headless Chromium and prints, in one run:
+"""Measures the web page in each browser engine the tests use, and prints in one run:
 
   - the site's total size, file by file (goal: under 1 MB uncompressed);
-  - the time from navigation to the first frame on the canvas after the start gesture, over
-    a few fresh page loads (goal: under 200 ms), and from the gesture alone;
-  - the frames the show presents over 10 s of the page's clock, against 10 x 70.086
-    (goal: within 1), and what those 10 s cost: the page's main thread busy time, and the
-    processor time of the whole browser (every Chromium process, audio thread included).
+  - per engine, over a few fresh page loads: the time from the start gesture to the first
+    frame on the canvas (goal: under 50 ms in headless Chromium), and what it is made of;
+  - per engine, the frames the show presents over 10 s of the page's clock, against
+    10 x 70.086 (goal: within 1), and what those 10 s cost: the main thread's time in the
+    show's code and in drawing (every engine), the main thread's whole busy time (Chromium,
+    from its DevTools metrics), and the processor time of the whole browser.
 
-    /usr/bin/python3 bench/web/measure_page.py build-web/site
+    /usr/bin/python3 bench/web/measure_page.py build-web/site [ENGINE...]
     or: cmake --build build --target measure_web
 """
 
@@ -28,12 +29,11 @@ def site_size(site_dir):
     return sum(sizes.values()), sizes
 
 
-def first_frame(driver, url):
-    browser.start_intro(driver, url)
-    browser.wait_for(driver, 'introHook.firstFrameMs !== null', 'the first frame')
-    return driver.execute_script(
-        'return [introHook.firstFrameMs, performance.getEntriesByType("navigation")[0].loadEventEnd, '
-        'introHook.startedMs, introHook.audioOpenMs, introHook.mode13hMs]')
+def first_frame(page, url):
+    browser.start_intro(page, url)
+    page.wait_for('introHook.firstFrameMs !== null', 'the first frame')
+    return page.js('return [introHook.firstFrameMs, introHook.startedMs, introHook.audioOpenMs, '
+                   'introHook.mode13hMs]')
 
 
 def descendants(pid):
@@ -67,64 +67,82 @@ def processor_seconds(pids):
     return ticks / os.sysconf('SC_CLK_TCK')
 
 
-def main_thread_seconds(driver):
-    metrics = driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+def driver_pid(page):
+    """The process that started the browser: chromedriver, WebKitWebDriver or node."""
+    if page.engine == 'firefox':
+        return page.process.pid
+    return page.driver.service.process.pid
+
+
+def chromium_main_thread_seconds(page):
+    metrics = page.cdp('Performance.getMetrics')['metrics']
     return next(m['value'] for m in metrics if m['name'] == 'TaskDuration')
 
 
-def frames_over_span(driver):
-    """Frames presented while the page's clock moves SPAN_MS on, counted by the page."""
-    return driver.execute_async_script("""
-        const done = arguments[arguments.length - 1];
-        const span = arguments[0];
-        const t0 = performance.now(), f0 = introHook.framesPresented();
-        (function check() {
-            const t = performance.now();
-            if (t - t0 >= span) done([introHook.framesPresented() - f0, t - t0]);
-            else setTimeout(check, Math.min(50, span - (t - t0)));
-        })();
-    """, SPAN_MS)
+# Frames presented and the page's own busy times while its clock moves SPAN_MS on.
+OVER_SPAN = """
+    const span = arguments[0];
+    const t0 = performance.now(), f0 = introHook.framesPresented();
+    const show0 = introHook.showBusyMs, draw0 = introHook.drawBusyMs;
+    return new Promise((done) => (function check() {
+        const t = performance.now();
+        if (t - t0 >= span) {
+            done([introHook.framesPresented() - f0, t - t0, introHook.showBusyMs - show0,
+                  introHook.drawBusyMs - draw0]);
+        } else {
+            setTimeout(check, Math.min(50, span - (t - t0)));
+        }
+    })());"""
+
+
+def measure_engine(engine, url):
+    print('%s:' % engine)
+    spans = {'gesture to the first frame': [], '  gesture to audio open': [],
+             '  audio open to mode 13h': [], '  mode 13h to the frame on the canvas': []}
+    for _ in range(LOADS):
+        with browser.browser(engine) as page:
+            first_ms, started_ms, audio_ms, mode_ms = first_frame(page, url)
+        for name, ms in zip(spans, (first_ms - started_ms, audio_ms - started_ms,
+                                    mode_ms - audio_ms, first_ms - mode_ms)):
+            spans[name].append(ms)
+    print('  %d fresh loads:' % LOADS)
+    for name, values in spans.items():
+        print('    %-40s median %6.1f ms, worst %6.1f ms'
+              % (name + ':', statistics.median(values), max(values)))
+
+    with browser.browser(engine) as page:
+        first_frame(page, url)
+        if engine == 'chromium':
+            page.cdp('Performance.enable')
+            main_before = chromium_main_thread_seconds(page)
+        pids = descendants(driver_pid(page))
+        cpu_before = processor_seconds(pids)
+        frames, elapsed_ms, show_ms, draw_ms = page.js(OVER_SPAN, SPAN_MS)
+        cpu = processor_seconds(pids) - cpu_before
+        if engine == 'chromium':
+            main_busy = chromium_main_thread_seconds(page) - main_before
+    elapsed = elapsed_ms / 1000
+    expected = elapsed * REFRESH_HZ
+    print('  frames over %.3f s: %d, against %.2f at 70.086 Hz (off by %.2f)'
+          % (elapsed, frames, expected, frames - expected))
+    print("  the main thread in the show's code %.2f s (%.1f %%), drawing %.2f s (%.1f %%)"
+          % (show_ms / 1000, show_ms / elapsed_ms * 100, draw_ms / 1000, draw_ms / elapsed_ms * 100))
+    if engine == 'chromium':
+        print('  the main thread busy in all: %.2f s (%.1f %%)' % (main_busy, 100 * main_busy / elapsed))
+    print('  the whole browser used %.2f s of processor time (%.1f %% of one core)'
+          % (cpu, 100 * cpu / elapsed))
 
 
 def main():
     site_dir = sys.argv[1]
+    engines = sys.argv[2:] or browser.ENGINES
     total, sizes = site_size(site_dir)
     print('site: %d bytes (%.1f KB) in %d files' % (total, total / 1024, len(sizes)))
     for name, size in sizes.items():
         print('  %-20s %8d' % (name, size))
-
-    spans = {'from navigation': [], '  navigation to the page loaded': [],
-             '  loaded to the gesture (WebDriver\'s click)': [], 'from the gesture': [],
-             '  gesture to audio open': [], '  audio open to mode 13h': [],
-             '  mode 13h to the frame on the canvas': []}
-    with browser.served(site_dir) as url:
-        for _ in range(LOADS):
-            with browser.chromium() as driver:
-                first_ms, loaded_ms, started_ms, audio_ms, mode_ms = first_frame(driver, url)
-            for name, ms in zip(spans, (first_ms, loaded_ms, started_ms - loaded_ms,
-                                        first_ms - started_ms, audio_ms - started_ms,
-                                        mode_ms - audio_ms, first_ms - mode_ms)):
-                spans[name].append(ms)
-        print('first frame after the start gesture, %d fresh loads:' % LOADS)
-        for name, values in spans.items():
-            print('  %-44s median %6.1f ms, worst %6.1f ms' % (name + ':', statistics.median(values), max(values)))
-
-        with browser.chromium() as driver:
-            driver.set_script_timeout(SPAN_MS / 1000 + browser.DEADLINE_S)
-            first_frame(driver, url)
-            driver.execute_cdp_cmd('Performance.enable', {})
-            browser_pids = descendants(driver.service.process.pid)
-            main_before, cpu_before = main_thread_seconds(driver), processor_seconds(browser_pids)
-            frames, elapsed_ms = frames_over_span(driver)
-            main_busy = main_thread_seconds(driver) - main_before
-            cpu = processor_seconds(browser_pids) - cpu_before
-        elapsed = elapsed_ms / 1000
-        expected = elapsed * REFRESH_HZ
-        print('frames over %.3f s: %d, against %.2f at 70.086 Hz (off by %.2f)'
-              % (elapsed, frames, expected, frames - expected))
-        print("  the page's main thread busy %.2f s (%.1f %%); the whole browser used %.2f s of "
-              "processor time (%.1f %% of one core)"
-              % (main_busy, 100 * main_busy / elapsed, cpu, 100 * cpu / elapsed))
+    with browser.served(site_dir) as server:
+        for engine in engines:
+            measure_engine(engine, server.url)
 
 
 if __name__ == '__main__':

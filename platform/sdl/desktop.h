@@ -8,7 +8,7 @@
 
 #include "platform/sdl/picture_scaler.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 struct DesktopConfig;
 
@@ -49,4 +49,4 @@ int run_desktop(const DesktopConfig& config, int (*program)());
 // for a program started from the desktop's menu; returns once the box is closed.
 void show_why_it_ended();
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -5,7 +5,7 @@
 #include "base/program_info.h"
 #include "platform/sdl/config_folder.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, std::string& error) {
     config = DesktopConfig{};
@@ -27,4 +27,4 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     return true;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -9,7 +9,7 @@
 #include "platform/sdl/launch_options.h"
 #include "platform/sdl/window_memory.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 struct DesktopConfig {
     // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, with --scaling and --renderer over them.
@@ -34,4 +34,4 @@ struct DesktopConfig {
 // number.
 bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, std::string& error);
 
-}  // namespace sdl_pc
+}  // namespace sdl

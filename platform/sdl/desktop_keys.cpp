@@ -16,7 +16,7 @@
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -124,4 +124,4 @@ void hide_resting_pointer() {
     }
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

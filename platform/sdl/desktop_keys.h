@@ -3,7 +3,7 @@
 
 #include "platform/sdl/key_strokes.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 void run_desktop_command(DesktopCommand command);
 // The show's thread, after each frame it published: while the show is paused, waits there
@@ -15,4 +15,4 @@ void wake_paused_show();
 void note_pointer_moved();
 void hide_resting_pointer();
 
-}  // namespace sdl_pc
+}  // namespace sdl

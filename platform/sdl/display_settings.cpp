@@ -4,7 +4,7 @@
 
 #include "platform/sdl/desktop.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 std::optional<Scaling> scaling_named(std::string_view name) {
     if (name == "sharp") return Scaling::sharp;
@@ -51,4 +51,4 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     return true;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

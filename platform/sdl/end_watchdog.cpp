@@ -18,7 +18,7 @@
 
 #include "base/program_info.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 // A healthy end takes a tenth of this even on a loaded machine.
@@ -76,4 +76,4 @@ void disarm_end_watchdog() {
     timer_settime(timer, 0, &never, nullptr);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

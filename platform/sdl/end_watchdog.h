@@ -1,7 +1,7 @@
 // The last word on ending (end_watchdog.cpp).
 #pragma once
 
-namespace sdl_pc {
+namespace sdl {
 
 // Once armed, the process ends by itself a moment later unless it has ended or been disarmed:
 // nothing the display or the audio output does can keep it running after it was asked to end.
@@ -12,4 +12,4 @@ void disarm_end_watchdog();
 // The status the watchdog ends with (0 until a failure is noted).
 void note_exit_status(int status);
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+namespace sdl {
+
 void FrameMailbox::publish(const std::uint8_t* pixels, const DacPalette& palette) {
     PublishedFrame& slot = slots_[writing_];
     std::memcpy(slot.pixels.data(), pixels, slot.pixels.size());
@@ -28,3 +30,5 @@ void FrameMailbox::reset() {
     taken_any_ = false;
     published_ = 0;
 }
+
+}  // namespace sdl

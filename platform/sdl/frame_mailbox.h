@@ -14,6 +14,8 @@
 #include "platform/pc.h"
 #include "platform/vga_dac.h"
 
+namespace sdl {
+
 struct PublishedFrame {
     std::uint64_t number = 0;  // 1 for the first frame after a reset, then counting on
     std::array<std::uint8_t, video_memory_bytes> pixels{};
@@ -48,3 +50,5 @@ class FrameMailbox {
     std::uint64_t published_ = 0;
     std::mutex mutex_;
 };
+
+}  // namespace sdl

@@ -3,7 +3,7 @@
 
 #include "platform/pc_keys.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // SDL's scancodes are the USB HID keyboard usages that the key table is keyed by.
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_SPACE == 44 && SDL_SCANCODE_F1 == 58 &&
@@ -34,4 +34,4 @@ std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint
     return std::nullopt;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

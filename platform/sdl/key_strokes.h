@@ -8,7 +8,7 @@
 
 #include "platform/keyboard_buffer.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // The stroke that a key event gives the BIOS buffer, by the key's place on the keyboard
 // (platform/pc_keys.h); none for keys that type a character, which come from text input.
@@ -19,4 +19,4 @@ bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
 enum class DesktopCommand { full_screen, screenshot, pause, volume_up, volume_down, mute };
 std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers);
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -6,6 +6,8 @@
 
 #include "base/parse_number.h"
 
+namespace sdl {
+
 namespace {
 
 std::optional<int> parse_count(std::string_view text, int smallest, int largest) {
@@ -52,13 +54,13 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
     } else if (id == message_box) {
         options.message_box = true;
     } else if (id == scaling) {
-        options.scaling = sdl_pc::scaling_named(value);
+        options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
             error = "--scaling: '" + value + "' is not sharp, nearest or integer";
             return false;
         }
     } else if (id == renderer) {
-        options.renderer = sdl_pc::renderer_named(value);
+        options.renderer = sdl::renderer_named(value);
         if (!options.renderer) {
             error = "--renderer: '" + value + "' is not auto, surface or gpu";
             return false;
@@ -190,3 +192,5 @@ display cannot be opened or fails during the show, or memory runs out; 2 for
 bad options.
 )";
 }
+
+}  // namespace sdl

@@ -8,6 +8,8 @@
 
 #include "platform/sdl/desktop.h"
 
+namespace sdl {
+
 struct WindowSize {
     int width = 0;
     int height = 0;
@@ -20,7 +22,7 @@ struct LaunchOptions {
     bool full_screen = false;
     std::optional<WindowSize> window_size;  // from --window-size or --scale
     std::optional<Scaling> scaling;
-    std::optional<sdl_pc::Renderer> renderer;
+    std::optional<sdl::Renderer> renderer;
     bool no_sound = false;
     bool message_box = false;
 };
@@ -40,3 +42,5 @@ std::optional<WindowSize> parse_window_size(const std::string& text);
 
 // --help's text; `program` is the name it was started by.
 std::string launch_usage(const std::string& program);
+
+}  // namespace sdl

@@ -13,7 +13,6 @@
 #include "platform/key_arrivals.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
-#include "platform/sdl/desktop.h"
 #include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/key_strokes.h"
@@ -25,7 +24,7 @@
 
 std::uint8_t video_memory[video_memory_bytes];
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -155,9 +154,9 @@ void restart_retrace_clock() {
     retrace_clock.restart();
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl
 
-using namespace sdl_pc;
+using namespace sdl;
 
 void port_write(std::uint16_t port, std::uint8_t value) { dac.write_port(port, value); }
 

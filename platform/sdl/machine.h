@@ -11,7 +11,7 @@
 #include "platform/keyboard_buffer.h"
 #include "platform/vga_dac.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // Sets what SDL must know before any subsystem starts, and installs the break signal handlers.
 void prepare_sdl();
@@ -33,4 +33,4 @@ const DacPalette& dac_palette();
 // Retraces are counted from now on: the mode switch starts the monitor's timing afresh.
 void restart_retrace_clock();
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -14,17 +14,17 @@ constexpr int exit_bad_options = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-    sdl_pc::open_closed_standard_streams();
+    sdl::open_closed_standard_streams();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    LaunchOptions options;
+    sdl::LaunchOptions options;
     std::string error;
-    if (!parse_launch_options(args, options, error)) {
+    if (!sdl::parse_launch_options(args, options, error)) {
         std::fprintf(stderr, "%s: %s\n%s", program_name, error.c_str(),
-                     launch_usage(program_name).c_str());
+                     sdl::launch_usage(program_name).c_str());
         return exit_bad_options;
     }
     if (options.show_help) {
-        std::fputs(launch_usage(program_name).c_str(), stdout);
+        std::fputs(sdl::launch_usage(program_name).c_str(), stdout);
         return 0;
     }
     if (options.show_version) {
@@ -32,14 +32,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The options, the environment and the remembered window, merged once.
-    sdl_pc::DesktopConfig config;
-    if (!sdl_pc::make_desktop_config(options, config, error)) {
+    sdl::DesktopConfig config;
+    if (!sdl::make_desktop_config(options, config, error)) {
         std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
         return exit_bad_options;
     }
 
-    const int status = sdl_pc::run_desktop(config, [] { return intro_main(); });
+    const int status = sdl::run_desktop(config, [] { return intro_main(); });
     // Started from a menu, nobody reads standard output.
-    if (config.message_box) sdl_pc::show_why_it_ended();
+    if (config.message_box) sdl::show_why_it_ended();
     return status;
 }

@@ -18,7 +18,7 @@
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 struct Task {
@@ -114,4 +114,4 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
     return display_failed() ? 1 : status;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -8,7 +8,7 @@
 
 #include "platform/sdl/desktop_config.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // The configuration run_desktop was handed (a default one without run_desktop).
 const DesktopConfig& desktop_config();
@@ -20,4 +20,4 @@ void run_on_main_thread(const std::function<void()>& work);
 void wake_main_thread();
 bool show_has_own_thread();
 
-}  // namespace sdl_pc
+}  // namespace sdl

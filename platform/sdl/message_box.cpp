@@ -12,7 +12,7 @@
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/music_player.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 // SDL shows the box from a child process of its own and waits for it. A break signal ends
@@ -61,4 +61,4 @@ void show_why_it_ended() {
     SDL_Quit();
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -23,7 +23,7 @@
 #include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -206,9 +206,9 @@ void stop_on_main_thread() {
 }
 
 }  // namespace
-}  // namespace sdl_pc
+}  // namespace sdl
 
-using namespace sdl_pc;
+using namespace sdl;
 
 bool music_player_detect() {
     bool found = false;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sdl_pc {
+namespace sdl {
 
 bool audio_open();
 void handle_audio_device_event(const SDL_AudioDeviceEvent& event);
@@ -18,4 +18,4 @@ bool toggle_music_mute();
 // Why detection found no card, for a message box; empty when it found one.
 const std::string& audio_failure();
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -9,7 +9,7 @@
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/window.h"
 
-using namespace sdl_pc;
+using namespace sdl;
 
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);  // the BIOS clears the screen

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace sdl {
+
 namespace {
 
 // The taps of `target_size` target pixels over `source_size` frame pixels. Target pixel i covers
@@ -260,3 +262,5 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
     return PixelRect{changed_left, changed_top, changed_right - changed_left,
                      changed_bottom - changed_top};
 }
+
+}  // namespace sdl

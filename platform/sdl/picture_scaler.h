@@ -20,6 +20,8 @@
 
 #include "platform/pc.h"
 
+namespace sdl {
+
 constexpr int picture_width = mode_13h_width;
 constexpr int picture_height = mode_13h_height;
 // The shape the picture had on the monitor.
@@ -98,3 +100,5 @@ class PictureScaler {
     std::vector<int> run_at_column_;  // the run each target column belongs to
     std::vector<std::uint32_t> shown_;  // the 320 x 200 colours the target holds
 };
+
+}  // namespace sdl

@@ -15,7 +15,7 @@
 
 #include "base/program_info.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 void map_palette(const DacPalette& dac, const SDL_PixelFormat* format, std::uint32_t* palette) {
@@ -240,4 +240,4 @@ std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling sc
     return std::make_unique<SurfacePresenter>(window, scaling);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -8,7 +8,7 @@
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/picture_scaler.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // Each presenter owns what it made (its renderer, texture, surfaces), never the window.
 class Presenter {
@@ -27,4 +27,4 @@ std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling sc
 // a message when asked).
 std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked);
 
-}  // namespace sdl_pc
+}  // namespace sdl

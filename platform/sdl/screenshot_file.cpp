@@ -12,6 +12,8 @@
 
 #include "base/png_frame.h"
 
+namespace sdl {
+
 namespace {
 
 mode_t file_creation_mask = 022;
@@ -114,3 +116,5 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     unlink(temporary.c_str());
     return saved;
 }
+
+}  // namespace sdl

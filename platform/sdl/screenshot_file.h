@@ -7,6 +7,8 @@
 
 #include "platform/vga_dac.h"
 
+namespace sdl {
+
 // Reads the file creation mask, which a screenshot's mode follows. Reading it means setting it
 // for a moment, for the whole process: this is done once, before any other thread starts.
 void note_file_creation_mask();
@@ -27,3 +29,5 @@ std::string screenshot_folder(const std::string& config_folder, const std::strin
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error);
+
+}  // namespace sdl

@@ -8,7 +8,7 @@
 
 #include "platform/sdl/desktop.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 void open_closed_standard_streams() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -19,4 +19,4 @@ void open_closed_standard_streams() {
     }
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -14,7 +14,7 @@
 #include "platform/sdl/window_state.h"
 #include "platform/sdl/x11_window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 FrameMailbox frames;  // the show publishes, the main thread takes
@@ -185,4 +185,4 @@ bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette) {
     return true;
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

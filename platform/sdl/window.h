@@ -8,7 +8,7 @@
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/frame_mailbox.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // Opens the window for mode 13h (once), closes it for text mode. False, with a message on
 // standard error, when mode 13h cannot be shown.
@@ -28,4 +28,4 @@ bool display_failed();
 // held for a test stays on the screen instead.
 bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette);
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -11,6 +11,8 @@
 #include "base/output_file.h"
 #include "platform/sdl/config_folder.h"
 
+namespace sdl {
+
 namespace {
 
 std::string folder_of(const std::string& path) {
@@ -108,3 +110,5 @@ void save_remembered_window(const std::string& path, const RememberedWindow& win
     }
     report(program, "the window cannot be remembered: " + error);
 }
+
+}  // namespace sdl

@@ -13,6 +13,8 @@
 
 #include "platform/sdl/launch_options.h"
 
+namespace sdl {
+
 struct RememberedWindow {
     WindowSize size;  // the size in a window, also when it ended full screen
     bool full_screen = false;
@@ -36,3 +38,5 @@ std::optional<RememberedWindow> load_remembered_window(const std::string& path,
 // standard error and otherwise ignored.
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
                             const std::string& program);
+
+}  // namespace sdl

@@ -10,7 +10,7 @@
 #include "platform/sdl/window_memory.h"
 #include "platform/sdl/x11_window.h"
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 struct WindowState {
@@ -83,4 +83,4 @@ void window_closing(SDL_Window*) {
                            RememberedWindow{state.windowed_size, state.full_screen}, program_name);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -5,7 +5,7 @@
 
 #include "platform/sdl/launch_options.h"
 
-namespace sdl_pc {
+namespace sdl {
 
 // The size to open the window with, given the desktop's usable area.
 WindowSize initial_window_size(int usable_width, int usable_height);
@@ -17,4 +17,4 @@ bool window_full_screen();
 // Full screen on or off; without a window manager the window is made screen-sized by hand.
 void set_window_full_screen(SDL_Window* window, bool full);
 
-}  // namespace sdl_pc
+}  // namespace sdl

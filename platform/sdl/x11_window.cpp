@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace sdl_pc {
+namespace sdl {
 namespace {
 
 struct X11Window {
@@ -83,4 +83,4 @@ void window_shown(SDL_Window* window) {
     XSetErrorHandler(previous);
 }
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace sdl_pc {
+namespace sdl {
 
 // Maps a window created hidden, without waiting for the map to be granted (SDL would wait).
 void show_window_without_waiting(SDL_Window* window);
@@ -20,4 +20,4 @@ bool has_window_manager(SDL_Window* window);
 // The X server's time of a raw key press event (SDL_SYSWMEVENT, enabled with the window).
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);
 
-}  // namespace sdl_pc
+}  // namespace sdl

@@ -22,20 +22,21 @@ std::uint8_t* module_copy = nullptr;
 constexpr std::size_t most_frames_per_render = 1024;
 std::array<std::int16_t, most_frames_per_render * HscMusic::channels> rendered;
 
-// The digest of the song's first second, for the page's tests: the same samples as the
-// desktop's player renders, or something in the page's copy of the player differs.
-constexpr std::uint64_t digest_frames = HscMusic::sample_rate_hz;
-std::uint64_t first_second_digest = digest_start;
-char first_second_hex[17] = {};  // empty until the second is rendered
+// The digest of the song's first seconds (one unless the page asks for more), for the page's
+// tests: the same samples as the desktop's player renders, or something in the page's copy of
+// the player differs.
+std::uint64_t digest_frames = HscMusic::sample_rate_hz;
+std::uint64_t start_digest = digest_start;
+char start_digest_hex[17] = {};  // empty until those seconds are rendered
 
-void digest_first_second(const std::int16_t* stereo, std::size_t frames) {
+void digest_start_of_song(const std::int16_t* stereo, std::size_t frames) {
     const std::uint64_t done = music->samples_rendered() - frames;
     if (done >= digest_frames) return;
     const std::size_t taken =
         static_cast<std::size_t>(std::min<std::uint64_t>(frames, digest_frames - done));
-    first_second_digest = digest_samples(first_second_digest, stereo, taken * HscMusic::channels);
+    start_digest = digest_samples(start_digest, stereo, taken * HscMusic::channels);
     if (done + taken == digest_frames) {
-        std::memcpy(first_second_hex, digest_hex(first_second_digest).c_str(), 16);
+        std::memcpy(start_digest_hex, digest_hex(start_digest).c_str(), 16);
     }
 }
 }  // namespace
@@ -53,8 +54,8 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* music_module_buffer(std::size_t bytes) {
 EMSCRIPTEN_KEEPALIVE int music_load(std::size_t bytes) {
     if (module_copy == nullptr) return 0;
     music = std::make_unique<HscMusic>();
-    first_second_digest = digest_start;
-    first_second_hex[0] = '\0';
+    start_digest = digest_start;
+    start_digest_hex[0] = '\0';
     return music->load(module_copy, bytes) ? 1 : 0;
 }
 
@@ -68,16 +69,21 @@ EMSCRIPTEN_KEEPALIVE const std::int16_t* music_render(std::size_t frames) {
     if (frames > most_frames_per_render) frames = most_frames_per_render;
     if (music) {
         music->render(rendered.data(), frames);
-        digest_first_second(rendered.data(), frames);
+        digest_start_of_song(rendered.data(), frames);
     } else {
         rendered.fill(0);
     }
     return rendered.data();
 }
 
-// The first second's digest as 16 hex digits, empty until that second has been rendered.
-EMSCRIPTEN_KEEPALIVE const char* music_first_second_digest() {
-    return first_second_hex;
+// How many stereo frames from the song's start the digest covers; before music_load.
+EMSCRIPTEN_KEEPALIVE void music_set_digest_frames(std::uint32_t frames) {
+    digest_frames = frames;
+}
+
+// The digest as 16 hex digits, empty until those frames have been rendered.
+EMSCRIPTEN_KEEPALIVE const char* music_digest() {
+    return start_digest_hex;
 }
 
 EMSCRIPTEN_KEEPALIVE void music_stop() {

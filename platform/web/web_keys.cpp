@@ -34,7 +34,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_key_text_bytes() {
 // is 0 when the buffer held 15 strokes already and dropped this one, as the BIOS did.
 // Ctrl-C and Ctrl-Break end every show loop the way Escape would.
 EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
-    KeyboardBuffer& keyboard = web_pc::keyboard();
+    KeyboardBuffer& keyboard = web::keyboard();
     const DomKeyAction action = action_for_dom_key(key_event_code, key_event_key, ctrl != 0);
     switch (action.kind) {
         case DomKeyAction::Kind::none:

@@ -34,6 +34,7 @@ SteadyRetraceClock<PageClock> retrace_clock;
 // What the canvas shows: the last complete frame through its own palette, as RGBA.
 std::array<std::uint8_t, video_memory_bytes * 4> frame_rgba;
 std::uint32_t frames_presented = 0;
+bool frame_just_presented = false;
 
 // Digests of the most recent frames, for tests that compare the page with the headless PC.
 constexpr std::uint32_t digests_kept = 65536;  // a quarter of an hour of frames
@@ -41,16 +42,16 @@ std::array<std::uint64_t, digests_kept> recent_digests;
 
 }  // namespace
 
-namespace web_pc {
+namespace web {
 KeyboardBuffer& keyboard() {
     return key_buffer;
 }
-}  // namespace web_pc
+}  // namespace web
 
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);
     if (mode == video_mode_13h) retrace_clock.restart();
-    web_show_mode(mode);
+    web_show_mode(mode, mode_13h_width, mode_13h_height);
     return true;
 }
 
@@ -60,6 +61,14 @@ void port_write(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t port_read(std::uint16_t port) {
     if (port != port_input_status_1) return 0xFF;
+    // A hidden page holds the show on the frame it has just presented, at its first look at
+    // the retrace after it (only the port's read may give the thread back: every function
+    // that can is slowed by Asyncify). The next frame then follows one refresh after the
+    // hold, as if the show had never stopped.
+    if (frame_just_presented) {
+        frame_just_presented = false;
+        if (web_hold_while_hidden() != 0) retrace_clock.restart();
+    }
     return retrace_clock.read_input_status([](const PageClock::time_point moment) {
         web_sleep_until_ms(moment.time_since_epoch().count());
     });
@@ -79,8 +88,9 @@ void display_frame_complete() {
     }
     recent_digests[frames_presented % digests_kept] =
         frame_digest(video_memory, video_memory_bytes, dac.entries);
-    web_frame_ready(frame_rgba.data(), frames_presented);
+    web_frame_ready(frame_rgba.data(), frame_rgba.size(), frames_presented);
     ++frames_presented;
+    frame_just_presented = true;
 }
 
 bool console_key_available() {

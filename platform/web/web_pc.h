@@ -12,7 +12,7 @@
 
 #include "platform/keyboard_buffer.h"
 
-namespace web_pc {
+namespace web {
 KeyboardBuffer& keyboard();
 }
 
@@ -20,10 +20,15 @@ KeyboardBuffer& keyboard();
 extern "C" {
 double web_now_ms();                     // performance.now()
 void web_sleep_until_ms(double moment);  // gives the thread back to the page until then
-void web_show_mode(int mode);            // the canvas for 13h, the console text for 03h
-// A whole frame is ready: 320 x 200 pixels of RGBA. The page draws the newest one it has at
-// each display refresh.
-void web_frame_ready(const std::uint8_t* rgba, std::uint32_t frame_number);
+// The canvas for 13h (a picture of width x height), the console text for 03h.
+void web_show_mode(int mode, int width, int height);
+// A whole frame is ready: `bytes` of RGBA, the picture of the last web_show_mode. The page
+// draws the newest one it has at each display refresh.
+void web_frame_ready(const std::uint8_t* rgba, std::size_t bytes, std::uint32_t frame_number);
+// After each frame, at the show's first read of the retrace: while the page is hidden the
+// show stands still here, as under the desktop's Pause (the page has stopped the music).
+// Returns 1 when it held the show.
+int web_hold_while_hidden();
 int web_audio_ready();  // the start gesture opened the audio output
 void web_music_start(const std::uint8_t* module, std::size_t bytes);
 void web_music_stop();

@@ -14,6 +14,8 @@
 
 #include "platform/retrace_clock.h"
 
+using namespace sdl;  // the desktop backend's names
+
 namespace {
 
 // Frame k is filled with the byte k and its palette's entry 0 holds k in three 6-bit parts, so

@@ -5,7 +5,7 @@
 
 #include "platform/pc_keys.h"
 
-using sdl_pc::stroke_for_key;
+using sdl::stroke_for_key;
 
 TEST(SdlKeyStrokes, NonTextKeysGiveTheirCodeOrZeroAndTheScanCode) {
     const std::pair<SDL_Scancode, KeyStroke> cases[] = {
@@ -35,15 +35,15 @@ TEST(SdlKeyStrokes, TypedKeysComeAsTextNotAsKeyEvents) {
 }
 
 TEST(SdlKeyStrokes, BreakNeedsControl) {
-    EXPECT_TRUE(sdl_pc::is_break_key(SDLK_c, KMOD_LCTRL));
-    EXPECT_TRUE(sdl_pc::is_break_key(SDLK_PAUSE, KMOD_RCTRL));
-    EXPECT_FALSE(sdl_pc::is_break_key(SDLK_c, KMOD_NONE));
-    EXPECT_FALSE(sdl_pc::is_break_key(SDLK_c, KMOD_LALT));
-    EXPECT_FALSE(sdl_pc::is_break_key(SDLK_PAUSE, KMOD_NONE));
+    EXPECT_TRUE(sdl::is_break_key(SDLK_c, KMOD_LCTRL));
+    EXPECT_TRUE(sdl::is_break_key(SDLK_PAUSE, KMOD_RCTRL));
+    EXPECT_FALSE(sdl::is_break_key(SDLK_c, KMOD_NONE));
+    EXPECT_FALSE(sdl::is_break_key(SDLK_c, KMOD_LALT));
+    EXPECT_FALSE(sdl::is_break_key(SDLK_PAUSE, KMOD_NONE));
 }
 
 TEST(SdlKeyStrokes, DesktopKeysAreTheirChordsOnly) {
-    using sdl_pc::DesktopCommand;
+    using sdl::DesktopCommand;
     struct Case {
         SDL_Keycode key;
         std::uint16_t modifiers;
@@ -70,7 +70,7 @@ TEST(SdlKeyStrokes, DesktopKeysAreTheirChordsOnly) {
         {SDLK_ESCAPE, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sdl_pc::desktop_command_for_key(c.key, c.modifiers), c.command)
+        EXPECT_EQ(sdl::desktop_command_for_key(c.key, c.modifiers), c.command)
             << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
     }
 }

@@ -11,6 +11,8 @@
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window_memory.h"
 
+using namespace sdl;  // the desktop backend's names
+
 namespace {
 
 LaunchOptions parsed(const std::vector<std::string>& args) {
@@ -51,7 +53,7 @@ TEST(LaunchOptions, EachOptionInItsSpellings) {
     EXPECT_EQ(parsed({"--scale=16"}).window_size, (WindowSize{5120, 3840}));
     EXPECT_EQ(parsed({"--scaling", "integer"}).scaling, Scaling::integer);
     EXPECT_EQ(parsed({"--scaling=nearest"}).scaling, Scaling::nearest);
-    EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl_pc::Renderer::surface);
+    EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl::Renderer::surface);
     const LaunchOptions several = parsed({"--no-sound", "--fullscreen", "--scale", "2"});
     EXPECT_TRUE(several.no_sound && several.full_screen);
     EXPECT_EQ(several.window_size, (WindowSize{640, 480}));
@@ -157,11 +159,11 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         {{"--fullscreen", "--scale", "2"}, Scaling::nearest, WindowSize{640, 480}, true},
     };
     for (const Case& c : cases) {
-        sdl_pc::DesktopConfig config;
+        sdl::DesktopConfig config;
         std::string error;
-        ASSERT_TRUE(sdl_pc::make_desktop_config(parsed(c.args), config, error)) << error;
+        ASSERT_TRUE(sdl::make_desktop_config(parsed(c.args), config, error)) << error;
         EXPECT_EQ(config.display.scaling, c.scaling) << c.args.size();
-        EXPECT_EQ(config.display.renderer, sdl_pc::Renderer::surface);
+        EXPECT_EQ(config.display.renderer, sdl::Renderer::surface);
         EXPECT_EQ(config.window_size, c.window_size);
         EXPECT_EQ(config.full_screen, c.full_screen);
         EXPECT_EQ(config.remembered, (RememberedWindow{{1000, 750}, true}));
@@ -169,9 +171,9 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         EXPECT_EQ(config.config_folder, config_home);
     }
     setenv("INTRO_RENDERER", "vulkan", 1);
-    sdl_pc::DesktopConfig config;
+    sdl::DesktopConfig config;
     std::string error;
-    EXPECT_FALSE(sdl_pc::make_desktop_config(parsed({}), config, error));
+    EXPECT_FALSE(sdl::make_desktop_config(parsed({}), config, error));
     EXPECT_EQ(error, "INTRO_RENDERER is \"vulkan\", not one of auto, surface, gpu");
     for (const char* name : {"XDG_CONFIG_HOME", "INTRO_SCALING", "INTRO_RENDERER"}) unsetenv(name);
     std::filesystem::remove_all(config_home);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace sdl;  // the desktop backend's names
+
 TEST(PictureScaler, PictureTakesTheLargest4By3RectangleCentred) {
     struct Case {
         int window_width, window_height;

@@ -1,81 +1,300 @@
-"""The web page in Debian's headless Chromium, served from 127.0.0.1 by the test itself.
+"""The web page in a real browser, served from 127.0.0.1 by the test itself.
 
-Shared by the page's tests and its measurement script. Runs with Debian's own python3, which
-has python3-selenium; the site is served by a local HTTP server on a free port.
+Shared by the page's tests and its measurement script. Three engines, each behind the same
+small Page class, so that every test reads the same whatever drives it:
+
+  chromium  Debian's headless Chromium through chromedriver (python3-selenium)
+  firefox   Debian's firefox-esr, headless, through puppeteer-core over WebDriver BiDi (a node
+            process, firefox_driver.cjs, takes the commands as JSON lines)
+  webkit    the MiniBrowser of Debian's WebKitGTK through WebKitWebDriver, under a private Xvfb
+
+Firefox and WebKit play through a private PulseAudio server with a null sink (this machine has
+no sound device, and without an output neither starts its audio). Runs with Debian's own
+python3; selenium is imported only by the engines that use it.
 """
 
 import contextlib
 import functools
 import http.server
+import json
 import os
 import shutil
+import signal
+import subprocess
 import tempfile
 import threading
+import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.common.exceptions import TimeoutException  # noqa: F401 (for the tests)
-from selenium.common.exceptions import WebDriverException
-from selenium.webdriver.support.ui import WebDriverWait
-
+HERE = os.path.dirname(os.path.abspath(__file__))
+ENGINES = ('chromium', 'firefox', 'webkit')
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
+FIREFOX = '/usr/bin/firefox-esr'
+WEBKIT_DRIVER = '/usr/bin/WebKitWebDriver'
+MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
+# Where ./build.sh test installed puppeteer-core from tests/web/package-lock.json.
+NODE_MODULES = os.environ.get('INTRO_NODE_MODULES', '')
 # Long enough for a loaded two-core machine; each wait ends as soon as its condition holds.
 DEADLINE_S = 60
+POLL_S = 0.05
+
+# Runs before the page's own scripts in every page the test server sends: it keeps what went
+# wrong (console errors, uncaught exceptions, files that failed to load) where every engine's
+# driver can read it, and counts the audio contexts the page opens.
+RECORDER = """
+window.__pageErrors = [];
+window.__audioContexts = [];
+(function () {
+    const error = console.error.bind(console);
+    console.error = (...parts) => { __pageErrors.push(parts.map(String).join(' ')); error(...parts); };
+    addEventListener('error', (event) => {
+        const what = event.target && event.target !== window && (event.target.src || event.target.href);
+        __pageErrors.push(what ? 'failed to load ' + what : String(event.message));
+    }, true);
+    addEventListener('unhandledrejection', (event) => __pageErrors.push(String(event.reason)));
+    const Context = window.AudioContext;
+    if (Context) {
+        window.AudioContext = class extends Context {
+            constructor(...args) { super(...args); __audioContexts.push(this); }
+        };
+    }
+})();
+"""
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+class TestFailure(Exception):
+    pass
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    """The site as it is, but for index.html, which gets the test's scripts first; no-store
+    keeps the browser's own cache out, so that only the page's service worker can keep files."""
+    page_scripts = ''
+
     def log_message(self, *args):
         pass
 
+    def end_headers(self):
+        self.send_header('Cache-Control', 'no-store')
+        super().end_headers()
+
+    def do_GET(self):
+        path = self.path.split('?')[0]
+        if path not in ('/', '/index.html'):
+            return super().do_GET()
+        try:
+            with open(os.path.join(self.directory, 'index.html'), 'rb') as page:
+                html = page.read()
+        except OSError:
+            return self.send_error(404)
+        scripts = b'<script>' + (RECORDER + self.page_scripts).encode() + b'</script>'
+        html = html.replace(b'<head>', b'<head>' + scripts, 1)
+        self.send_response(200)
+        self.send_header('Content-Type', 'text/html; charset=utf-8')
+        self.send_header('Content-Length', str(len(html)))
+        self.end_headers()
+        self.wfile.write(html)
+
+
+class Server:
+    """A static web server for a site folder on 127.0.0.1. It can be stopped and started again
+    on the same port (the same origin, for the offline tests)."""
+
+    def __init__(self, site_dir, page_scripts=''):
+        self.handler = functools.partial(
+            type('Handler', (_Handler,), {'page_scripts': page_scripts}), directory=site_dir)
+        self.port = 0
+        self.server = None
+        self.start()
+
+    @property
+    def url(self):
+        return 'http://127.0.0.1:%d/' % self.port
+
+    def start(self):
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', self.port), self.handler)
+        self.port = self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.thread.join()
+            self.server = None
+
 
 @contextlib.contextmanager
-def served(site_dir):
-    """A static web server for site_dir on 127.0.0.1; yields its base URL."""
-    handler = functools.partial(_QuietHandler, directory=site_dir)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+def served(site_dir, page_scripts=''):
+    server = Server(site_dir, page_scripts)
     try:
-        yield 'http://127.0.0.1:%d/' % server.server_address[1]
+        yield server
     finally:
-        server.shutdown()
-        server.server_close()
-        thread.join()
+        server.stop()
+
+
+def wait_until(condition, what, deadline_s=DEADLINE_S):
+    """Polls condition() until it gives something true; fails with `what` at the deadline."""
+    end = time.monotonic() + deadline_s
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise TestFailure('waiting for ' + what)
+        time.sleep(POLL_S)
+
+
+class Page:
+    """One page of a browser. Scripts are function bodies (they see `arguments`) and may give
+    a promise, which is waited for."""
+    engine = None
+
+    def load(self, url):
+        raise NotImplementedError
+
+    def js(self, body, *args):
+        raise NotImplementedError
+
+    def click(self, element_id=None, count=1):
+        """A mouse click (count 2: a double click) on the element, or on the page's body."""
+        raise NotImplementedError
+
+    def press(self, *keys, modifier=None):
+        """Presses and releases each key in turn (DOM key names: 'F1', 'Escape', 'ArrowUp',
+        or one character), with the modifier ('Alt', 'Control') held around them."""
+        raise NotImplementedError
+
+    def set_size(self, width, height):
+        raise NotImplementedError
+
+    def hide(self):
+        """Another tab comes to the front, so this page is hidden."""
+        raise NotImplementedError
+
+    def show(self):
+        raise NotImplementedError
+
+    def enter_frame(self):
+        """Scripts and clicks go to the page's first iframe from now on."""
+        raise NotImplementedError
+
+    def wait_for(self, expression, what, deadline_s=DEADLINE_S):
+        return wait_until(lambda: self.js('return ' + expression), what, deadline_s)
+
+    def errors(self):
+        return self.js('return window.__pageErrors || []')
+
+    def text(self, element_id=None):
+        if element_id:
+            return self.js('return document.getElementById(arguments[0]).innerText', element_id)
+        return self.js('return document.body.innerText').strip()
+
+    def displayed(self, element_id):
+        return self.js('const e = document.getElementById(arguments[0]);'
+                       'return !!e && e.getClientRects().length > 0', element_id)
+
+
+# --- Chromium and WebKit, through selenium ---------------------------------------------------
+
+_SELENIUM_KEYS = {'F1': 'F1', 'Escape': 'ESCAPE', 'Enter': 'ENTER', 'ArrowUp': 'ARROW_UP',
+                  'Alt': 'ALT', 'Control': 'CONTROL', ' ': 'SPACE'}
+
+
+class SeleniumPage(Page):
+    def __init__(self, driver):
+        self.driver = driver
+
+    def load(self, url):
+        self.driver.switch_to.default_content()
+        self.driver.get(url)
+
+    def js(self, body, *args):
+        script = ('const done = arguments[arguments.length - 1];'
+                  'Promise.resolve().then(() => (function () {' + body + '}).apply(null, '
+                  'Array.from(arguments).slice(0, -1)))'
+                  '.then((value) => done({value: value === undefined ? null : value}),'
+                  ' (error) => done({error: String(error && error.stack || error)}));')
+        result = self.driver.execute_async_script(script, *args)
+        if 'error' in result:
+            raise TestFailure('the page script failed: ' + result['error'])
+        return result['value']
+
+    def _key(self, name):
+        from selenium.webdriver.common.keys import Keys
+        return getattr(Keys, _SELENIUM_KEYS[name]) if name in _SELENIUM_KEYS else name
+
+    def click(self, element_id=None, count=1):
+        from selenium.webdriver.common.action_chains import ActionChains
+        element = self.driver.find_element('id', element_id) if element_id else \
+            self.driver.find_element('tag name', 'body')
+        if count == 2:
+            ActionChains(self.driver).double_click(element).perform()
+        else:
+            element.click()
+
+    def press(self, *keys, modifier=None):
+        from selenium.webdriver.common.action_chains import ActionChains
+        actions = ActionChains(self.driver)
+        if modifier:
+            actions.key_down(self._key(modifier))
+        for key in keys:
+            actions.key_down(self._key(key)).key_up(self._key(key))
+        if modifier:
+            actions.key_up(self._key(modifier))
+        actions.perform()
+
+    def set_size(self, width, height):
+        self.driver.set_window_size(width, height)
+
+    def hide(self):
+        self.driver.minimize_window()
+
+    def show(self):
+        self.driver.maximize_window()
+
+    def enter_frame(self):
+        self.driver.switch_to.frame(0)
+
+
+class ChromiumPage(SeleniumPage):
+    engine = 'chromium'
+
+    def cdp(self, command, parameters=None):
+        return self.driver.execute_cdp_cmd(command, parameters or {})
+
+
+def _chromium_options(profile, mobile=None):
+    from selenium import webdriver
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update',
+                 '--disable-sync', '--user-data-dir=' + profile):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+    if mobile:
+        options.add_experimental_option('mobileEmulation', mobile)
+    return options
 
 
 @contextlib.contextmanager
-def chromium(page_script=None):
-    """Headless Chromium with a new empty profile. page_script runs in every page before the
-    page's own scripts (to take something away from the browser, say)."""
-    driver, profile = _started_chromium(page_script)
-    try:
-        yield driver
-    finally:
-        driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
-
-
-def _started_chromium(page_script, tries=3):
-    """A browser that has answered its first command, and its profile folder. On a heavily
-    loaded machine Chromium now and then loses its first renderer while it starts; that browser
-    is dropped for a new one with a profile of its own."""
+def chromium(mobile=None, tries=3):
+    """Headless Chromium with a new empty profile; mobile: chromedriver's mobile emulation
+    (deviceMetrics with touch). On a heavily loaded machine Chromium now and then loses its
+    first renderer while it starts; that browser is dropped for a new one."""
+    from selenium import webdriver
+    from selenium.common.exceptions import WebDriverException
+    from selenium.webdriver.chrome.service import Service
     for attempt in range(1, tries + 1):
         profile = tempfile.mkdtemp(prefix='intro-chromium-')
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                     '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync', '--user-data-dir=' + profile):
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER),
+                                  options=_chromium_options(profile, mobile))
         try:
-            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
-                                   {'source': page_script or ''})
-            return driver, profile
+            driver.execute_script('return 1')
+            break
         except WebDriverException as error:
             driver.quit()
             shutil.rmtree(profile, ignore_errors=True)
@@ -83,20 +302,165 @@ def _started_chromium(page_script, tries=3):
                 raise
             print('Chromium failed as it started (%s); starting it again'
                   % str(error).splitlines()[0])
+    driver.set_script_timeout(DEADLINE_S)
+    try:
+        yield ChromiumPage(driver)
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
-def wait_for(driver, script, what):
-    """Waits until the JavaScript expression is true; fails with `what` at the deadline."""
-    return WebDriverWait(driver, DEADLINE_S, poll_frequency=0.05).until(
-        lambda d: d.execute_script('return ' + script), message='waiting for ' + what)
+@contextlib.contextmanager
+def _private_dir(prefix):
+    folder = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
-def console_errors(driver):
-    return [entry['message'] for entry in driver.get_log('browser') if entry['level'] == 'SEVERE']
+@contextlib.contextmanager
+def pulseaudio():
+    """A PulseAudio server of the test's own with a null sink; yields the environment that
+    leads a browser to it. Ended when the test ends."""
+    with _private_dir('intro-pulse-') as home:
+        env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=home,
+                   PULSE_RUNTIME_PATH=os.path.join(home, 'pulse'))
+        # It daemonizes once its modules are loaded, so its socket is there when this returns.
+        subprocess.run(['pulseaudio', '--daemonize=yes', '--exit-idle-time=-1', '-n',
+                        '--load=module-null-sink',
+                        '--load=module-native-protocol-unix auth-anonymous=1'],
+                       env=env, check=True, stderr=subprocess.DEVNULL, timeout=DEADLINE_S)
+        pid_file = os.path.join(env['PULSE_RUNTIME_PATH'], 'pid')
+        pid = int(wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(),
+                             "PulseAudio's pid file"))
+        try:
+            yield env
+        finally:
+            os.kill(pid, signal.SIGTERM)
+            wait_until(lambda: not os.path.exists('/proc/%d' % pid) or
+                       open('/proc/%d/stat' % pid).read().split(') ')[1].startswith('Z'),
+                       'PulseAudio to end')
 
 
-def start_intro(driver, url):
+@contextlib.contextmanager
+def xvfb():
+    """A private X server; yields its display name once it accepts connections."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp',
+                               '-noreset', '-screen', '0', '1280x1024x24'], pass_fds=(write_end,),
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()  # written once the server is ready
+        if not number:
+            raise TestFailure('Xvfb did not start')
+        yield ':' + number
+    finally:
+        server.terminate()
+        server.wait()
+
+
+@contextlib.contextmanager
+def webkit():
+    """WebKitGTK's MiniBrowser under its own Xvfb, with its own PulseAudio."""
+    from selenium import webdriver
+    from selenium.webdriver.webkitgtk.options import Options
+    with xvfb() as display, pulseaudio() as sound:
+        saved = dict(os.environ)
+        os.environ.update(sound, DISPLAY=display)  # WebKitWebDriver passes its own on
+        options = Options()
+        options.binary_location = MINIBROWSER
+        options.add_argument('--automation')
+        try:
+            driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options)
+        finally:
+            os.environ.clear()
+            os.environ.update(saved)
+        driver.set_script_timeout(DEADLINE_S)
+        try:
+            yield WebKitPage(driver)
+        finally:
+            driver.quit()
+
+
+class WebKitPage(SeleniumPage):
+    engine = 'webkit'
+
+
+# --- Firefox, through puppeteer-core ----------------------------------------------------------
+
+class FirefoxPage(Page):
+    engine = 'firefox'
+
+    def __init__(self, process):
+        self.process = process
+
+    def _command(self, op, **args):
+        self.process.stdin.write(json.dumps(dict(args, op=op)) + '\n')
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise TestFailure('the Firefox driver ended')
+        answer = json.loads(line)
+        if 'error' in answer:
+            raise TestFailure('Firefox: %s: %s' % (op, answer['error']))
+        return answer.get('value')
+
+    def load(self, url):
+        self._command('goto', url=url)
+
+    def js(self, body, *args):
+        return self._command('eval', body=body, args=list(args))
+
+    def click(self, element_id=None, count=1):
+        self._command('click', selector='#' + element_id if element_id else 'body', count=count)
+
+    def press(self, *keys, modifier=None):
+        self._command('keys', keys=list(keys), modifier=modifier)
+
+    def set_size(self, width, height):
+        self._command('viewport', width=width, height=height)
+
+    def hide(self):
+        self._command('hide')
+
+    def show(self):
+        self._command('show')
+
+    def enter_frame(self):
+        self._command('frame')
+
+
+@contextlib.contextmanager
+def firefox():
+    if not NODE_MODULES:
+        raise TestFailure('INTRO_NODE_MODULES does not say where puppeteer-core is')
+    with pulseaudio() as sound:
+        process = subprocess.Popen(
+            ['node', os.path.join(HERE, 'firefox_driver.cjs'), FIREFOX],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+            env=dict(sound, NODE_PATH=NODE_MODULES))
+        page = FirefoxPage(process)
+        try:
+            page._command('ready')
+            yield page
+        finally:
+            process.stdin.close()  # the driver closes the browser and ends
+            try:
+                process.wait(timeout=DEADLINE_S)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def browser(engine, **options):
+    return {'chromium': chromium, 'firefox': firefox, 'webkit': webkit}[engine](**options)
+
+
+def start_intro(page, url):
     """Loads the page and gives it the start gesture (a click), as a visitor would."""
-    driver.get(url)
-    wait_for(driver, "window.introHook && introHook.state === 'waiting'", 'the page to load')
-    driver.find_element('tag name', 'body').click()
+    page.load(url)
+    page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+    page.click()

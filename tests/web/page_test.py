@@ -1,6 +1,8 @@
-"""The intro's web page in headless Chromium.
+"""The intro's web page in real browsers: Chromium, Firefox and WebKit (see browser.py).
 
-    page_test.py CASE SITE_DIR REFERENCE_TOOL
+    page_test.py ENGINE CASE SITE_DIR REFERENCE_TOOL
+    page_test.py --list        every ENGINE.CASE there is, one a line (the build registers
+                               each as a test)
 
 show_matches_headless  the start gesture starts the show; every frame through three slots of
                        the schedule and a visit to the hidden show (F1, then Escape) has the
@@ -16,7 +18,17 @@ picture_at_4_3         the picture fills the largest 4:3 area of a wide page, of
                        Alt+Enter toggle full screen, and Escape in full screen ends the show
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
-missing_module         a site without the intro's module says so on the page and starts nothing
+broken_site            each file of the site missing or damaged: the page says the intro could
+                       not be loaded, closes its audio and starts nothing
+hidden_tab             a hidden page halts show and music together; shown again, the frames go
+                       on with the same numbers and digests, and the song only had silence put in
+offline                once visited, the page opens and plays with the server gone; a new build
+                       on the server replaces the kept one on the next visit, never mixed
+in_a_frame             the page inside another site's iframe starts on a click and takes keys
+touch_controls         on a phone (mobile emulation, real touch events): the controls appear on a
+                       touch, stay off the picture, and open the hidden show, leave it, turn the
+                       music off and on and end the show, as the keys do; turning the phone
+                       refits the picture
 """
 
 import os
@@ -25,57 +37,52 @@ import subprocess
 import sys
 import tempfile
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.keys import Keys
-
 import browser
+from browser import TestFailure
 
 CONSOLE_LINES = ('Adlib detected and used.\n'
                  'HSC-Playroutines by Marlow/VTQ - Kelvo Soft\n'
                  'C implementation by R-Wick/QZ\n')
 NO_CARD_LINE = 'Adlib not detected, exiting...'
+NOT_LOADED = 'The intro could not be loaded'
 SLOT_FRAMES = 1024
 # Well above the few units of rounding noise a silent chip would give.
 AUDIBLE_PEAK = 1000
-# The audio thread digests the song's first second, at the chip's rate of 49716 Hz.
-MUSIC_DIGEST_FRAMES = 49716
-# Scripts that run before the page's own, for the cases that take something from the browser.
-PAGE_SCRIPTS = {
-    'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
-                'delete window.AudioWorkletNode;',
-    'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
-}
+# The audio thread digests the song's first seconds, at the chip's rate of 49716 Hz.
+CHIP_RATE_HZ = 49716
+F1_STROKE, ESCAPE_STROKE = (0, 0x3B), (27, 0x01)
 
 
-def fail(message):
-    print('FAIL: ' + message)
-    sys.exit(1)
+def frames_presented(page):
+    return page.js('return introHook.framesPresented()')
 
 
-def press(driver, key):
-    ActionChains(driver).send_keys(key).perform()
+# A loaded machine's browser may present far fewer than 70 frames a second (the show then
+# misses retraces); the deadline of a long wait allows for that.
+SLOWEST_FRAMES_PER_S = 20
 
 
-def frames_presented(driver):
-    return driver.execute_script('return introHook.framesPresented()')
+def wait_for_frames(page, count):
+    page.wait_for('introHook.framesPresented() >= %d' % count, '%d frames' % count,
+                  max(browser.DEADLINE_S, count / SLOWEST_FRAMES_PER_S))
 
 
-def wait_for_frames(driver, count):
-    browser.wait_for(driver, 'introHook.framesPresented() >= %d' % count, '%d frames' % count)
+def key_log(page):
+    return page.js('return introHook.keyLog')
 
 
-def key_log(driver):
-    return driver.execute_script('return introHook.keyLog')
+def strokes(page):
+    return [(k['ascii'], k['scan']) for k in key_log(page)]
 
 
-def wait_for_keys(driver, count):
-    browser.wait_for(driver, 'introHook.keyLog.length >= %d' % count, '%d keys taken' % count)
+def wait_for_keys(page, count):
+    page.wait_for('introHook.keyLog.length >= %d' % count, '%d keys taken' % count)
 
 
-def check_no_console_errors(driver):
-    errors = browser.console_errors(driver)
+def check_no_errors(page):
+    errors = page.errors()
     if errors:
-        fail('console errors: %s' % errors)
+        raise TestFailure('errors in the page: %s' % errors)
 
 
 def reference_digests(tool, keys, frames):
@@ -91,18 +98,54 @@ def reference_digests(tool, keys, frames):
     return digests
 
 
-def show_matches_headless(driver, url, tool):
-    browser.start_intro(driver, url)
-    wait_for_frames(driver, 300)
-    press(driver, Keys.F1)
-    wait_for_keys(driver, 1)
-    hidden_from = key_log(driver)[0]['frame'] + 1
-    wait_for_frames(driver, hidden_from + 150)
-    press(driver, Keys.ESCAPE)
-    wait_for_keys(driver, 2)
-    keys = key_log(driver)
-    if [(k['ascii'], k['scan']) for k in keys] != [(0, 59), (27, 1)]:
-        fail('the page took other strokes than F1 and Escape: %s' % keys)
+def check_frames_match(page, tool, count, samples=None):
+    """Every frame up to `count` has the headless PC's digest for the keys the page took;
+    samples name the places that matter in the message."""
+    wait_for_frames(page, count)
+    shown = page.js('return Array.from({length: arguments[0]}, (_, n) => introHook.frameDigest(n))',
+                    count)
+    expected = reference_digests(tool, key_log(page), range(count))
+    samples = samples or {}
+    wrong = ['frame %d (%s): page %s, headless %s'
+             % (n, samples.get(n, 'between the samples'), shown[n], expected.get(n))
+             for n in range(count) if shown[n] != expected.get(n)]
+    if wrong:
+        raise TestFailure('%d frames differ from the headless PC:\n  ' % len(wrong) +
+                          '\n  '.join(wrong[:20]))
+
+
+def check_music_digest(page, tool, seconds=1):
+    page.wait_for('introHook.musicDigest !== null', "the song's first %d s" % seconds)
+    played = page.js('return introHook.musicDigest')
+    frames = seconds * CHIP_RATE_HZ
+    output = subprocess.run([tool, '--music', str(frames)], check=True, capture_output=True,
+                            text=True, timeout=browser.DEADLINE_S).stdout
+    expected = output.split()[2]
+    if played != expected:
+        raise TestFailure("the song's first %d s differ from the desktop player's: %s, not %s"
+                          % (seconds, played, expected))
+
+
+def check_console_lines(page):
+    text = page.js("return document.getElementById('console').textContent")
+    if text != CONSOLE_LINES:
+        raise TestFailure('the console shows %r' % text)
+
+
+# --- The cases ---------------------------------------------------------------------------------
+
+def show_matches_headless(page, site, tool):
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 300)
+    page.press('F1')
+    wait_for_keys(page, 1)
+    hidden_from = key_log(page)[0]['frame'] + 1
+    wait_for_frames(page, hidden_from + 150)
+    page.press('Escape')
+    wait_for_keys(page, 2)
+    keys = key_log(page)
+    if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
+        raise TestFailure('the page took other strokes than F1 and Escape: %s' % keys)
     hidden_to = keys[1]['frame']  # the hidden show's last frame; the main show goes on after it
     hidden_frames = hidden_to - hidden_from + 1
     in_main = lambda main_frame: main_frame + hidden_frames  # main frames after the return
@@ -113,56 +156,36 @@ def show_matches_headless(driver, url, tool):
         hidden_to + 1: 'the first frame back in the main show',
         in_main(SLOT_FRAMES + 100): 'slot 1', in_main(2 * SLOT_FRAMES + 10): 'slot 2',
     }
-    # Every frame up to the last sample is compared; the samples name the places that matter.
-    count = max(samples) + 1
-    wait_for_frames(driver, count)
-    page = driver.execute_script(
-        'return Array.from({length: arguments[0]}, (_, n) => introHook.frameDigest(n))', count)
-    expected = reference_digests(tool, keys, range(count))
-    wrong = ['frame %d (%s): page %s, headless %s'
-             % (n, samples.get(n, 'between the samples'), page[n], expected.get(n))
-             for n in range(count) if page[n] != expected.get(n)]
-    if wrong:
-        fail('%d frames differ from the headless PC:\n  ' % len(wrong) + '\n  '.join(wrong[:20]))
-    check_no_console_errors(driver)
+    check_frames_match(page, tool, max(samples) + 1, samples)
+    check_no_errors(page)
 
 
-def escape_ends_show(driver, url, tool):
-    browser.start_intro(driver, url)
-    wait_for_frames(driver, 1)
-    browser.wait_for(driver, 'introHook.audioPeak > %d' % AUDIBLE_PEAK, 'the song to be heard')
-    browser.wait_for(driver, 'introHook.musicDigest !== null', "the song's first second")
-    played = driver.execute_script('return introHook.musicDigest')
-    output = subprocess.run([tool, '--music', str(MUSIC_DIGEST_FRAMES)], check=True,
-                            capture_output=True, text=True, timeout=browser.DEADLINE_S).stdout
-    expected = output.split()[2]
-    if played != expected:
-        fail("the song's first second differs from the desktop player's: %s, not %s"
-             % (played, expected))
-    press(driver, Keys.ESCAPE)
-    browser.wait_for(driver, "introHook.state === 'ended'", 'the intro to end')
-    text = driver.execute_script("return document.getElementById('console').textContent")
-    if text != CONSOLE_LINES:
-        fail('the console shows %r' % text)
-    if driver.find_element('id', 'screen-box').is_displayed():
-        fail('the canvas is still shown after text mode')
-    again = driver.find_element('id', 'run-again')
-    if not again.is_displayed():
-        fail('no way to run the intro again')
-    again.click()
-    browser.wait_for(driver, "introHook.state === 'running' && introHook.framesPresented() > 0",
-                     'the second run to present frames')
-    check_no_console_errors(driver)
+def escape_ends_show(page, site, tool):
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 1)
+    page.wait_for('introHook.audioPeak > %d' % AUDIBLE_PEAK, 'the song to be heard')
+    check_music_digest(page, tool)
+    page.press('Escape')
+    page.wait_for("introHook.state === 'ended'", 'the intro to end')
+    check_console_lines(page)
+    if page.displayed('screen-box'):
+        raise TestFailure('the canvas is still shown after text mode')
+    if not page.displayed('run-again'):
+        raise TestFailure('no way to run the intro again')
+    page.click('run-again')
+    page.wait_for("introHook.state === 'running' && introHook.framesPresented() > 0",
+                  'the second run to present frames')
+    check_no_errors(page)
 
 
-def no_audio(driver, url, tool):
-    browser.start_intro(driver, url)
-    browser.wait_for(driver, "introHook.state === 'ended'", 'the intro to end')
-    shown = driver.find_element('tag name', 'body').text
-    if shown != NO_CARD_LINE:
-        fail('the page shows %r' % shown)
-    if frames_presented(driver) != 0:
-        fail('frames were presented without a card')
+def no_audio(page, site, tool):
+    browser.start_intro(page, site.url)
+    page.wait_for("introHook.state === 'ended'", 'the intro to end')
+    if page.text() != NO_CARD_LINE:
+        raise TestFailure('the page shows %r' % page.text())
+    if frames_presented(page) != 0:
+        raise TestFailure('frames were presented without a card')
+    check_audio_closed(page)
 
 
 PICTURE_GEOMETRY = """
@@ -173,101 +196,341 @@ PICTURE_GEOMETRY = """
             ratio: devicePixelRatio};"""
 
 
-def check_picture_fills_4_3(driver):
+def picture_problems(page):
+    g = page.js(PICTURE_GEOMETRY)
+    w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
+    store = (320 * max(1, int(w * g['ratio'] // 320)), 200 * max(1, int(h * g['ratio'] // 200)))
+    problems = []
+    if abs(g['w'] - w) > 1 or abs(g['h'] - h) > 1:
+        problems.append('the picture is %.1f x %.1f on a %d x %d page, not %.1f x %.1f'
+                        % (g['w'], g['h'], g['page_w'], g['page_h'], w, h))
+    if abs(g['left'] - (g['page_w'] - w) / 2) > 1 or abs(g['top'] - (g['page_h'] - h) / 2) > 1:
+        problems.append('the picture is not centred: %s' % g)
+    if (g['store_w'], g['store_h']) != store:
+        problems.append('the canvas holds %d x %d, not %d x %d'
+                        % (g['store_w'], g['store_h'], store[0], store[1]))
+    return problems
+
+
+def check_picture_fills_4_3(page):
     """The canvas is the largest centred 4:3 box of the page, holding a whole multiple of
     320 x 200 (the page fits its store at each display refresh, so this waits for one)."""
-    def fitted():
-        g = driver.execute_script(PICTURE_GEOMETRY)
-        w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
-        store = (320 * int(w * g['ratio'] // 320), 200 * int(h * g['ratio'] // 200))
-        problems = []
-        if abs(g['w'] - w) > 1 or abs(g['h'] - h) > 1:
-            problems.append('the picture is %.1f x %.1f on a %d x %d page, not %.1f x %.1f'
-                            % (g['w'], g['h'], g['page_w'], g['page_h'], w, h))
-        if abs(g['left'] - (g['page_w'] - w) / 2) > 1 or abs(g['top'] - (g['page_h'] - h) / 2) > 1:
-            problems.append('the picture is not centred: %s' % g)
-        if (g['store_w'], g['store_h']) != store:
-            problems.append('the canvas holds %d x %d, not %d x %d'
-                            % (g['store_w'], g['store_h'], store[0], store[1]))
-        return problems
     try:
-        browser.WebDriverWait(driver, browser.DEADLINE_S, poll_frequency=0.05).until(
-            lambda d: not fitted())
-    except browser.TimeoutException:
-        fail('; '.join(fitted()))
+        browser.wait_until(lambda: not picture_problems(page), 'the picture to fit')
+    except TestFailure:
+        raise TestFailure('; '.join(picture_problems(page)))
 
 
-def picture_at_4_3(driver, url, tool):
-    driver.set_window_size(1000, 700)  # wider than 4:3
-    browser.start_intro(driver, url)
-    wait_for_frames(driver, 1)
-    browser.wait_for(driver, 'introHook.drawnFrames > 0', 'a frame on the canvas')
-    check_picture_fills_4_3(driver)
-    driver.set_window_size(500, 900)  # taller than 4:3
-    check_picture_fills_4_3(driver)
-    ActionChains(driver).double_click(driver.find_element('id', 'screen')).perform()
-    browser.wait_for(driver, 'document.fullscreenElement !== null', 'full screen')
-    check_picture_fills_4_3(driver)
-    ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
-    browser.wait_for(driver, 'document.fullscreenElement === null', 'the end of full screen')
-    if key_log(driver):
-        fail('the full-screen keys reached the PC: %s' % key_log(driver))
-    # Escape in full screen belongs to the show: it ends it, and text mode leaves full screen.
-    ActionChains(driver).double_click(driver.find_element('id', 'screen')).perform()
-    browser.wait_for(driver, 'document.fullscreenElement !== null', 'full screen again')
-    press(driver, Keys.ESCAPE)
-    browser.wait_for(driver, "introHook.state === 'ended' && document.fullscreenElement === null",
-                     'Escape to end the show and full screen')
-    check_no_console_errors(driver)
+def picture_at_4_3(page, site, tool):
+    page.set_size(1000, 700)  # wider than 4:3
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 1)
+    page.wait_for('introHook.drawnFrames > 0', 'a frame on the canvas')
+    check_picture_fills_4_3(page)
+    page.set_size(500, 900)  # taller than 4:3
+    check_picture_fills_4_3(page)
+    page.click('screen', count=2)
+    page.wait_for('document.fullscreenElement !== null', 'full screen')
+    check_picture_fills_4_3(page)
+    page.press('Enter', modifier='Alt')
+    page.wait_for('document.fullscreenElement === null', 'the end of full screen')
+    if key_log(page):
+        raise TestFailure('the full-screen keys reached the PC: %s' % key_log(page))
+    # Escape in full screen belongs to the show where the page can lock it (Chromium): it ends
+    # the show, and text mode leaves full screen. Firefox and WebKit keep it: it leaves full
+    # screen, and the next one is the show's.
+    page.click('screen', count=2)
+    page.wait_for('document.fullscreenElement !== null', 'full screen again')
+    page.press('Escape')
+    if not page.js('return !!(navigator.keyboard && navigator.keyboard.lock)'):
+        page.wait_for('document.fullscreenElement === null', "the browser's Escape to leave full screen")
+        if key_log(page) or page.js('return introHook.state') != 'running':
+            raise TestFailure("the browser's own Escape reached the show")
+        page.press('Escape')
+    page.wait_for("introHook.state === 'ended' && document.fullscreenElement === null",
+                  'Escape to end the show and full screen')
+    check_no_errors(page)
 
 
-def keys_reach_the_pc(driver, url, tool):
-    browser.start_intro(driver, url)
-    wait_for_frames(driver, 1)
-    press(driver, 'x Q')
-    press(driver, Keys.ARROW_UP)
-    wait_for_keys(driver, 4)
-    strokes = [(k['ascii'], k['scan']) for k in key_log(driver)]
-    if strokes != [(ord('x'), 0), (32, 0x39), (ord('Q'), 0), (0, 0x48)]:
-        fail('the strokes were %s' % strokes)
-    if driver.execute_script('return introHook.state') != 'running':
-        fail('a key other than Escape ended the show')
-    ActionChains(driver).key_down(Keys.CONTROL).send_keys('c').key_up(Keys.CONTROL).perform()
-    browser.wait_for(driver, "introHook.state === 'ended'", 'Ctrl-C to end the intro')
-    text = driver.execute_script("return document.getElementById('console').textContent")
-    if text != CONSOLE_LINES:
-        fail('the console shows %r' % text)
-    check_no_console_errors(driver)
+def keys_reach_the_pc(page, site, tool):
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 1)
+    page.press('x', ' ', 'Q', 'ArrowUp')
+    wait_for_keys(page, 4)
+    if strokes(page) != [(ord('x'), 0), (32, 0x39), (ord('Q'), 0), (0, 0x48)]:
+        raise TestFailure('the strokes were %s' % strokes(page))
+    if page.js('return introHook.state') != 'running':
+        raise TestFailure('a key other than Escape ended the show')
+    page.press('c', modifier='Control')
+    page.wait_for("introHook.state === 'ended'", 'Ctrl-C to end the intro')
+    check_console_lines(page)
+    check_no_errors(page)
 
 
-def missing_module(driver, url, tool):
-    driver.get(url)
-    browser.wait_for(driver, "window.introHook && introHook.state === 'failed'", 'the page to give up')
-    driver.find_element('tag name', 'body').click()
-    shown = driver.find_element('tag name', 'body').text
-    if not shown.startswith('The intro could not be loaded: intro.wasm'):
-        fail('the page shows %r' % shown)
-    if frames_presented(driver) != 0:
-        fail('frames were presented without the module')
+def check_audio_closed(page):
+    states = page.js('return __audioContexts.map((context) => context.state)')
+    if any(state != 'closed' for state in states):
+        raise TestFailure('audio contexts left open: %s' % states)
 
 
-CASES = {'show_matches_headless': show_matches_headless, 'escape_ends_show': escape_ends_show,
-         'no_audio': no_audio, 'audio_never_starts': no_audio, 'picture_at_4_3': picture_at_4_3,
-         'keys_reach_the_pc': keys_reach_the_pc, 'missing_module': missing_module}
+# Each file the page needs, taken away or cut short (a broken upload, a proxy's error page).
+DAMAGES = [('intro.js', 'missing'), ('intro.js', 'cut'), ('intro.wasm', 'missing'),
+           ('intro.wasm', 'cut'), ('music.wasm', 'missing'), ('music.wasm', 'cut'),
+           ('music-worklet.js', 'missing'), ('music-worklet.js', 'cut'), ('page.js', 'missing'),
+           ('page.js', 'cut')]
 
 
-def run(case, site_dir, tool):
-    with browser.served(site_dir) as url, browser.chromium(PAGE_SCRIPTS.get(case)) as driver:
-        CASES[case](driver, url, tool)
+def damage(site_dir, name, how):
+    path = os.path.join(site_dir, name)
+    if how == 'missing':
+        os.remove(path)
+    else:
+        with open(path, 'rb') as whole:
+            content = whole.read()
+        with open(path, 'wb') as cut:
+            cut.write(content[:len(content) // 2])
+
+
+def broken_site(page, site, tool):
+    problems = []
+    for name, how in DAMAGES:
+        with tempfile.TemporaryDirectory(prefix='intro-broken-site-') as broken:
+            shutil.copytree(site.directory, broken, dirs_exist_ok=True)
+            damage(broken, name, how)
+            with browser.served(broken) as server:
+                page.load(server.url)
+                page.wait_for("document.readyState === 'complete'", 'the page to load')
+                page.click()
+                try:
+                    page.wait_for("document.body.innerText.includes(%r)" % NOT_LOADED,
+                                  "the page's message")
+                except TestFailure:
+                    problems.append('%s %s: the page shows %r' % (name, how, page.text()))
+                    continue
+                if page.js('return window.introHook ? introHook.framesPresented() : 0'):
+                    problems.append('%s %s: frames were presented' % (name, how))
+                try:
+                    page.wait_for("__audioContexts.every((c) => c.state === 'closed')",
+                                  'the audio to close')
+                except TestFailure:
+                    problems.append('%s %s: audio left open: %s' % (name, how, page.js(
+                        'return __audioContexts.map((c) => c.state)')))
+    if problems:
+        raise TestFailure('\n  '.join(['a broken site:'] + problems))
+
+
+def hidden_tab(page, site, tool):
+    page.load(site.url)
+    page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+    # The song's first seconds are digested past the pause, to show it only gained silence.
+    page.js('introHook.musicDigestSeconds = 8')
+    page.click()
+    wait_for_frames(page, 20)
+    page.hide()
+    page.wait_for('document.hidden && introHook.heldAtFrame !== null', 'the show to halt')
+    page.wait_for('introHook.musicPausedBlocks > 0', 'the music to halt')
+    held_at = page.js('return introHook.heldAtFrame')
+    if frames_presented(page) != held_at + 1:
+        raise TestFailure('frames went on while hidden: %d after the hold at %d'
+                          % (frames_presented(page), held_at))
+    page.show()
+    page.wait_for('!document.hidden && introHook.heldAtFrame === null', 'the show to go on')
+    if page.js('return introHook.musicPausedPeak') != 0:
+        raise TestFailure('the paused music was not silent')
+    check_frames_match(page, tool, held_at + 300, {held_at: 'the frame the show halted on'})
+    check_music_digest(page, tool, seconds=8)
+    if key_log(page):
+        raise TestFailure('hiding the page gave the show keys: %s' % key_log(page))
+    check_no_errors(page)
+
+
+def offline(page, site, tool):
+    with tempfile.TemporaryDirectory(prefix='intro-offline-site-') as copy:
+        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
+        with browser.served(copy) as server:
+            page.load(server.url)
+            page.wait_for('introHook.offlineReady', 'the site to be kept for offline use')
+            server.stop()
+            page.load(server.url)
+            browser.start_intro(page, server.url)
+            wait_for_frames(page, 10)
+            page.wait_for('introHook.audioPeak > %d' % AUDIBLE_PEAK, 'the song, offline')
+            # A new build: one changed file, and the site's service worker made again for it.
+            with open(os.path.join(copy, 'index.html'), 'r+') as index:
+                html = index.read().replace('</body>', '<p id="new-build">new</p></body>')
+                index.seek(0)
+                index.write(html)
+            subprocess.run(['cmake', '-DSITE_DIR=' + copy, '-P',
+                            os.path.join(browser.HERE, '..', '..', 'web', 'service_worker.cmake')],
+                           check=True, timeout=browser.DEADLINE_S)
+            server.start()
+            page.load(server.url)
+            page.wait_for("document.getElementById('new-build') !== null && "
+                          "introHook.state === 'waiting'", 'the new build')
+            builds = page.js('return caches.keys()')
+            if len(builds) != 1:
+                raise TestFailure('the site keeps %d builds: %s' % (len(builds), builds))
+            browser.start_intro(page, server.url)
+            wait_for_frames(page, 10)
+    check_no_errors(page)
+
+
+FRAME_HOST = ('<!doctype html><title>An archive</title><p>The intro:</p>'
+              '<iframe src="%s" width="640" height="480" allow="autoplay; fullscreen"></iframe>')
+
+
+def in_a_frame(page, site, tool):
+    with tempfile.TemporaryDirectory(prefix='intro-frame-host-') as host_dir:
+        with open(os.path.join(host_dir, 'index.html'), 'w') as host:
+            host.write(FRAME_HOST % site.url)
+        with browser.served(host_dir) as host:  # another origin: another port
+            page.load(host.url)
+            page.enter_frame()
+            page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+            page.click()
+            wait_for_frames(page, 10)
+            page.press('F1')
+            wait_for_keys(page, 1)
+            page.press('Escape')
+            wait_for_keys(page, 2)
+            if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
+                raise TestFailure('the frame took %s' % strokes(page))
+            page.press('Escape')
+            page.wait_for("introHook.state === 'ended'", 'the intro to end')
+            check_console_lines(page)
+            check_no_errors(page)
+
+
+# A phone held sideways, then upright.
+PHONE_LANDSCAPE = {'width': 844, 'height': 390, 'pixelRatio': 3, 'touch': True}
+PHONE_PORTRAIT = {'width': 390, 'height': 844, 'pixelRatio': 3, 'touch': True}
+CONTROLS = ('touch-f1', 'touch-escape', 'touch-full-screen', 'touch-music')
+
+
+def touch_at(page, x, y):
+    for kind in ('touchStart', 'touchEnd'):
+        page.cdp('Input.dispatchTouchEvent',
+                 {'type': kind, 'touchPoints': [{'x': x, 'y': y}] if kind == 'touchStart' else []})
+
+
+def reveal_controls(page):
+    """A touch of the picture brings the controls up (they fade when left alone)."""
+    picture = page.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                      "return [r.left + r.width / 2, r.top + r.height / 2]")
+    touch_at(page, *picture)
+    page.wait_for("getComputedStyle(document.getElementById('touch-controls')).opacity === '1'",
+                  'the controls to appear on a touch')
+
+
+def tap(page, element_id):
+    reveal_controls(page)
+    box = page.js('const r = document.getElementById(arguments[0]).getBoundingClientRect();'
+                  'return [r.left + r.width / 2, r.top + r.height / 2]', element_id)
+    touch_at(page, *box)
+
+
+def check_controls_off_the_picture(page):
+    overlaps = page.js("""
+        const picture = document.getElementById('screen').getBoundingClientRect();
+        return arguments[0].filter((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return r.width < 44 || r.height < 44 || (r.left < picture.right && r.right > picture.left &&
+                   r.top < picture.bottom && r.bottom > picture.top);
+        });""", list(CONTROLS))
+    if overlaps:
+        raise TestFailure('controls on the picture or too small for a finger: %s' % overlaps)
+
+
+def touch_controls(page, site, tool):
+    page.load(site.url)
+    page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+    touch_at(page, 400, 200)
+    page.wait_for("introHook.state === 'running' && introHook.drawnFrames > 0", 'a tap to start')
+    reveal_controls(page)
+    check_picture_fills_4_3(page)
+    check_controls_off_the_picture(page)
+    tap(page, 'touch-f1')
+    wait_for_keys(page, 1)
+    tap(page, 'touch-escape')
+    wait_for_keys(page, 2)
+    if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
+        raise TestFailure('the controls gave the strokes %s' % strokes(page))
+    tap(page, 'touch-music')
+    page.wait_for('introHook.musicMuted === true', 'the music to go off')
+    tap(page, 'touch-music')
+    page.wait_for('introHook.musicMuted === false', 'the music to come back')
+    page.cdp('Emulation.setDeviceMetricsOverride', {
+        'width': PHONE_PORTRAIT['width'], 'height': PHONE_PORTRAIT['height'],
+        'deviceScaleFactor': PHONE_PORTRAIT['pixelRatio'], 'mobile': True,
+        'screenOrientation': {'type': 'portraitPrimary', 'angle': 0}})
+    check_picture_fills_4_3(page)
+    reveal_controls(page)
+    check_controls_off_the_picture(page)
+    tap(page, 'touch-full-screen')
+    page.wait_for('document.fullscreenElement !== null', 'full screen')
+    tap(page, 'touch-escape')
+    page.wait_for("introHook.state === 'ended' && document.fullscreenElement === null",
+                  'the end of the show')
+    check_console_lines(page)
+    if strokes(page)[2:] != [ESCAPE_STROKE]:
+        raise TestFailure('the last control gave %s' % strokes(page)[2:])
+    check_no_errors(page)
+
+
+# Scripts that run before the page's own, for the cases that take something from the browser.
+PAGE_SCRIPTS = {
+    'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
+                'delete window.AudioWorkletNode;',
+    'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
+}
+
+ALL = browser.ENGINES
+# case: (test, the engines it runs in, what the browser is started with)
+CASES = {
+    'show_matches_headless': (show_matches_headless, ALL, {}),
+    'escape_ends_show': (escape_ends_show, ALL, {}),
+    'no_audio': (no_audio, ALL, {}),
+    'audio_never_starts': (no_audio, ALL, {}),
+    'picture_at_4_3': (picture_at_4_3, ALL, {}),
+    'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
+    'broken_site': (broken_site, ALL, {}),
+    'hidden_tab': (hidden_tab, ALL, {}),
+    'offline': (offline, ALL, {}),
+    'in_a_frame': (in_a_frame, ALL, {}),
+    # Mobile emulation and touch events are Chromium's (DevTools protocol).
+    'touch_controls': (touch_controls, ('chromium',), {'mobile': {'deviceMetrics': PHONE_LANDSCAPE}}),
+}
+
+
+class Site:
+    def __init__(self, directory, server):
+        self.directory = directory
+        self.server = server
+
+    @property
+    def url(self):
+        return self.server.url
+
+
+def run(engine, case, site_dir, tool):
+    test, engines, options = CASES[case]
+    if engine not in engines:
+        raise TestFailure('%s does not run in %s' % (case, engine))
+    with browser.served(site_dir, PAGE_SCRIPTS.get(case, '')) as server, \
+            browser.browser(engine, **options) as page:
+        test(page, Site(site_dir, server), tool)
 
 
 if __name__ == '__main__':
-    case, site_dir, tool = sys.argv[1:4]
-    if case == 'missing_module':
-        with tempfile.TemporaryDirectory() as broken_site:
-            shutil.copytree(site_dir, broken_site, dirs_exist_ok=True)
-            os.remove(os.path.join(broken_site, 'intro.wasm'))
-            run(case, broken_site, tool)
-    else:
-        run(case, site_dir, tool)
-    print('ok: ' + case)
+    if sys.argv[1:] == ['--list']:
+        for case, (_, engines, _) in CASES.items():
+            for engine in engines:
+                print('%s.%s' % (engine, case))
+        sys.exit(0)
+    engine, case, site_dir, tool = sys.argv[1:5]
+    try:
+        run(engine, case, site_dir, tool)
+    except TestFailure as failure:
+        print('FAIL: %s' % failure)
+        sys.exit(1)
+    print('ok: %s.%s' % (engine, case))

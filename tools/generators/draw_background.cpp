@@ -58,12 +58,12 @@ double value_noise(std::uint32_t seed, double t, bool smooth) {
 
 // A tear's profile along an edge, in 0..1.
 double tear_profile(std::uint32_t seed, double t) {
-    struct octave {
+    struct Octave {
         double period_px;
         double weight;
         bool smooth;
     };
-    constexpr std::array<octave, 5> octaves = {{
+    constexpr std::array<Octave, 5> octaves = {{
         {41.0, 1.00, true},
         {17.0, 0.70, true},
         {7.0, 0.85, false},
@@ -73,7 +73,7 @@ double tear_profile(std::uint32_t seed, double t) {
     double sum = 0.0;
     double total_weight = 0.0;
     for (std::size_t k = 0; k < octaves.size(); ++k) {
-        const octave& o = octaves[k];
+        const Octave& o = octaves[k];
         sum += o.weight *
                value_noise(seed * 7u + static_cast<std::uint32_t>(k), t / o.period_px, o.smooth);
         total_weight += o.weight;
@@ -109,24 +109,24 @@ bool on_flat_sheet(double x, double y) {
 // flap, the corner mirrored in the line, wound round a cylinder whose axis is the line: paper at
 // unrolled distance q from the fold shows at R sin(q / R) from it, so the flap's edges bow.
 
-constexpr point fold_start = {269.0, 200.0};
-constexpr point fold_end = {320.0, 162.0};
+constexpr Point fold_start = {269.0, 200.0};
+constexpr Point fold_end = {320.0, 162.0};
 constexpr double curl_radius_px = 24.0;
 constexpr double rim_width_px = 1.2;  // the paper's cut edge, seen aslant on the flap
 
-struct fold_frame {
-    point along;   // unit vector from fold_start to fold_end
-    point normal;  // unit vector towards the corner
+struct FoldFrame {
+    Point along;   // unit vector from fold_start to fold_end
+    Point normal;  // unit vector towards the corner
 };
 
-fold_frame make_fold_frame() {
+FoldFrame make_fold_frame() {
     const double dx = fold_end.x - fold_start.x;
     const double dy = fold_end.y - fold_start.y;
     const double length = std::sqrt(dx * dx + dy * dy);
     return {{dx / length, dy / length}, {-dy / length, dx / length}};
 }
 
-const fold_frame fold = make_fold_frame();
+const FoldFrame fold = make_fold_frame();
 
 // How far the corner of the frame lies from the fold line: the lifted paper's full depth.
 double corner_depth_px() {
@@ -144,7 +144,7 @@ double curl_lightness(double turn, double along_px) {
 
 // --- Lettering -------------------------------------------------------------------------------
 
-struct text_line {
+struct TextLine {
     std::string_view text;
     double baseline_y;
     double scale;
@@ -152,31 +152,31 @@ struct text_line {
 };
 
 constexpr double lettering_centre_x = 265.0;
-constexpr std::array<text_line, 4> lettering = {{
+constexpr std::array<TextLine, 4> lettering = {{
     {"- QZ -", 94.0, 2.6, 2.5},
     {"CODE: R-WICK", 114.0, 1.32, 1.15},
     {"AND TOMCAT", 130.0, 1.32, 1.15},
     {"MUSIC: ?", 146.5, 1.32, 1.15},
 }};
 
-struct laid_out_line {
-    std::vector<segment> path;
+struct LaidOutLine {
+    std::vector<Segment> path;
     double pen_radius_px;
     double top, bottom, left, right;  // bounds of the ink
 };
 
-std::vector<laid_out_line> lay_out_lettering() {
-    std::vector<laid_out_line> lines;
-    for (const text_line& line : lettering) {
+std::vector<LaidOutLine> lay_out_lettering() {
+    std::vector<LaidOutLine> lines;
+    for (const TextLine& line : lettering) {
         const double left = lettering_centre_x - text_width(line.text, line.scale) / 2.0;
-        laid_out_line laid{lay_out_text(line.text, left, line.baseline_y, line.scale),
-                           line.pen_px / 2.0,
-                           1e9,
-                           -1e9,
-                           1e9,
-                           -1e9};
-        for (const segment& s : laid.path) {
-            for (const point p : {s.from, s.to}) {
+        LaidOutLine laid{lay_out_text(line.text, left, line.baseline_y, line.scale),
+                         line.pen_px / 2.0,
+                         1e9,
+                         -1e9,
+                         1e9,
+                         -1e9};
+        for (const Segment& s : laid.path) {
+            for (const Point p : {s.from, s.to}) {
                 laid.top = std::min(laid.top, p.y - laid.pen_radius_px);
                 laid.bottom = std::max(laid.bottom, p.y + laid.pen_radius_px);
                 laid.left = std::min(laid.left, p.x - laid.pen_radius_px);
@@ -188,7 +188,7 @@ std::vector<laid_out_line> lay_out_lettering() {
     return lines;
 }
 
-double squared_distance_to_segment(point p, const segment& s) {
+double squared_distance_to_segment(Point p, const Segment& s) {
     const double sx = s.to.x - s.from.x;
     const double sy = s.to.y - s.from.y;
     const double length2 = sx * sx + sy * sy;
@@ -201,11 +201,11 @@ double squared_distance_to_segment(point p, const segment& s) {
     return dx * dx + dy * dy;
 }
 
-bool under_ink(const std::vector<laid_out_line>& lines, double x, double y) {
-    for (const laid_out_line& line : lines) {
+bool under_ink(const std::vector<LaidOutLine>& lines, double x, double y) {
+    for (const LaidOutLine& line : lines) {
         if (y < line.top || y > line.bottom || x < line.left || x > line.right) continue;
         const double r2 = line.pen_radius_px * line.pen_radius_px;
-        for (const segment& s : line.path) {
+        for (const Segment& s : line.path) {
             if (squared_distance_to_segment({x, y}, s) <= r2) return true;
         }
     }
@@ -215,17 +215,17 @@ bool under_ink(const std::vector<laid_out_line>& lines, double x, double y) {
 // --- The picture -----------------------------------------------------------------------------
 
 // What one sample point shows.
-struct sample {
-    enum kind { ground, sheet, ink, curl } what;
+struct Sample {
+    enum Kind { ground, sheet, ink, curl } what;
     double lightness;  // for curl samples
 };
 
-sample sample_at(const std::vector<laid_out_line>& lines, double x, double y) {
+Sample sample_at(const std::vector<LaidOutLine>& lines, double x, double y) {
     const double sx = x - fold_start.x;
     const double sy = y - fold_start.y;
     const double along = sx * fold.along.x + sy * fold.along.y;
     const double beyond_fold = sx * fold.normal.x + sy * fold.normal.y;
-    if (beyond_fold > 0.0) return {sample::ground, 0.0};  // the corner has lifted away
+    if (beyond_fold > 0.0) return {Sample::ground, 0.0};  // the corner has lifted away
 
     const double shown_depth = -beyond_fold;
     if (shown_depth < curl_radius_px) {
@@ -236,11 +236,11 @@ sample sample_at(const std::vector<laid_out_line>& lines, double x, double y) {
             const double shade = curl_lightness(unrolled / corner_depth_px(), along);
             const bool on_rim =
                 !on_flat_sheet(ux + rim_width_px, uy) || !on_flat_sheet(ux, uy + rim_width_px);
-            return {sample::curl, on_rim ? shade * 0.55 : shade};
+            return {Sample::curl, on_rim ? shade * 0.55 : shade};
         }
     }
-    if (!on_flat_sheet(x, y)) return {sample::ground, 0.0};
-    return {under_ink(lines, x, y) ? sample::ink : sample::sheet, 0.0};
+    if (!on_flat_sheet(x, y)) return {Sample::ground, 0.0};
+    return {under_ink(lines, x, y) ? Sample::ink : Sample::sheet, 0.0};
 }
 
 // Sharpens a pixel's edge coverage, as hinted type is: the soft band narrows to about one
@@ -271,7 +271,7 @@ int nearest_level(double lightness) {
 
 // Whether the whole pixel lies on plain white sheet, far from every edge, the curl and the
 // lettering, so that sampling it would only find white. Saves most of the sampling.
-bool plainly_white(const std::vector<laid_out_line>& lines, int x, int y) {
+bool plainly_white(const std::vector<LaidOutLine>& lines, int x, int y) {
     constexpr int widest_margin = 6;
     if (x < widest_margin || x >= frame_width - widest_margin || y < widest_margin ||
         y >= frame_height - widest_margin) {
@@ -280,7 +280,7 @@ bool plainly_white(const std::vector<laid_out_line>& lines, int x, int y) {
     const double depth_inside_fold =
         -((x + 0.5 - fold_start.x) * fold.normal.x + (y + 0.5 - fold_start.y) * fold.normal.y);
     if (depth_inside_fold < curl_radius_px + 2.0) return false;
-    for (const laid_out_line& line : lines) {
+    for (const LaidOutLine& line : lines) {
         if (x + 1 >= line.left && x <= line.right && y + 1 >= line.top && y <= line.bottom) {
             return false;
         }
@@ -288,17 +288,17 @@ bool plainly_white(const std::vector<laid_out_line>& lines, int x, int y) {
     return true;
 }
 
-double pixel_lightness(const std::vector<laid_out_line>& lines, int x, int y) {
+double pixel_lightness(const std::vector<LaidOutLine>& lines, int x, int y) {
     if (plainly_white(lines, x, y)) return 1.0;
     int sheet_samples = 0;
     int curl_samples = 0;
     double curl_sum = 0.0;
     for (int j = 0; j < samples_per_axis; ++j) {
         for (int i = 0; i < samples_per_axis; ++i) {
-            const sample s = sample_at(lines, x + (i + 0.5) / samples_per_axis,
+            const Sample s = sample_at(lines, x + (i + 0.5) / samples_per_axis,
                                        y + (j + 0.5) / samples_per_axis);
-            if (s.what == sample::sheet) ++sheet_samples;
-            if (s.what == sample::curl) {
+            if (s.what == Sample::sheet) ++sheet_samples;
+            if (s.what == Sample::curl) {
                 ++curl_samples;
                 curl_sum += s.lightness;
             }
@@ -310,7 +310,7 @@ double pixel_lightness(const std::vector<laid_out_line>& lines, int x, int y) {
 }
 
 std::vector<std::uint8_t> draw_picture() {
-    const std::vector<laid_out_line> lines = lay_out_lettering();
+    const std::vector<LaidOutLine> lines = lay_out_lettering();
     std::vector<std::uint8_t> indices(frame_bytes);
     for (int y = 0; y < frame_height; ++y) {
         for (int x = 0; x < frame_width; ++x) {

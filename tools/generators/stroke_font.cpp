@@ -7,21 +7,21 @@
 
 namespace {
 
-using polyline = std::vector<point>;
+using Polyline = std::vector<Point>;
 
-struct glyph {
+struct Glyph {
     char code;
     double width_units;
-    std::vector<polyline> strokes;
+    std::vector<Polyline> strokes;
 };
 
 constexpr double glyph_gap_units = 1.6;
 
 // Points along an elliptic arc from a0 to a1 degrees, counter-clockwise on the page when a1 > a0
 // (0 degrees points right, 90 up).
-polyline arc(double cx, double cy, double rx, double ry, double a0_deg, double a1_deg) {
+Polyline arc(double cx, double cy, double rx, double ry, double a0_deg, double a1_deg) {
     const int steps = static_cast<int>(std::ceil(std::abs(a1_deg - a0_deg) / 10.0));
-    polyline points;
+    Polyline points;
     for (int i = 0; i <= steps; ++i) {
         const double a = (a0_deg + (a1_deg - a0_deg) * i / steps) * std::numbers::pi / 180.0;
         points.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
@@ -29,14 +29,14 @@ polyline arc(double cx, double cy, double rx, double ry, double a0_deg, double a
     return points;
 }
 
-polyline join(std::initializer_list<polyline> parts) {
-    polyline joined;
-    for (const polyline& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+Polyline join(std::initializer_list<Polyline> parts) {
+    Polyline joined;
+    for (const Polyline& part : parts) joined.insert(joined.end(), part.begin(), part.end());
     return joined;
 }
 
-const std::vector<glyph>& glyphs() {
-    static const std::vector<glyph> table = {
+const std::vector<Glyph>& glyphs() {
+    static const std::vector<Glyph> table = {
         {' ', 1.6, {}},
         {'-', 2.6, {{{0.2, 3.4}, {2.4, 3.4}}}},
         {':', 0.0, {{{0, 2.2}}, {{0, 5.9}}}},
@@ -64,8 +64,8 @@ const std::vector<glyph>& glyphs() {
     return table;
 }
 
-const glyph& find_glyph(char code) {
-    for (const glyph& g : glyphs()) {
+const Glyph& find_glyph(char code) {
+    for (const Glyph& g : glyphs()) {
         if (g.code == code) return g;
     }
     std::fprintf(stderr, "draw_background: the lettering font has no glyph for '%c'\n", code);
@@ -74,15 +74,15 @@ const glyph& find_glyph(char code) {
 
 }  // namespace
 
-std::vector<segment> lay_out_text(std::string_view text, double left, double baseline,
+std::vector<Segment> lay_out_text(std::string_view text, double left, double baseline,
                                   double scale) {
-    std::vector<segment> path;
+    std::vector<Segment> path;
     double pen_x = left;
     for (const char code : text) {
-        const glyph& g = find_glyph(code);
-        for (const polyline& stroke : g.strokes) {
-            auto place = [&](point p) {
-                return point{pen_x + p.x * scale,
+        const Glyph& g = find_glyph(code);
+        for (const Polyline& stroke : g.strokes) {
+            auto place = [&](Point p) {
+                return Point{pen_x + p.x * scale,
                              baseline + (p.y - glyph_cap_height_units) * scale};
             };
             if (stroke.size() == 1) path.push_back({place(stroke[0]), place(stroke[0])});

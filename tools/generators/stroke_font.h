@@ -6,21 +6,21 @@
 #include <string_view>
 #include <vector>
 
-struct point {
+struct Point {
     double x;
     double y;
 };
 
-struct segment {
-    point from;
-    point to;
+struct Segment {
+    Point from;
+    Point to;
 };
 
 constexpr double glyph_cap_height_units = 6.0;
 
 // The pen's path for `text` set with its left end at `left`, its baseline at `baseline`, and
 // `scale` pixels to the grid unit. Exits with a message on a character the font lacks.
-std::vector<segment> lay_out_text(std::string_view text, double left, double baseline,
+std::vector<Segment> lay_out_text(std::string_view text, double left, double baseline,
                                   double scale);
 
 // The advance of `text` in pixels at `scale`, without the gap after the last glyph.

@@ -5,7 +5,8 @@
 // the console keyboard, the heap and the music player's three commands. Three backends
 // implement it: platform/sdl (a desktop window and real FM music), platform/web (a web page,
 // compiled to WebAssembly) and platform/headless (virtual time, everything recorded, for tests
-// and the capture tool).
+// and the capture tool). Each keeps its own names in a namespace named for its folder (sdl, web,
+// headless); this header and the pieces the backends share (platform/*.h) are global.
 #pragma once
 
 #include <array>
