@@ -60,9 +60,10 @@ struct ToolRun {
 
 // What a run of the program gets besides its arguments.
 struct ToolSetting {
-    std::vector<std::string> environment = {};  // NAME=VALUE, in place of the test's own
+    std::vector<std::string> environment{};  // NAME=VALUE, in place of the test's own
     std::filesystem::path stdout_file = "/dev/null";
     std::filesystem::path directory = ".";  // where it runs
+    std::vector<std::string> wrapper{};     // a program, found on PATH, that runs this one
 };
 
 // Starts `program` (a path, or a name looked up on PATH) with `arguments`; its standard error
@@ -71,7 +72,8 @@ inline pid_t spawn_program(const std::filesystem::path& program,
                            const std::vector<std::string>& arguments,
                            const std::filesystem::path& stderr_file,
                            const ToolSetting& setting = {}) {
-    std::vector<std::string> strings{program.string()};
+    std::vector<std::string> strings = setting.wrapper;
+    strings.push_back(program.string());
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& s : strings) argv.push_back(s.data());
