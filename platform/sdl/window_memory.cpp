@@ -57,8 +57,8 @@ std::string quoted(const std::string& text) {
 }
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
-// `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's place opens at once
-// instead of waiting for a writer.
+// `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
+// place opens at once instead of waiting for a writer.
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
                              bool& missing) {
     const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
