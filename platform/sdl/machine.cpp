@@ -2,6 +2,14 @@
 // signals that end the program the way Escape does.
 #include "platform/sdl/machine.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -51,6 +59,17 @@ void note_break_signal(int) {
     arm_end_watchdog();
 }
 
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and the closing of the console window come on a thread of their own. A
+// closed console ends the process as soon as this returns, so then it waits for the program to
+// end itself (the watchdog sees that it does).
+BOOL WINAPI note_console_break(DWORD event) {
+    note_break_signal(0);
+    if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+    return TRUE;
+}
+#endif
+
 void handle_key_down(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
     const std::uint16_t modifiers = event.keysym.mod;
@@ -88,11 +107,20 @@ void prepare_sdl() {
     // SDL would turn SIGINT and SIGTERM into a quit event only while its video runs; the break
     // signals are handled here instead, the same way in every phase of the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef _WIN32
+    // The window's icon is the program's own (its first icon resource), in the title bar and
+    // on the taskbar.
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
+    SetConsoleCtrlHandler(note_console_break, TRUE);
+    std::signal(SIGTERM, note_break_signal);
+#else
     struct sigaction action {};
     action.sa_handler = note_break_signal;
     sigemptyset(&action.sa_mask);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal_number, &action, nullptr);
+#endif
 }
 
 void quit_sdl_when_idle() {
