@@ -82,12 +82,20 @@ void move_late_strokes_up() {
 }  // namespace
 
 void prepare_sdl() {
-    static bool prepared = false;
-    if (prepared) return;
-    prepared = true;
-    // SDL would turn SIGINT and SIGTERM into a quit event only while its video runs; the break
-    // signals are handled here instead, the same way in every phase of the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's hint list has no lock, and the threads SDL starts (the audio output's, a driver's
+    // hotplug watcher) read it as they start. Every hint is therefore set here, while no
+    // subsystem runs and so no such thread exists; SDL_Quit empties the list, so it is set
+    // again whenever SDL starts afresh.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        // SDL would turn SIGINT and SIGTERM into a quit event only while its video runs; the
+        // break signals are handled here instead, the same way in every phase of the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window surface must be a plain memory buffer, not one more GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    static bool signals_handled = false;
+    if (signals_handled) return;
+    signals_handled = true;
     struct sigaction action {};
     action.sa_handler = note_break_signal;
     sigemptyset(&action.sa_mask);
