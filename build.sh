@@ -17,7 +17,8 @@ cd "$(dirname "$0")"
 program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev
                   libpng-dev libx11-dev)
 test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
-               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db
+               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db lintian
+               appstream
                # Mesa's software OpenGL, on which the tests run the GPU display path
                libgl1-mesa-dri libglx-mesa0)
 web_packages=(emscripten)
@@ -73,7 +74,7 @@ build_site() {
 
 # The programs that the tests labelled threads run, built under ThreadSanitizer.
 build_thread_sanitized() {
-    cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF \
+    cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_TESTS=ON \
         >/dev/null
     cmake --build build-tsan --parallel --target tornpaper tornpaper-capture frame_mailbox_tests \
         window_probe keyboard_probe screenshot_probe

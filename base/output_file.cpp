@@ -1,9 +1,14 @@
 #include "base/output_file.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -12,10 +17,55 @@ bool fail(const std::string& path, const char* what, int error_number, std::stri
     return false;
 }
 
+std::string folder_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Six characters that no other process can guess ahead of the file's making.
+std::string random_characters() {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char noise[6] = {};
+    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+        std::random_device source;
+        for (unsigned char& n : noise) n = static_cast<unsigned char>(source());
+    }
+    std::string characters;
+    for (const unsigned char n : noise) characters += alphabet[n % (sizeof alphabet - 1)];
+    return characters;
+}
+
 }  // namespace
 
-std::string temporary_path_for(const std::string& final_path) {
-    return final_path + ".partial-" + std::to_string(getpid());
+std::string followed_links(const std::string& path) {
+    std::string at = path;
+    // As many links as the kernel follows in one name before it gives up with ELOOP.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return at;
+        const std::string next(target, static_cast<std::size_t>(length));
+        at = next[0] == '/' ? next : folder_of(at) + "/" + next;
+    }
+    return at;
+}
+
+TemporaryFile create_temporary_beside(const std::string& final_path) {
+    const std::string stem = followed_links(final_path) + ".partial-";
+    static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + 6);
+    TemporaryFile file;
+    // O_EXCL refuses any name that exists, a link included, so nothing planted is written.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.path = stem + random_characters();
+        file.descriptor =
+            open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file.descriptor >= 0 || errno != EEXIST) break;
+    }
+    return file;
 }
 
 bool finish_output_file(std::FILE* file, const std::string& temporary_path,
@@ -30,7 +80,7 @@ bool finish_output_file(std::FILE* file, const std::string& temporary_path,
         std::remove(temporary_path.c_str());
         return fail(final_path, "cannot write", flushed ? close_errno : flush_errno, error);
     }
-    if (std::rename(temporary_path.c_str(), final_path.c_str()) != 0) {
+    if (std::rename(temporary_path.c_str(), followed_links(final_path).c_str()) != 0) {
         const int rename_errno = errno;
         std::remove(temporary_path.c_str());
         return fail(final_path, "cannot put the file in place", rename_errno, error);
@@ -40,21 +90,27 @@ bool finish_output_file(std::FILE* file, const std::string& temporary_path,
 
 bool write_output_file(const std::string& final_path, const OutputWriter& write,
                        std::string& error) {
-    const std::string temporary_path = temporary_path_for(final_path);
-    std::FILE* file = std::fopen(temporary_path.c_str(), "wb");
-    if (file == nullptr) return fail(final_path, "cannot create", errno, error);
+    const TemporaryFile temporary = create_temporary_beside(final_path);
+    if (temporary.descriptor < 0) return fail(final_path, "cannot create", errno, error);
+    std::FILE* file = fdopen(temporary.descriptor, "wb");
+    if (file == nullptr) {
+        const int open_errno = errno;
+        close(temporary.descriptor);
+        std::remove(temporary.path.c_str());
+        return fail(final_path, "cannot create", open_errno, error);
+    }
     error.clear();
     errno = 0;
     if (!write(file, error)) {
         const int write_errno = errno;
         std::fclose(file);
-        std::remove(temporary_path.c_str());
+        std::remove(temporary.path.c_str());
         if (error.empty()) {
             return fail(final_path, "cannot write", write_errno != 0 ? write_errno : EIO, error);
         }
         return false;
     }
-    return finish_output_file(file, temporary_path, final_path, error);
+    return finish_output_file(file, temporary.path, final_path, error);
 }
 
 bool write_output_file(const std::string& final_path, const void* bytes, std::size_t size,

@@ -117,7 +117,9 @@ bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
         [&](std::FILE* file, std::string& write_error) {
             static char file_buffer[1 << 16];  // one write for a typical frame
             std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
-            return write_indexed_png(file, pixels, palette, write_error);
+            if (write_indexed_png(file, pixels, palette, write_error)) return true;
+            if (!write_error.empty()) write_error = path + ": " + write_error;
+            return false;
         },
         error);
 }

@@ -4,16 +4,20 @@
 # debootstrap from the mirror this machine's apt uses, with every package of priority standard
 # (the manpages package among them, so that a file clash fails here as it would there),
 # installs the package there with apt, which brings in its dependencies, and then checks the
-# installed programs, the man pages and the desktop entry.
+# installed programs, the man pages and the desktop entry. Before that, lintian and appstreamcli
+# check the package as Debian and software centres do (packaging/lint_package.sh): any error
+# or warning fails.
 #
 #   packaging/check_package.sh [BUILD_DIR] [CHROOT_DIR]
 #
+# BUILD_DIR defaults to build-package, made as a packager makes it when it is not there: the
+# plain `cmake -S . -B build-package`, which leaves the tests and benchmarks out.
 # Needs root (debootstrap and chroot) and the network to the Debian mirror; takes minutes the
 # first time, so it is a manual check, not part of the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=$(realpath "${1:-build}")
+build_dir=$(realpath -m "${1:-build-package}")
 
 fail() {
     echo "check_package: $*" >&2
@@ -21,12 +25,19 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "needs root for debootstrap and chroot"
+if [ -z "${1:-}" ] && [ ! -f "$build_dir/CPackConfig.cmake" ]; then
+    echo "== configuring a packager's build in $build_dir"
+    cmake -S . -B "$build_dir" >/dev/null
+fi
 [ -f "$build_dir/CPackConfig.cmake" ] || fail "$build_dir is not a configured build folder"
 package=$(sed -n 's/^set(CPACK_PACKAGE_NAME "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
 [ -n "$package" ] || fail "no package name in $build_dir/CPackConfig.cmake"
 chroot_dir=${2:-/var/tmp/$package-bookworm-standard}
-command -v debootstrap >/dev/null ||
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
+for tool in debootstrap lintian appstreamcli; do
+    command -v "$tool" >/dev/null && continue
+    [ "$tool" = appstreamcli ] && tool=appstream
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$tool"
+done
 
 # The first bookworm mirror in apt's sources, in either of their two formats.
 debian_mirror() {
@@ -52,6 +63,7 @@ rm -f "$build_dir/${package}"_*.deb
 deb=$(ls "$build_dir/${package}"_*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 echo "depends: $(dpkg-deb -f "$deb" Depends)"
+packaging/lint_package.sh "$deb" || fail "the package does not pass Debian's and AppStream's checks"
 
 in_chroot() {
     chroot "$chroot_dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"

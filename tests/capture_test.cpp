@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -330,6 +331,10 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         {"--frames", "10", "--wav", std::string(300, 'a') + ".wav"},
         {"--frames", "10", "--video", std::string(240, 'a') + ".mp4"},
         {"--frames", "10", "--png", std::string(256, 'd')},
+        // Names that can only be folders', with nothing made for them.
+        {"--frames", "10", "--wav", "out/"},
+        {"--frames", "10", "--video", "film/"},
+        {"--frames", "10", "--wav", "made/.."},
     };
     const fs::path dir = make_scratch_directory();
     std::ofstream(dir / "a-file") << "not a directory";
@@ -541,29 +546,35 @@ std::string read_fifo(const fs::path& path, std::chrono::milliseconds limit) {
     return text;
 }
 
+// A stand-in for ffmpeg, `script` run by sh, in `dir`/bin; the environment that puts it first
+// on PATH, lets it run the real one from $REAL_PATH and makes the same folder the temporary one.
+std::vector<std::string> ffmpeg_stand_in(const fs::path& dir, const std::string& script) {
+    fs::create_directory(dir / "bin");
+    std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\n" << script;
+    fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
+    return {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH"),
+            std::string("REAL_PATH=") + std::getenv("PATH"), "TMPDIR=" + (dir / "bin").string()};
+}
+
 TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
     if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
     for (const int signal_number : {SIGHUP, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal_number));
         const fs::path dir = make_scratch_directory();
         // ffmpeg itself, but for the mux, which takes as long as it is let.
-        fs::create_directory(dir / "bin");
-        std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\n"
-                                                 "case \" $* \" in *\" -map \"*)\n"
-                                                 "    echo $$ > \"$MUX_PID_FILE\"\n"
-                                                 "    exec sleep infinity;;\n"
-                                                 "esac\n"
-                                                 "PATH=$REAL_PATH exec ffmpeg \"$@\"\n";
-        fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
+        std::vector<std::string> environment =
+            ffmpeg_stand_in(dir,
+                            "case \" $* \" in *\" -map \"*)\n"
+                            "    echo $$ > \"$MUX_PID_FILE\"\n"
+                            "    exec sleep infinity;;\n"
+                            "esac\n"
+                            "PATH=$REAL_PATH exec ffmpeg \"$@\"\n");
         const fs::path pid_file = dir / "bin" / "mux.pid";
         ASSERT_EQ(mkfifo(pid_file.c_str(), 0600), 0) << std::strerror(errno);
+        environment.push_back("MUX_PID_FILE=" + pid_file.string());
         const fs::path stderr_file = dir.string() + ".stderr";
-        const pid_t pid = spawn_tool(
-            dir, {"--frames", "10", "--video", "show.mp4"}, stderr_file,
-            {.environment = {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH"),
-                             std::string("REAL_PATH=") + std::getenv("PATH"),
-                             "MUX_PID_FILE=" + pid_file.string(),
-                             "TMPDIR=" + (dir / "bin").string()}});
+        const pid_t pid = spawn_tool(dir, {"--frames", "10", "--video", "show.mp4"}, stderr_file,
+                                     {.environment = environment});
         const std::string announced = read_fifo(pid_file, std::chrono::seconds(60));
         if (announced.empty()) {
             kill(pid, SIGKILL);
@@ -623,6 +634,281 @@ TEST(CaptureTool, VideoWithoutFfmpegIsRefusedBeforeAnythingIsWritten) {
 }
 
 // --- pieces, in-process -----------------------------------------------------------------------
+
+// --- planted links, stalled ffmpeg, limits ------------------------------------------------------
+
+// How to run the tool as `nobody` when the test runs as root: then a link followed by mistake
+// reaches no more than nobody may write. Everything under `dir` is given to nobody. Empty (the
+// tool runs as the test's own user) where that cannot be done.
+std::vector<std::string> unprivileged_runner(const fs::path& dir) {
+    const std::vector<std::string> as_nobody{"setpriv", "--reuid=65534", "--regid=65534",
+                                             "--clear-groups"};
+    if (geteuid() != 0 || !on_path("setpriv")) return {};
+    lchown(dir.c_str(), 65534, 65534);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        lchown(entry.path().c_str(), 65534, 65534);
+    }
+    const std::string can_run =
+        "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "
+        "'test -x \"$0\" && test -w \"$1\"' " INTRO_CAPTURE_PATH " " +
+        dir.string();
+    return std::system(can_run.c_str()) == 0 ? as_nobody : std::vector<std::string>{};
+}
+
+// The last process number given out, from which the next ones can be foreseen.
+int last_process_number() {
+    std::ifstream last("/proc/sys/kernel/ns_last_pid");
+    int number = getpid();
+    last >> number;
+    return number;
+}
+
+// Every name holding "partial" under `dir` that is not one of the links the test planted.
+std::vector<std::string> temporary_files_left(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().filename();
+        if (name.find("partial") != std::string::npos && !entry.is_symlink()) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+TEST(CaptureTool, TemporaryFilesAreNeverMadeThroughAPlantedLink) {
+    const fs::path dir = make_scratch_directory();
+    ASSERT_EQ(run_tool(dir, {"--frames", "30", "--wav", "reference.wav"}).exit_status, 0);
+    const std::string reference = read_file(dir / "reference.wav");
+    fs::create_directory(dir / "tmp");
+    fs::create_directory(dir / "frames");
+    std::ofstream(dir / "victim") << "another's file";
+    // Links where a temporary name made of the process number would fall, for the process
+    // numbers about to be given out, as another user could plant them in a shared folder.
+    const int next = last_process_number() + 1;
+    for (int pid = next; pid < next + 1000; ++pid) {
+        const std::string ending = ".partial-" + std::to_string(pid);
+        for (const fs::path& name :
+             {dir / "tmp" / ("tornpaper-capture-music.wav" + ending), dir / ("music.wav" + ending),
+              dir / "frames" / (frame_file(0) + ending)}) {
+            fs::create_symlink(dir / "victim", name);
+        }
+    }
+    ToolSetting setting{.environment = {"TMPDIR=" + (dir / "tmp").string()},
+                        .stdout_file = dir / "stdout.wav",
+                        .wrapper = unprivileged_runner(dir)};
+    const ToolRun to_stdout = run_tool(dir, {"--frames", "30", "--wav", "-"}, setting);
+    EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.error_text;
+    setting.stdout_file = "/dev/null";
+    const ToolRun to_files = run_tool(
+        dir, {"--frames", "30", "--wav", "music.wav", "--png", "frames", "--every", "10"}, setting);
+    EXPECT_EQ(to_files.exit_status, 0) << to_files.error_text;
+
+    EXPECT_EQ(read_file(dir / "victim"), "another's file");
+    EXPECT_TRUE(read_file(dir / "stdout.wav") == reference);
+    EXPECT_TRUE(read_file(dir / "music.wav") == reference);
+    EXPECT_EQ(decode_png(dir / "frames" / frame_file(0)).height, 200);
+    EXPECT_TRUE(fs::is_symlink(dir / ("music.wav.partial-" + std::to_string(next))));
+    EXPECT_TRUE(temporary_files_left(dir).empty());
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTool, LinksAreFollowedAndTheirFilesReplacedWhereTheyLie) {
+    const fs::path dir = make_scratch_directory();
+    ASSERT_EQ(run_tool(dir, {"--frames", "30", "--wav", "reference.wav"}).exit_status, 0);
+    const std::string reference = read_file(dir / "reference.wav");
+    fs::create_directory(dir / "other");
+    fs::create_directory(dir / "links");
+    for (const char* name : {"old.wav", "other/old.wav"}) std::ofstream(dir / name) << "older";
+    fs::create_symlink("../old.wav", dir / "links" / "near");
+    fs::create_symlink("near", dir / "links" / "chain");
+    fs::create_symlink(dir / "other" / "old.wav", dir / "links" / "far");
+    fs::create_symlink("/proc/self/fd/1", dir / "links" / "stdout");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0666), 0);
+    fs::create_symlink("../fifo", dir / "links" / "to-fifo");
+    ToolSetting setting{.wrapper = unprivileged_runner(dir)};
+
+    // Without --force a link to a file is an existing file.
+    EXPECT_EQ(run_tool(dir, {"--frames", "30", "--wav", "links/near"}, setting).exit_status, 2);
+    EXPECT_EQ(read_file(dir / "old.wav"), "older");
+
+    struct Case {
+        std::string link, file;
+    };
+    for (const Case& c : {Case{"links/chain", "old.wav"}, Case{"links/far", "other/old.wav"},
+                          Case{"links/stdout", "redirected.wav"}}) {
+        SCOPED_TRACE(c.link);
+        setting.stdout_file = dir / "redirected.wav";
+        const ToolRun run = run_tool(dir, {"--frames", "30", "--force", "--wav", c.link}, setting);
+        EXPECT_EQ(run.exit_status, 0) << run.error_text;
+        EXPECT_TRUE(read_file(dir / c.file) == reference);
+        EXPECT_TRUE(fs::is_symlink(dir / c.link));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "near"));
+
+    // A FIFO behind a link is written into, --force or not.
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "no --force");
+        auto from_fifo = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> read_from_fifo = from_fifo->get_future();
+        std::thread([from_fifo, fifo = dir / "fifo"] {
+            from_fifo->set_value(read_file(fifo));
+        }).detach();
+        std::vector<std::string> args{"--frames", "30", "--wav", "links/to-fifo"};
+        if (force) args.push_back("--force");
+        const ToolRun run = run_tool(dir, args, setting);
+        EXPECT_EQ(run.exit_status, 0) << run.error_text;
+        ASSERT_EQ(read_from_fifo.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_TRUE(read_from_fifo.get() == reference);
+        EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    }
+    EXPECT_TRUE(partial_files(dir).empty());
+    fs::remove_all(dir);
+}
+
+// Waits until the pipe on the standard input of process `reader` is full, its writer then
+// waiting for room; the limit only bounds a hang.
+bool wait_for_full_pipe(pid_t reader, std::chrono::milliseconds limit) {
+    const std::string input = "/proc/" + std::to_string(reader) + "/fd/0";
+    const int pipe = open(input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (pipe < 0) return false;
+    const int capacity = fcntl(pipe, F_GETPIPE_SZ);
+    const auto give_up_at = std::chrono::steady_clock::now() + limit;
+    int queued = 0;
+    while (ioctl(pipe, FIONREAD, &queued) == 0 && queued < capacity &&
+           std::chrono::steady_clock::now() < give_up_at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(pipe);
+    return queued >= capacity;
+}
+
+TEST(CaptureTool, SignalEndsARunWhoseFfmpegTakesNoMoreFrames) {
+    if (!on_path("sleep")) GTEST_SKIP() << "no sleep on PATH";
+    struct Case {
+        int signal_number;
+        bool ffmpeg_stopped;  // stopped by SIGSTOP, else alive but not reading
+    };
+    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, false}}) {
+        SCOPED_TRACE(std::string(strsignal(c.signal_number)) +
+                     (c.ffmpeg_stopped ? ", stopped" : ""));
+        const fs::path dir = make_scratch_directory();
+        std::vector<std::string> environment =
+            ffmpeg_stand_in(dir, "echo $$ > \"$FFMPEG_PID_FILE\"\nexec sleep infinity\n");
+        const fs::path pid_file = dir / "bin" / "ffmpeg.pid";
+        ASSERT_EQ(mkfifo(pid_file.c_str(), 0600), 0) << std::strerror(errno);
+        environment.push_back("FFMPEG_PID_FILE=" + pid_file.string());
+        const fs::path stderr_file = dir.string() + ".stderr";
+        const pid_t pid = spawn_tool(dir, {"--frames", "1000", "--video", "show.mp4"}, stderr_file,
+                                     {.environment = environment});
+        const std::string announced = read_fifo(pid_file, std::chrono::seconds(60));
+        const pid_t ffmpeg = announced.empty() ? -1 : std::stoi(announced);
+        const bool stalled = ffmpeg > 0 && wait_for_full_pipe(ffmpeg, std::chrono::seconds(60));
+        EXPECT_TRUE(stalled) << "ffmpeg never started, or its pipe never filled";
+        if (stalled && c.ffmpeg_stopped) kill(ffmpeg, SIGSTOP);
+        kill(pid, stalled ? c.signal_number : SIGKILL);
+        const ToolRun run = wait_for_program(pid, stderr_file);
+        EXPECT_EQ(run.exit_status, 128 + c.signal_number) << run.error_text;
+        if (ffmpeg > 0) {
+            EXPECT_TRUE(kill(ffmpeg, 0) != 0 && errno == ESRCH)
+                << "ffmpeg " << ffmpeg << " runs on";
+            if (kill(ffmpeg, 0) == 0) kill(ffmpeg, SIGKILL);
+        }
+        EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+        EXPECT_TRUE(partial_files(dir).empty());
+        fs::remove_all(dir);
+    }
+}
+
+TEST(CaptureTool, FfmpegThatMakesNoVideoIsAFailure) {
+    if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
+    // A stand-in that takes its input, writes a few bytes as its output and says all is well:
+    // for every run, or for the final mux alone.
+    for (const bool picture_too : {true, false}) {
+        SCOPED_TRACE(picture_too ? "no picture" : "no film from the mux");
+        const fs::path dir = make_scratch_directory();
+        std::vector<std::string> environment =
+            ffmpeg_stand_in(dir,
+                            "case \" $* \" in *\" -map \"*) ;; *) [ -n \"$JUNK_PICTURE\" ] ||\n"
+                            "    PATH=$REAL_PATH exec ffmpeg \"$@\";; esac\n"
+                            "cat > /dev/null\n"
+                            "for last; do :; done\n"
+                            "printf junk > \"$last\"\n");
+        environment.push_back(picture_too ? "JUNK_PICTURE=1" : "JUNK_PICTURE=");
+        const ToolRun run =
+            run_tool(dir, {"--frames", "10", "--video", "show.mp4"}, {.environment = environment});
+        EXPECT_EQ(run.exit_status, 1) << run.error_text;
+        EXPECT_NE(run.error_text.find("ffmpeg made no video"), std::string::npos) << run.error_text;
+        EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+        EXPECT_TRUE(partial_files(dir).empty());
+        fs::remove_all(dir);
+    }
+}
+
+TEST(CaptureTool, FileSizeLimitIsHandledAsAFullDisk) {
+    if (!on_path("prlimit")) GTEST_SKIP() << "no prlimit on PATH";
+    const fs::path dir = make_scratch_directory();
+    // The music outgrows 200000 bytes at about frame 140, after three of the PNG frames.
+    const ToolRun run =
+        run_tool(dir, {"--frames", "300", "--png", "frames", "--every", "50", "--wav", "music.wav"},
+                 {.wrapper = {"prlimit", "--fsize=200000"}});
+    EXPECT_EQ(run.exit_status, 1) << run.error_text;
+    EXPECT_NE(run.error_text.find("File too large"), std::string::npos) << run.error_text;
+    EXPECT_NE(run.error_text.find("kept 3 PNG frames in frames"), std::string::npos)
+        << run.error_text;
+    EXPECT_FALSE(fs::exists(dir / "music.wav"));
+    EXPECT_TRUE(partial_files(dir).empty());
+    fs::remove_all(dir);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool sanitized_build = false;
+#else
+constexpr bool sanitized_build = true;  // whose shadow memory no address-space limit allows
+#endif
+
+TEST(CaptureTool, OutOfMemoryIsExitOneWithAMessage) {
+    if (sanitized_build || !on_path("prlimit")) GTEST_SKIP() << "sanitized, or no prlimit";
+    const fs::path dir = make_scratch_directory();
+    const auto run_within = [&](std::uint64_t bytes, std::vector<std::string> args) {
+        return run_tool(dir, args, {.wrapper = {"prlimit", "--as=" + std::to_string(bytes)}});
+    };
+    const std::vector<std::string> recording{"--frames", "5", "--png", "frames", "--wav", "m.wav"};
+    int out_of_memory_runs = 0;
+    // Every limit under which the tool reaches main ends the recording well, or with exit 1 and
+    // the reason. Below some limit the C library's start-up fails before main; that is no fault
+    // of the tool, and seen by --help failing too.
+    const auto recording_works_within = [&](std::uint64_t bytes) {
+        const ToolRun run = run_within(bytes, recording);
+        fs::remove_all(dir / "frames");
+        fs::remove(dir / "m.wav");
+        if (run.exit_status == 0) return true;
+        if (run_within(bytes, {"--help"}).exit_status != 0) return false;
+        EXPECT_EQ(run.exit_status, 1) << bytes << " bytes: " << run.error_text;
+        EXPECT_NE(run.error_text.find(" memory"), std::string::npos) << run.error_text;
+        ++out_of_memory_runs;
+        return false;
+    };
+    // The least limit for --help, then the least for the recording, to a page.
+    const auto least = [](std::uint64_t low, std::uint64_t high, auto enough) {
+        while (high - low > 4096) {
+            const std::uint64_t middle = (low + high) / 2;
+            (enough(middle) ? high : low) = middle;
+        }
+        return high;
+    };
+    const std::uint64_t generous = 1u << 30;
+    ASSERT_TRUE(recording_works_within(generous));
+    const std::uint64_t started = least(1u << 20, generous, [&](std::uint64_t bytes) {
+        return run_within(bytes, {"--help"}).exit_status == 0;
+    });
+    const std::uint64_t recorded = least(started, generous, recording_works_within);
+    for (std::uint64_t bytes = started; bytes < recorded; bytes += (recorded - started) / 8 + 1) {
+        recording_works_within(bytes);
+    }
+    EXPECT_GT(out_of_memory_runs, 0) << "no limit between " << started << " and " << recorded;
+    EXPECT_TRUE(partial_files(dir).empty());
+    fs::remove_all(dir);
+}
 
 TEST(CaptureKeys, NamesGiveTheStrokesThePcKeyboardGives) {
     const std::vector<std::pair<std::string, std::optional<KeyStroke>>> cases{

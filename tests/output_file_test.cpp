@@ -126,3 +126,32 @@ TEST(OutputFile, EveryFailureLeavesNoFileAndSaysWhichAndWhy) {
 
     EXPECT_TRUE(dir.entries().empty());
 }
+
+TEST(OutputFile, IsNeverWrittenThroughAPlantedLinkAndFollowsItsOwnName) {
+    const OutputDirectory dir;
+    std::string error;
+    std::ofstream(dir / "victim") << "another's file";
+    // A link where a temporary name made of the process number would fall.
+    const std::string planted = dir / ("window.partial-" + std::to_string(getpid()));
+    ASSERT_EQ(symlink((dir / "victim").c_str(), planted.c_str()), 0);
+    ASSERT_TRUE(write_output_file(dir / "window", "new", 3, error)) << error;
+    EXPECT_EQ(contents(dir / "window"), "new");
+    EXPECT_EQ(contents(dir / "victim"), "another's file");
+
+    // A final name that is a link, through another: the file it stands for is replaced in its
+    // own folder, and the links stay.
+    ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0700), 0);
+    std::ofstream(dir / "elsewhere/real") << "old";
+    ASSERT_EQ(symlink("elsewhere/real", (dir / "near").c_str()), 0);
+    ASSERT_EQ(symlink("near", (dir / "linked").c_str()), 0);
+    ASSERT_TRUE(write_output_file(dir / "linked", "newer", 5, error)) << error;
+    EXPECT_EQ(contents(dir / "elsewhere/real"), "newer");
+    struct stat link_info {};
+    EXPECT_TRUE(lstat((dir / "linked").c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode));
+    EXPECT_TRUE(lstat((dir / "near").c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode));
+
+    std::remove((dir / "elsewhere/real").c_str());
+    EXPECT_EQ(rmdir((dir / "elsewhere").c_str()), 0) << "something else was left there";
+    std::remove(planted.c_str());
+    EXPECT_EQ(dir.entries().size(), 4u);  // victim, window, near, linked
+}

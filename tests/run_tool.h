@@ -60,9 +60,10 @@ struct ToolRun {
 
 // What a run of the program gets besides its arguments.
 struct ToolSetting {
-    std::vector<std::string> environment;  // NAME=VALUE, in place of the test's own
+    std::vector<std::string> environment{};  // NAME=VALUE, in place of the test's own
     std::filesystem::path stdout_file = "/dev/null";
     std::filesystem::path directory = ".";  // where it runs
+    std::vector<std::string> wrapper{};     // a program, found on PATH, that runs this one
 };
 
 // Starts `program` with `arguments`; its standard error goes to `stderr_file`.
@@ -70,7 +71,8 @@ inline pid_t spawn_program(const std::filesystem::path& program,
                            const std::vector<std::string>& arguments,
                            const std::filesystem::path& stderr_file,
                            const ToolSetting& setting = {}) {
-    std::vector<std::string> strings{program.string()};
+    std::vector<std::string> strings = setting.wrapper;
+    strings.push_back(program.string());
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& s : strings) argv.push_back(s.data());
@@ -98,7 +100,7 @@ inline pid_t spawn_program(const std::filesystem::path& program,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0)
+    EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0)
         << program;
     posix_spawn_file_actions_destroy(&actions);
     return pid;

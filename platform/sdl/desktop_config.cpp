@@ -18,7 +18,10 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     config.config_folder = xdg_config_folder(xdg_config_home, home);
     config.home = home ? home : "";
     config.remembered_window_path = remembered_window_path(xdg_config_home, home, program_name);
-    config.remembered = load_remembered_window(config.remembered_window_path, program_name);
+    const RememberedFile file = load_remembered_window(config.remembered_window_path, program_name);
+    config.remembered = file.window;
+    // A file that could not be read is the user's to look at, not to be written over.
+    if (!file.replaceable) config.remembered_window_path.clear();
     config.window_size = options.window_size;
     config.full_screen = options.full_screen || (!options.window_size && config.remembered &&
                                                  config.remembered->full_screen);

@@ -20,7 +20,8 @@ struct DesktopConfig {
     std::optional<RememberedWindow> remembered;
     // --fullscreen, or the remembered window's full screen when no size was asked for.
     bool full_screen = false;
-    // Where the window is remembered when it closes; empty when there is no place for it.
+    // Where the window is remembered when it closes; empty when there is no place for it, or
+    // when the file there could not be read.
     std::string remembered_window_path;
     // The user's configuration folder (config_folder.h) and HOME, for the screenshots' folder.
     std::string config_folder;

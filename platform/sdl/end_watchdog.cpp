@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -33,19 +34,31 @@ std::atomic<int> exit_status{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Runs on a thread of its own. A stream that another thread holds (stuck in a write) is left.
-void end_now(sigval) {
+// Puts out what was printed and `line`, then ends the process without its exit handlers. A
+// stream that another thread holds (stuck in a write) is left.
+[[noreturn]] void print_and_end(const char* line, int bytes, int status) {
     for (std::FILE* stream : {stdout, stderr}) {
         if (ftrylockfile(stream) == 0) {
             fflush_unlocked(stream);
             funlockfile(stream);
         }
     }
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, message_bytes);
-    _exit(exit_status.load());
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, bytes);
+    _exit(status);
+}
+
+// Runs on a thread of its own.
+void end_now(sigval) {
+    print_and_end(message, message_bytes, exit_status.load());
 }
 
 }  // namespace
+
+void end_at_once(const char* reason, int status) {
+    char line[200];
+    const int bytes = std::snprintf(line, sizeof line, "%s: %s\n", program_name, reason);
+    print_and_end(line, std::min(bytes, static_cast<int>(sizeof line) - 1), status);
+}
 
 void note_exit_status(int status) {
     exit_status.store(status);

@@ -1,5 +1,6 @@
 // The desktop program: the launcher's options around the intro's own life, which takes none.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,13 +8,22 @@
 #include "platform/pc.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/desktop_config.h"
+#include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/launch_options.h"
 
 namespace {
 constexpr int exit_bad_options = 2;
+
+// Memory can run out at any allocation, on any of the threads; ending at once (as at a lost
+// display) stops the music with the process and leaves nothing running.
+void end_out_of_memory() {
+    sdl::end_at_once("out of memory", 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(end_out_of_memory);
     sdl::open_closed_standard_streams();
     const std::vector<std::string> args(argv + 1, argv + argc);
     sdl::LaunchOptions options;

@@ -8,10 +8,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
+#include "base/program_info.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/machine.h"
@@ -79,14 +82,21 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
     main_thread_id = std::this_thread::get_id();
     int status = 0;
     show_running = true;
-    std::thread show([&] {
-        const int result = program();
-        if (result != 0) note_exit_status(result);  // a failure the watchdog must not hide
-        const std::lock_guard lock(mutex);
-        status = result;
+    std::thread show;
+    try {
+        show = std::thread([&] {
+            const int result = program();
+            if (result != 0) note_exit_status(result);  // a failure the watchdog must not hide
+            const std::lock_guard lock(mutex);
+            status = result;
+            show_running = false;
+            changed.notify_all();
+        });
+    } catch (const std::system_error& failure) {  // no memory left for the thread's stack
+        std::fprintf(stderr, "%s: the show cannot start: %s\n", program_name, failure.what());
         show_running = false;
-        changed.notify_all();
-    });
+        return 1;
+    }
     while (true) {
         std::deque<Task> due;
         bool running = false;

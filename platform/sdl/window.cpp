@@ -54,6 +54,7 @@ bool open_window() {
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's key times: push_key_stroke
+    end_when_the_display_is_lost();
     if (!shows_windows(SDL_GetCurrentVideoDriver())) {
         std::fprintf(stderr,
                      "%s: no display to open a window on: no X server or Wayland compositor "

@@ -1,11 +1,13 @@
 #include "platform/sdl/window_memory.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "base/output_file.h"
@@ -32,6 +34,63 @@ void report(const std::string& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
 }
 
+// Far more than the file ever holds, and little enough to read at once.
+constexpr std::size_t largest_file_bytes = 4096;
+
+// Part of the file as it may go into a message: its first 40 bytes, each byte that is no
+// printable ASCII as \xNN, so that neither a long line nor a control character reaches the
+// terminal.
+std::string quoted(const std::string& text) {
+    constexpr std::size_t shown_bytes = 40;
+    std::string shown = "'";
+    for (std::size_t i = 0; i < text.size() && i < shown_bytes; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown += static_cast<char>(byte);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            shown += code;
+        }
+    }
+    return shown + (text.size() > shown_bytes ? "...'" : "'");
+}
+
+// The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
+// `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's place opens at once
+// instead of waiting for a writer.
+bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
+                             bool& missing) {
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    missing = file < 0 && (errno == ENOENT || errno == ENOTDIR);
+    if (file < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(file, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file";
+    } else {
+        char bytes[largest_file_bytes + 1];
+        std::size_t got = 0;
+        while (got < sizeof bytes) {
+            const ssize_t n = read(file, bytes + got, sizeof bytes - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) problem = std::strerror(errno);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got > largest_file_bytes) {
+            problem = "larger than " + std::to_string(largest_file_bytes) + " bytes";
+        }
+        text.assign(bytes, std::min(got, largest_file_bytes));
+    }
+    close(file);
+    return problem.empty();
+}
+
 }  // namespace
 
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
@@ -51,6 +110,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
             error = "line " + std::to_string(number) + ": " + what;
             return std::nullopt;
         };
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // written on Windows
         if (line.empty() || line[0] == '#') continue;
         const auto space = line.find(' ');
         const std::string key = line.substr(0, space);
@@ -58,13 +118,13 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
         if (key == "window-size") {
             if (size) return problem("window-size given twice");
             size = parse_window_size(value);
-            if (!size) return problem("'" + value + "' is not a window size such as 960x720");
+            if (!size) return problem(quoted(value) + " is not a window size such as 960x720");
         } else if (key == "fullscreen") {
             if (full_screen) return problem("fullscreen given twice");
             if (value != "yes" && value != "no") return problem("fullscreen is neither yes nor no");
             full_screen = value == "yes";
         } else {
-            return problem("'" + key + "' is not window-size or fullscreen");
+            return problem(quoted(key) + " is not window-size or fullscreen");
         }
     }
     if (!size || !full_screen) {
@@ -81,27 +141,31 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
            (window.full_screen ? "yes" : "no") + "\n";
 }
 
-std::optional<RememberedWindow> load_remembered_window(const std::string& path,
-                                                       const std::string& program) {
-    if (path.empty()) return std::nullopt;
-    errno = 0;
-    std::ifstream file(path);
-    if (!file) {
-        if (errno != ENOENT) report(program, path + ": " + std::strerror(errno) + "; ignored");
-        return std::nullopt;
+RememberedFile load_remembered_window(const std::string& path, const std::string& program) {
+    if (path.empty()) return {};
+    std::string text, problem;
+    bool missing = false;
+    if (!read_small_regular_file(path, text, problem, missing)) {
+        if (missing) return {};
+        report(program, path + ": " + problem + "; ignored and left as it is");
+        return {std::nullopt, false};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    auto window = parse_remembered_window(text.str(), error);
+    auto window = parse_remembered_window(text, error);
     if (!window) report(program, path + ": " + error + "; the file is ignored");
-    return window;
+    return {window, true};
 }
 
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
                             const std::string& program) {
     if (path.empty()) return;
-    const std::string text = format_remembered_window(window, program);
+    // A window resized by hand beyond what the options allow is remembered at the nearest
+    // size they allow, so that the next start takes it.
+    RememberedWindow allowed = window;
+    allowed.size.width = std::clamp(window.size.width, smallest_window.width, largest_window.width);
+    allowed.size.height =
+        std::clamp(window.size.height, smallest_window.height, largest_window.height);
+    const std::string text = format_remembered_window(allowed, program);
     std::string error;
     if (!make_folders(folder_of(path))) {
         error = folder_of(path) + ": " + std::strerror(errno);

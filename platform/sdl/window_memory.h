@@ -5,7 +5,9 @@
 //   window-size 960x720
 //   fullscreen no
 //
-// A file that cannot be read as this is reported and ignored, never fatal.
+// A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
+// of a few kilobytes is read; one that is not (a FIFO, a device, a huge file) or that cannot be
+// read is left as it is, never replaced.
 #pragma once
 
 #include <optional>
@@ -30,12 +32,16 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
                                                         std::string& error);
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program);
 
+// What the file gave: its window, if any, and whether it may be replaced when the window closes.
+struct RememberedFile {
+    std::optional<RememberedWindow> window;
+    bool replaceable = true;  // false for a file that is there but could not be read
+};
 // Nothing, silently, when there is no file yet; nothing, with a line on standard error, when the
 // file is broken or cannot be read.
-std::optional<RememberedWindow> load_remembered_window(const std::string& path,
-                                                       const std::string& program);
-// Makes the folder when needed and replaces the file as a whole; a failure is reported on
-// standard error and otherwise ignored.
+RememberedFile load_remembered_window(const std::string& path, const std::string& program);
+// Makes the folder when needed and replaces the file as a whole, with the size clamped to what
+// the options allow; a failure is reported on standard error and otherwise ignored.
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
                             const std::string& program);
 

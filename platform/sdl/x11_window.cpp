@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include "platform/sdl/end_watchdog.h"
+
 namespace sdl {
 namespace {
 
@@ -33,7 +35,18 @@ int ignore_x_error(::Display*, XErrorEvent*) {
     return 0;
 }
 
+// Xlib calls this when the connection breaks, from whichever call found out, and ends the
+// process with exit() should it return: the exit handlers would then destroy the frames, the
+// presenter and the music while the show's thread and the audio output's still use them.
+int end_at_lost_display(::Display*) {
+    end_at_once("the display was lost; ending without it", 1);
+}
+
 }  // namespace
+
+void end_when_the_display_is_lost() {
+    XSetIOErrorHandler(end_at_lost_display);
+}
 
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message) {
     if (!message || message->subsystem != SDL_SYSWM_X11) return std::nullopt;

@@ -17,6 +17,9 @@ void show_window_without_waiting(SDL_Window* window);
 void window_shown(SDL_Window* window);
 // A window manager runs on the window's X display (true off X11).
 bool has_window_manager(SDL_Window* window);
+// From now on a broken connection to the X server (the server ended or was killed) ends the
+// program at once with status 1 and says so, on whichever path it is found.
+void end_when_the_display_is_lost();
 // The X server's time of a raw key press event (SDL_SYSWMEVENT, enabled with the window).
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);
 

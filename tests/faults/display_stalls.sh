@@ -3,8 +3,9 @@
 # but before it maps the intro's window (as one that is still starting up may): the intro goes
 # on without its window shown, a break signal ends it, and once the window manager goes on
 # the window is mapped and the show runs as usual. An X server that stops during the show:
-# a break signal still ends the intro.
-#   display_stalls.sh window-manager-stopped|window-manager-resumed|x-server-stopped
+# a break signal still ends the intro. An X server killed during the show, five times over (the
+# threads raced the end in some runs only): the intro says so and ends with status 1.
+#   display_stalls.sh window-manager-stopped|window-manager-resumed|x-server-stopped|x-server-killed
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 
 intro_window_created() {
@@ -38,6 +39,25 @@ case "$1" in
         wait_for_frames 5
         kill -STOP "$xvfb_pid"
         ask_end TERM
+        ;;
+    x-server-killed)
+        for run in 1 2 3 4 5; do
+            fail_context="run $run"
+            start_intro
+            wait_for_window
+            wait_for_frames 5
+            kill -KILL "$xvfb_pid"
+            wait "$xvfb_pid" 2>/dev/null || true
+            xvfb_pid=
+            wait_for_exit
+            [ "$status" -eq 1 ] || fail "exit status $status, not 1"
+            has_line "^[a-z-]+: the display was lost; ending without it$" "$work/stderr" ||
+                fail "the intro did not say that the display was lost"
+            expect_nothing_left
+            rm -f "$work/display"
+            [ "$run" -eq 5 ] || start_xvfb
+        done
+        exit 0
         ;;
 esac
 expect_asked_end

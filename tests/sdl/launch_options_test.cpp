@@ -117,13 +117,62 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
          "line 1: '96x72' is not a window size such as 960x720"},
         {"# note\ncolour blue\n", "line 2: 'colour' is not window-size or fullscreen"},
         {"fullscreen no\nfullscreen yes\n", "line 2: fullscreen given twice"},
-        {"\x89PNG\r\n\x1a\n", "line 1: '\x89PNG\r' is not window-size or fullscreen"},
+        {"\x89PNG\r\n\x1a\n", "line 1: '\\x89PNG' is not window-size or fullscreen"},
+        // A bad value is quoted short and printable.
+        {std::string("window-size 960x7\0\0\n", 20),
+         "line 1: '960x7\\x00\\x00' is not a window size such as 960x720"},
+        {"window-size " + std::string(100, '9') + "\n",
+         "line 1: '" + std::string(40, '9') + "...' is not a window size such as 960x720"},
     };
     for (const auto& [text, reason] : cases) {
         std::string error;
         EXPECT_EQ(parse_remembered_window(text, error), std::nullopt) << text;
         EXPECT_EQ(error, reason);
     }
+}
+
+TEST(RememberedWindow, ReadsCrlfLineEndings) {
+    std::string error;
+    EXPECT_EQ(parse_remembered_window("# note\r\nwindow-size 800x600\r\nfullscreen yes\r\n", error),
+              (RememberedWindow{{800, 600}, true}))
+        << error;
+}
+
+TEST(RememberedWindow, SavesOnlySizesTheNextStartTakes) {
+    const std::string config = testing::TempDir() + "remembered-window-sizes";
+    const std::string path = remembered_window_path(config.c_str(), "/home/u", "prog");
+    const std::pair<WindowSize, WindowSize> cases[] = {
+        {{100, 50}, {320, 240}},
+        {{17000, 300}, {16384, 300}},
+        {{20000, 20000}, {16384, 16384}},
+        {{1234, 925}, {1234, 925}},
+    };
+    for (const auto& [resized, remembered] : cases) {
+        save_remembered_window(path, RememberedWindow{resized, false}, "prog");
+        const RememberedFile file = load_remembered_window(path, "prog");
+        EXPECT_EQ(file.window, (RememberedWindow{remembered, false})) << resized.width;
+    }
+    std::filesystem::remove_all(config);
+}
+
+// No wait for a FIFO's writer, no endless read of a device, no huge file read whole: each is
+// ignored and marked to be left as it is.
+TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
+    const std::string folder = testing::TempDir() + "remembered-window-odd-files";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder + "/zero");
+    std::ofstream(folder + "/huge")
+        << "window-size 960x720\nfullscreen no\n#" << std::string(5000, '#') << "\n";
+    for (const char* name : {"fifo", "zero", "huge"}) {
+        const RememberedFile file = load_remembered_window(folder + "/" + name, "prog");
+        EXPECT_EQ(file.window, std::nullopt) << name;
+        EXPECT_FALSE(file.replaceable) << name;
+    }
+    const RememberedFile missing = load_remembered_window(folder + "/missing", "prog");
+    EXPECT_TRUE(missing.replaceable);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RememberedWindow, LivesInTheConfigurationFolder) {

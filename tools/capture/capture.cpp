@@ -56,7 +56,7 @@ bool check_output_directory(const std::string& option, const std::string& dir, s
 
 // The longest ending that a temporary name beside an output adds to the output's name.
 std::size_t temporary_suffix_bytes(const std::string& extra = "") {
-    return extra.size() + temporary_path_for("").size();
+    return extra.size() + temporary_name_suffix_bytes;
 }
 
 bool check_name_lengths(const std::string& option, const std::string& path,
@@ -69,6 +69,12 @@ bool check_name_lengths(const std::string& option, const std::string& path,
 // `streams`: standard output, a FIFO or a character device may take the output.
 bool check_output_file(const std::string& option, const std::string& path, bool force, bool streams,
                        std::size_t suffix_bytes, std::string& error) {
+    // A name that ends in a slash, "." or ".." is a folder's, never a file's.
+    const std::string last = base_name(path);
+    if (last.empty() || last == "." || last == "..") {
+        error = option + ": " + path + " is not a file name";
+        return false;
+    }
     const OutputKind kind = output_kind(path);
     if (kind == OutputKind::stream && streams) return true;  // written into, nothing replaced
     if (kind != OutputKind::file) {
@@ -82,6 +88,16 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
     }
     if (!force && path_exists(path)) {
         error = option + ": " + path + " exists (use --force to overwrite it)";
+        return false;
+    }
+    // A link is followed and its file replaced where it lies; a link that names no such place
+    // (one of /proc's to a file since deleted) has no file to replace.
+    struct stat named {};
+    struct stat reached {};
+    if (stat(path.c_str(), &named) == 0 &&
+        (stat(followed_links(path).c_str(), &reached) != 0 || named.st_dev != reached.st_dev ||
+         named.st_ino != reached.st_ino)) {
+        error = option + ": " + path + " is a link to a file that cannot be replaced by its name";
         return false;
     }
     // The file's directory is made when it is missing, as --png makes its own.
@@ -159,7 +175,7 @@ struct Recording {
     const CaptureOptions& options;
     std::string error;
     bool wants_music = false;
-    std::string wav_temporary;
+    std::string wav_temporary;  // the music's file, complete once wav.finish() is done
     WavRecording wav;
     std::uint64_t first_frame_dot = 0;
     std::uint64_t music_samples_pulled = 0;  // player samples since the start command
@@ -192,8 +208,7 @@ struct Recording {
     bool start_music(std::uint64_t frame0_dot) {
         first_frame_dot = frame0_dot;
         // What the player played before frame 0 reached the screen is not part of the stretch.
-        pull_music(music_sample_at_dot(frame0_dot), [](std::size_t) { return true; });
-        return wav.open(wav_temporary, HscMusic::sample_rate_hz, error);
+        return pull_music(music_sample_at_dot(frame0_dot), [](std::size_t) { return true; });
     }
 
     bool record_music_until(std::uint64_t sample) {
@@ -246,11 +261,13 @@ struct Recording {
         }
         if (video) {
             if (!video->finish(error)) return false;
-            const std::string temporary = begin_pending_file(video_base);
-            if (!mux_video_with_music(video_picture_temporary, music, temporary, error)) {
+            TemporaryFile muxed;
+            if (!begin_pending_file(video_base, muxed, error)) return false;
+            close(muxed.descriptor);  // ffmpeg writes it by its name
+            if (!mux_video_with_music(video_picture_temporary, music, muxed.path, error)) {
                 return false;
             }
-            if (interrupt_signal() != 0 || !deliver(temporary, options.video_path)) return false;
+            if (interrupt_signal() != 0 || !deliver(muxed.path, options.video_path)) return false;
         }
         return true;
     }
@@ -275,32 +292,41 @@ int record(const CaptureOptions& options) {
     const auto is_file = [](const std::string& path) {
         return !path.empty() && output_kind(path) == OutputKind::file;
     };
+    const auto fail_before_the_show = [&] {
+        discard_all_pending_files();
+        report(error);
+        return 1;
+    };
     for (const std::string& dir :
          {options.png_dir, is_file(options.wav_path) ? parent_directory(options.wav_path) : "",
           is_file(options.video_path) ? parent_directory(options.video_path) : ""}) {
-        if (!dir.empty() && !make_directory(dir, error)) {
-            report(error);
-            return 1;
-        }
+        if (!dir.empty() && !make_directory(dir, error)) return fail_before_the_show();
     }
     // A stream's output is made in the temporary folder before it is written into the stream.
     recording.video_base =
         is_file(options.video_path) ? options.video_path : stream_staging_path("video.mp4");
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {
-        recording.wav_temporary =
-            begin_pending_file(options.wav_path.empty()    ? recording.video_base + ".music"
-                               : is_file(options.wav_path) ? options.wav_path
-                                                           : stream_staging_path("music.wav"));
+        TemporaryFile music;
+        if (!begin_pending_file(options.wav_path.empty()    ? recording.video_base + ".music"
+                                : is_file(options.wav_path) ? options.wav_path
+                                                            : stream_staging_path("music.wav"),
+                                music, error) ||
+            !recording.wav.open(music.descriptor, music.path, HscMusic::sample_rate_hz, error)) {
+            return fail_before_the_show();
+        }
+        recording.wav_temporary = music.path;
     }
     if (!options.video_path.empty()) {
-        recording.video_picture_temporary =
-            begin_pending_file(recording.video_base + video_picture_suffix);
+        TemporaryFile picture;
+        if (!begin_pending_file(recording.video_base + video_picture_suffix, picture, error)) {
+            return fail_before_the_show();
+        }
+        close(picture.descriptor);  // ffmpeg writes it by its name
+        recording.video_picture_temporary = picture.path;
         recording.video = std::make_unique<VideoEncoder>();
         if (!recording.video->start(recording.video_picture_temporary, error)) {
-            discard_all_pending_files();
-            report(error);
-            return 1;
+            return fail_before_the_show();
         }
     }
 

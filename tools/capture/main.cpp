@@ -1,18 +1,20 @@
 // tornpaper-capture: records the intro's show frame by frame, with its music, identically on every
 // run. See capture_usage in options.cpp for the command line.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "base/program_info.h"
 #include "tools/capture/capture.h"
 #include "tools/capture/options.h"
+#include "tools/capture/pending_files.h"
 
 namespace {
 constexpr int exit_bad_arguments = 2;
-}
+constexpr int exit_failed = 1;
 
-int main(int argc, char** argv) {
+int capture_main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     CaptureOptions options;
     std::string error;
@@ -31,4 +33,19 @@ int main(int argc, char** argv) {
         return exit_bad_arguments;
     }
     return run_capture(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory can run out at any allocation. The unwinding ends ffmpeg (the encoder's
+    // destructor); what is left is to remove the files not complete and say why.
+    try {
+        return capture_main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        discard_all_pending_files();
+        std::fprintf(stderr, "%s: out of memory; the files not yet complete were removed\n",
+                     capture_program_name);
+        return exit_failed;
+    }
 }

@@ -37,7 +37,8 @@ same arguments give the same files on every run.
 
 A missing DIR, or the missing directory of a FILE, is made (its parent must
 exist). FILE may be - for standard output, a FIFO or a character device: the
-complete file is written into it.
+complete file is written into it. A FILE that is a link is followed to what it
+stands for.
 
 Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing
 written), 128 + signal number when interrupted.

@@ -20,21 +20,6 @@ bool is_stream(const struct stat& info) {
     return S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
 }
 
-bool write_all(int fd, const char* bytes, std::size_t size, const std::string& to,
-               std::string& error) {
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR && interrupt_signal() == 0) continue;
-        if (n <= 0) {
-            error = to + ": " + (interrupt_signal() != 0 ? "interrupted" : std::strerror(errno));
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 OutputKind output_kind(const std::string& path) {
@@ -135,8 +120,10 @@ bool copy_into_stream(const std::string& from, const std::string& to, std::strin
             error = from + ": " + std::strerror(errno);
             copied = false;
         }
-        if (n <= 0 || !write_all(out, buffer, static_cast<std::size_t>(n), to, error)) {
-            copied = copied && n == 0;
+        if (n <= 0) break;
+        if (!write_unless_interrupted(out, buffer, static_cast<std::size_t>(n))) {
+            error = to + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
+            copied = false;
             break;
         }
     }

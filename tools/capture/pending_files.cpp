@@ -1,10 +1,15 @@
 #include "tools/capture/pending_files.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
-#include "base/output_file.h"
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,16 +29,28 @@ void forget(const std::string& temporary_path) {
     paths.erase(std::remove(paths.begin(), paths.end(), temporary_path), paths.end());
 }
 
+sigset_t interrupt_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal_number);
+    return set;
+}
+
 }  // namespace
 
-std::string begin_pending_file(const std::string& final_path) {
-    std::string temporary = temporary_path_for(final_path);
-    pending_paths().push_back(temporary);
-    return temporary;
+bool begin_pending_file(const std::string& final_path, TemporaryFile& file, std::string& error) {
+    file = create_temporary_beside(final_path);
+    if (file.descriptor < 0) {
+        error = final_path + ": cannot create: " + std::strerror(errno);
+        return false;
+    }
+    pending_paths().push_back(file.path);
+    return true;
 }
 
 bool complete_pending_file(const std::string& temporary_path, const std::string& final_path) {
-    const bool renamed = std::rename(temporary_path.c_str(), final_path.c_str()) == 0;
+    const bool renamed =
+        std::rename(temporary_path.c_str(), followed_links(final_path).c_str()) == 0;
     if (renamed) forget(temporary_path);
     return renamed;
 }
@@ -50,9 +67,45 @@ void catch_interrupt_signals() {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal_number, &action, nullptr);
     }
-    std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows as a failed write instead
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int interrupt_signal() {
     return caught_signal;
+}
+
+bool write_unless_interrupted(int descriptor, const void* bytes, std::size_t size) {
+    // The interrupt signals are held back outside the wait for room, and ppoll lets them in
+    // only while it waits: one that comes just before a wait ends that wait at once instead of
+    // being handled before a write that then blocks for good. After the wait a blocking
+    // descriptor takes at most PIPE_BUF bytes, which a pipe with room takes without blocking.
+    const sigset_t interrupts = interrupt_signal_set();
+    sigset_t usual;
+    sigprocmask(SIG_BLOCK, &interrupts, &usual);
+    const bool nonblocking = (fcntl(descriptor, F_GETFL) & O_NONBLOCK) != 0;
+    const auto* at = static_cast<const char*>(bytes);
+    int failure = 0;
+    while (size > 0 && failure == 0) {
+        if (caught_signal != 0) {
+            failure = EINTR;
+            break;
+        }
+        pollfd room{.fd = descriptor, .events = POLLOUT, .revents = 0};
+        if (ppoll(&room, 1, nullptr, &usual) < 0) {
+            if (errno != EINTR) failure = errno;
+            continue;
+        }
+        const ssize_t n =
+            write(descriptor, at, nonblocking ? size : std::min<std::size_t>(size, PIPE_BUF));
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EINTR) failure = errno;
+            continue;
+        }
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    sigprocmask(SIG_SETMASK, &usual, nullptr);
+    errno = failure;
+    return failure == 0;
 }

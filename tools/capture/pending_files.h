@@ -10,16 +10,27 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 
-// The temporary name for `final_path`, registered for removal.
-std::string begin_pending_file(const std::string& final_path);
-// Renames the temporary file to its final name; false (with errno set) when that fails.
+#include "base/output_file.h"
+
+// A new temporary file for `final_path`, made exclusively and registered for removal; false
+// with the reason in `error` when it cannot be made.
+bool begin_pending_file(const std::string& final_path, TemporaryFile& file, std::string& error);
+// Renames the temporary file to its final name (a link's file); false (with errno set) when
+// that fails.
 bool complete_pending_file(const std::string& temporary_path, const std::string& final_path);
 // Removes every temporary file still registered.
 void discard_all_pending_files();
 
 // SIGINT, SIGTERM and SIGHUP only set a flag; the recording checks it after every frame, and
-// a wait for ffmpeg ends ffmpeg first.
+// a wait for ffmpeg or for a stream's room ends at once. SIGPIPE and SIGXFSZ are ignored, so a
+// reader gone or the file-size limit shows as a failed write, handled as a full disk is.
 void catch_interrupt_signals();
 int interrupt_signal();  // 0 while not interrupted
+
+// Writes all of `bytes` into `descriptor` (a pipe, a FIFO, a device), waiting for room as long
+// as the reader takes, but no longer than until an interrupt signal comes. False with errno set
+// (EINTR after the signal) when not all was written.
+bool write_unless_interrupted(int descriptor, const void* bytes, std::size_t size);

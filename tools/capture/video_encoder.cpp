@@ -1,8 +1,10 @@
 #include "tools/capture/video_encoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <sstream>
 
 #include "platform/pc.h"
+#include "tools/capture/mp4_check.h"
 #include "tools/capture/pending_files.h"
 
 extern char** environ;
@@ -59,13 +62,31 @@ bool spawn_ffmpeg(const std::vector<std::string>& args, int stdin_fd, pid_t& pid
     return true;
 }
 
+// Ends ffmpeg and waits for it: SIGTERM first, with SIGCONT for one that was stopped, and
+// SIGKILL for one that has not ended a few seconds later.
+void end_ffmpeg(pid_t pid) {
+    kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
+    int status = 0;
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended >= 0) {
+        pollfd end{.fd = ended, .events = POLLIN, .revents = 0};
+        while (poll(&end, 1, 3000) < 0 && errno == EINTR) {
+        }
+        close(ended);
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) return;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // A signal during the wait ends ffmpeg too, which runs in a process group of its own and would
 // otherwise go on writing after this tool has gone. The wait polls the signal flag every few
 // milliseconds rather than relying on a blocking waitpid being interrupted, so a signal that
 // came before the wait began is still seen and still ends ffmpeg.
 bool wait_for_ffmpeg(pid_t pid, std::string& error) {
     int status = 0;
-    bool ended = false;
     for (;;) {
         const pid_t waited = waitpid(pid, &status, WNOHANG);
         if (waited == pid) break;
@@ -73,18 +94,23 @@ bool wait_for_ffmpeg(pid_t pid, std::string& error) {
             error = std::string("waiting for ffmpeg: ") + std::strerror(errno);
             return false;
         }
-        if (interrupt_signal() != 0 && !ended) {
-            kill(pid, SIGTERM);
-            ended = true;
+        if (interrupt_signal() != 0) {
+            end_ffmpeg(pid);
+            error = "interrupted";
+            return false;
         }
         usleep(5000);
     }
-    if (ended) {
-        error = "interrupted";
-        return false;
-    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     error = "ffmpeg failed (see its messages above)";
+    return false;
+}
+
+// What ffmpeg made, looked at before it is taken as done: an ffmpeg that exits 0 without
+// writing a film (a broken build, a stand-in) must not pass.
+bool made_video(const std::string& path, std::string& error) {
+    if (holds_mp4_video(path)) return true;
+    error = "ffmpeg made no video (" + path + " holds no MP4 video track)";
     return false;
 }
 
@@ -135,6 +161,9 @@ bool VideoEncoder::start(const std::string& video_path, std::string& error) {
         return false;
     }
     pipe_fd_ = fds[1];
+    path_ = video_path;
+    // This end is the tool's alone: it waits for room in write_unless_interrupted, not in write.
+    fcntl(pipe_fd_, F_SETFL, fcntl(pipe_fd_, F_GETFL) | O_NONBLOCK);
     rgb_.resize(video_memory_bytes * 3);
     return true;
 }
@@ -145,18 +174,13 @@ bool VideoEncoder::add_frame(const std::uint8_t* pixels, const DacPalette& palet
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) colours[i][c] = widen_dac_value(palette[i][c]);
     }
-    for (std::size_t p = 0; p < video_memory_bytes; ++p) std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
-    std::size_t written = 0;
-    while (written < rgb_.size()) {
-        const ssize_t n = write(pipe_fd_, rgb_.data() + written, rgb_.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = "ffmpeg stopped taking frames (see its messages above)";
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
+    for (std::size_t p = 0; p < video_memory_bytes; ++p) {
+        std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
     }
-    return true;
+    if (write_unless_interrupted(pipe_fd_, rgb_.data(), rgb_.size())) return true;
+    error =
+        errno == EINTR ? "interrupted" : "ffmpeg stopped taking frames (see its messages above)";
+    return false;
 }
 
 bool VideoEncoder::finish(std::string& error) {
@@ -164,18 +188,13 @@ bool VideoEncoder::finish(std::string& error) {
     pipe_fd_ = -1;
     const pid_t pid = pid_;
     pid_ = -1;
-    return wait_for_ffmpeg(pid, error);
+    return wait_for_ffmpeg(pid, error) && made_video(path_, error);
 }
 
 void VideoEncoder::abandon() {
     if (pipe_fd_ >= 0) close(pipe_fd_);
     pipe_fd_ = -1;
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (pid_ > 0) end_ffmpeg(pid_);
     pid_ = -1;
 }
 
@@ -188,5 +207,6 @@ bool mux_video_with_music(const std::string& video_path, const std::string& wav_
         "-c:a",         "aac",       "-b:a",  "192k",     "-ar", "48000",    "-movflags",
         "+faststart",   "-f",        "mp4",   output_path};
     pid_t pid = -1;
-    return spawn_ffmpeg(args, -1, pid, error) && wait_for_ffmpeg(pid, error);
+    return spawn_ffmpeg(args, -1, pid, error) && wait_for_ffmpeg(pid, error) &&
+           made_video(output_path, error);
 }

@@ -24,7 +24,7 @@ class VideoEncoder {
     // Starts ffmpeg writing the picture alone to `video_path`.
     bool start(const std::string& video_path, std::string& error);
     bool add_frame(const std::uint8_t* pixels, const DacPalette& palette, std::string& error);
-    // Ends the picture stream and waits for ffmpeg.
+    // Ends the picture stream and waits for ffmpeg; false unless it made a video.
     bool finish(std::string& error);
     // Stops ffmpeg at once, leaving whatever it wrote for the caller to remove.
     void abandon();
@@ -32,9 +32,11 @@ class VideoEncoder {
   private:
     pid_t pid_ = -1;
     int pipe_fd_ = -1;
+    std::string path_;
     std::vector<std::uint8_t> rgb_;
 };
 
-// Joins the picture of `video_path` and the music of `wav_path` into `output_path`.
+// Joins the picture of `video_path` and the music of `wav_path` into `output_path`; false
+// unless ffmpeg ended well and made a video.
 bool mux_video_with_music(const std::string& video_path, const std::string& wav_path,
                           const std::string& output_path, std::string& error);

@@ -1,5 +1,7 @@
 #include "tools/capture/wav_file.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -41,12 +43,18 @@ bool WavRecording::fail(std::string& error) {
     return false;
 }
 
-bool WavRecording::open(const std::string& path, int sample_rate_hz, std::string& error) {
+bool WavRecording::open(int descriptor, const std::string& path, int sample_rate_hz,
+                        std::string& error) {
     path_ = path;
     sample_rate_hz_ = sample_rate_hz;
     samples_ = 0;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return fail(error);
+    file_ = fdopen(descriptor, "wb");
+    if (file_ == nullptr) {
+        const int open_errno = errno;
+        close(descriptor);
+        errno = open_errno;
+        return fail(error);
+    }
     return write_header(error);  // a placeholder until the length is known
 }
 

@@ -19,7 +19,8 @@ class WavRecording {
     WavRecording(const WavRecording&) = delete;
     WavRecording& operator=(const WavRecording&) = delete;
 
-    bool open(const std::string& path, int sample_rate_hz, std::string& error);
+    // Takes over `descriptor`, a new file open for writing at `path` (the name for messages).
+    bool open(int descriptor, const std::string& path, int sample_rate_hz, std::string& error);
     // Takes `frames` stereo frames of the player's output.
     bool append(const std::int16_t* stereo, std::size_t frames, std::string& error);
     // Writes the header with the final length and closes the file.
