@@ -50,7 +50,7 @@
     let intro = null;       // the running instance's Module
     let audio = null;       // {context, node, gain, ready}: the music's output, made ready at load
     let audio_setup = null; // the promise of audio (null: no Web Audio); rejected: a broken site
-    let newest_frame = null;
+    let newest_frame = null;  // {indices, palette}
     let newest_frame_number = -1;
     let drawn_frame_number = -1;
     let animation = 0;
@@ -80,6 +80,11 @@
         mode13hMs: null,    // performance.now() when the intro switched to mode 13h
         showBusyMs: 0,      // the main thread's time in the show's code, this run
         drawBusyMs: 0,      // and in drawing its frames on the canvas
+        drawing: null,      // what draws the canvas: 'webgl2' or '2d'
+        holdCanvas: false,  // set: the canvas keeps the frame it shows (for screenshots)
+        drawnFrame: -1,     // the number of the last frame drawn on the canvas
+        get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
+        canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
     };
     window.introHook = hook;
 
@@ -206,22 +211,30 @@
     }
 
     // --- The picture ------------------------------------------------------------------------
-    // A presenter puts a frame of RGBA pixels on the canvas, enlarged to its store without
-    // smoothing: draw(rgba, width, height), clear(). This is the 2D canvas's; a script loaded
-    // before this one may offer another as window.createIntroPresenter(canvas), which gives
-    // null when the browser cannot run it.
+    // A presenter puts a frame, {indices, palette} (its palette indices, rows from the top, and
+    // 256 colours as RGBA), on the canvas: draw(frame, width, height, number), clear(). This is
+    // the 2D canvas's, which looks the colours up and enlarges the picture to its store
+    // without smoothing; a script loaded before this one may offer another as
+    // window.createIntroPresenter(canvas) (webgl-screen.js: WebGL2), which gives null when the
+    // browser cannot run it. Such a presenter may keep the canvas's store itself (fit(): true
+    // when it took a new size) and say when a frame is drawn (onDrawn(number)).
     function canvas_2d_presenter(target) {
         const screen = target.getContext('2d', {alpha: false});
         const frame_canvas = document.createElement('canvas');
         let frame_image = null;
+        let frame_pixels = null;
         return {
-            draw(rgba, width, height) {
+            name: '2d',
+            draw(frame, width, height) {
                 if (!frame_image || frame_image.width !== width || frame_image.height !== height) {
                     frame_canvas.width = width;
                     frame_canvas.height = height;
                     frame_image = frame_canvas.getContext('2d').createImageData(width, height);
+                    frame_pixels = new Uint32Array(frame_image.data.buffer);
                 }
-                frame_image.data.set(rgba);
+                const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
+                const indices = frame.indices;
+                for (let i = 0; i < frame_pixels.length; ++i) frame_pixels[i] = colours[indices[i]];
                 frame_canvas.getContext('2d').putImageData(frame_image, 0, 0);
                 screen.imageSmoothingEnabled = false;
                 screen.drawImage(frame_canvas, 0, 0, target.width, target.height);
@@ -234,10 +247,16 @@
     }
     const presenter = (window.createIntroPresenter && window.createIntroPresenter(canvas)) ||
                       canvas_2d_presenter(canvas);
+    hook.drawing = presenter.name;
+    if (presenter.name !== '2d') presenter.onDrawn = (number) => { hook.drawnFrame = number; };
 
-    // The canvas holds a whole multiple of the frame that fits its box; the browser scales
+    // The 2D canvas holds a whole multiple of the frame that fits its box; the browser scales
     // that last bit to the box. Pixels stay sharp and even.
     function fit_canvas() {
+        if (presenter.fit) {
+            if (presenter.fit()) drawn_frame_number = -1;
+            return;
+        }
         const ratio = window.devicePixelRatio || 1;
         const width = frame_width * Math.max(1, Math.floor(canvas.clientWidth * ratio / frame_width));
         const height = frame_height * Math.max(1, Math.floor(canvas.clientHeight * ratio / frame_height));
@@ -251,10 +270,12 @@
     function draw_frame() {
         fit_canvas();
         if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
+        if (hook.holdCanvas && drawn_frame_number >= 0) return;
         const began = performance.now();
-        presenter.draw(newest_frame, frame_width, frame_height);
+        presenter.draw(newest_frame, frame_width, frame_height, newest_frame_number);
         hook.drawBusyMs += performance.now() - began;
         drawn_frame_number = newest_frame_number;
+        if (presenter.name === '2d') hook.drawnFrame = drawn_frame_number;
         if (hook.firstFrameMs === null) hook.firstFrameMs = performance.now();
         ++hook.drawnFrames;
     }
@@ -297,8 +318,8 @@
                 touch_controls.classList.remove('shown');
             }
         },
-        frameReady(rgba, number) {
-            newest_frame = rgba;
+        frameReady(indices, palette, number) {
+            newest_frame = {indices, palette};
             newest_frame_number = number;
             // The first frame goes on the canvas at once; the display refreshes take the rest.
             if (drawn_frame_number < 0 && hook.firstFrameMs === null) draw_frame();

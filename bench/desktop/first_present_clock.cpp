@@ -20,7 +20,8 @@ void note_first_present() {
     const char* path = std::getenv("FIRST_PRESENT_FILE");
     if (!path) return;
     if (FILE* file = std::fopen(path, "w")) {
-        std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fprintf(file, "%lld\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
         std::fclose(file);
     }
 }
@@ -42,8 +43,8 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
-    static const auto real = next_definition<int (*)(SDL_Window*, const SDL_Rect*, int)>(
-        "SDL_UpdateWindowSurfaceRects");
+    static const auto real =
+        next_definition<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
     const int result = real(window, rects, count);
     note_first_present();
     return result;
@@ -52,6 +53,12 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
     static const auto real = next_definition<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
     real(renderer);
+    note_first_present();
+}
+
+void SDL_GL_SwapWindow(SDL_Window* window) {
+    static const auto real = next_definition<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
+    real(window);
     note_first_present();
 }
 

@@ -1,5 +1,6 @@
 # Sourced by the desktop measurements: a scratch folder in $work and a private 1920 x 1080
-# Xvfb as $DISPLAY, both gone at exit together with the intro started as $intro_pid.
+# Xvfb as $DISPLAY (start_private_display makes another), all gone at exit together with the
+# intro started as $intro_pid.
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"  # the window measured is the default one, not a remembered one
 xvfb_pid=
@@ -12,10 +13,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-until [ -s "$work/display" ]; do  # written once the server takes connections
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
-done
-export DISPLAY=":$(cat "$work/display")"
+# start_private_display [WIDTHxHEIGHTxDEPTH]: a new private Xvfb in place of the one running.
+start_private_display() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1920x1080x24}" -nolisten tcp -noreset 3>"$work/display" \
+        >/dev/null 2>&1 &
+    xvfb_pid=$!
+    until [ -s "$work/display" ]; do  # written once the server takes connections
+        kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+        sleep 0.05
+    done
+    export DISPLAY=":$(cat "$work/display")"
+}
+start_private_display

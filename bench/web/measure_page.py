@@ -6,10 +6,14 @@
   - per engine, the frames the show presents over 10 s of the page's clock, against
     10 x 70.086 (goal: within 1), and what those 10 s cost: the main thread's time in the
     show's code and in drawing (every engine), the main thread's whole busy time (Chromium,
-    from its DevTools metrics), and the processor time of the whole browser.
+    from its DevTools metrics), and the processor time of the whole browser;
+  - in Chromium, the page drawn with WebGL2, on the 2D canvas of a browser without WebGL2 and
+    not drawn at all (the show's own cost), each over 10 s: the main thread's busy share
+    (goal: WebGL2's at most half the 2D canvas's) and the bytes handed on a drawn frame.
 
-    /usr/bin/python3 bench/web/measure_page.py build-web/site [ENGINE...]
+    /usr/bin/python3 bench/web/measure_page.py build-web/site [--drawing] [ENGINE...]
     or: cmake --build build --target measure_web
+--drawing measures only the last.
 """
 
 import os
@@ -133,9 +137,78 @@ def measure_engine(engine, url):
           % (cpu, 100 * cpu / elapsed))
 
 
+# Counts what the page hands on to draw, by wrapping the calls that take the pixels: the
+# frame posted to the drawing worker, WebGL2's uploads on the page's thread, putImageData.
+COUNT_HANDED = """
+    window.__handed = 0;
+    const count = (proto, name, bytes_of) => {
+        if (!proto) return;
+        const real = proto[name];
+        proto[name] = function (...args) {
+            window.__handed += bytes_of(args);
+            return real.apply(this, args);
+        };
+    };
+    count(window.Worker && Worker.prototype, 'postMessage',
+          (a) => (a[0] && a[0].indices ? a[0].indices.byteLength + a[0].palette.byteLength : 0));
+    count(window.WebGL2RenderingContext && WebGL2RenderingContext.prototype, 'texSubImage2D',
+          (a) => (a[8] && a[8].byteLength) || 0);
+    count(CanvasRenderingContext2D.prototype, 'putImageData', (a) => a[0].data.byteLength);
+"""
+# The canvas keeps its first frame: nothing more is drawn.
+HOLD_CANVAS = """
+    window.addEventListener('load', () => (function hold() {
+        if (window.introHook) introHook.holdCanvas = true;
+        else setTimeout(hold, 10);
+    })());
+"""
+
+
+def drawing_span(site_dir, page_script):
+    """Over SPAN_MS of a running show in Chromium: what draws, frames, the main thread's busy
+    seconds, the whole browser's processor seconds, seconds, bytes handed a drawn frame."""
+    with browser.served(site_dir, COUNT_HANDED + page_script) as server, \
+            browser.browser('chromium') as page:
+        first_frame(page, server.url)
+        drawing = page.js('return introHook.drawing')
+        page.cdp('Performance.enable')
+        main_before = chromium_main_thread_seconds(page)
+        pids = descendants(driver_pid(page))
+        cpu_before = processor_seconds(pids)
+        handed_before = page.js('return [__handed, introHook.drawnFrames]')
+        frames, elapsed_ms, _, _ = page.js(OVER_SPAN, SPAN_MS)
+        cpu = processor_seconds(pids) - cpu_before
+        main_busy = chromium_main_thread_seconds(page) - main_before
+        handed_after = page.js('return [__handed, introHook.drawnFrames]')
+    drawn = handed_after[1] - handed_before[1]
+    per_frame = (handed_after[0] - handed_before[0]) / drawn if drawn else 0
+    return drawing, frames, main_busy, cpu, elapsed_ms / 1000, per_frame
+
+
+def compare_drawing(site_dir):
+    print('chromium, WebGL2 against the 2D canvas (%d s each):' % (SPAN_MS // 1000))
+    busy = {}
+    for name, page_script in (('webgl2', ''), ('2d', browser.NO_WEBGL2), ('nothing', HOLD_CANVAS)):
+        drawing, frames, main_busy, cpu, elapsed, per_frame = drawing_span(site_dir, page_script)
+        if name != 'nothing' and drawing != name:
+            print('  the page drew with %s, not %s' % (drawing, name))
+        busy[name] = main_busy / elapsed
+        print('  drawn with %-7s %d frames over %.3f s; main thread busy %.1f %%; the whole '
+              'browser %.1f %% of one core; %.0f bytes handed a drawn frame'
+              % (name + ':', frames, elapsed, 100 * busy[name], 100 * cpu / elapsed, per_frame))
+    print("  WebGL2's main thread busy share against the 2D canvas's: %.2f (goal: at most 0.5); "
+          'the drawing alone, above the show undrawn: %.2f'
+          % (busy['webgl2'] / busy['2d'],
+             (busy['webgl2'] - busy['nothing']) / max(1e-9, busy['2d'] - busy['nothing'])))
+
+
 def main():
     site_dir = sys.argv[1]
-    engines = sys.argv[2:] or browser.ENGINES
+    only_drawing = '--drawing' in sys.argv[2:]
+    engines = [a for a in sys.argv[2:] if a != '--drawing'] or browser.ENGINES
+    if only_drawing:
+        compare_drawing(site_dir)
+        return
     total, sizes = site_size(site_dir)
     print('site: %d bytes (%.1f KB) in %d files' % (total, total / 1024, len(sizes)))
     for name, size in sizes.items():
@@ -143,6 +216,8 @@ def main():
     with browser.served(site_dir) as server:
         for engine in engines:
             measure_engine(engine, server.url)
+    if 'chromium' in engines:
+        compare_drawing(site_dir)
 
 
 if __name__ == '__main__':

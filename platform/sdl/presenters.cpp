@@ -1,10 +1,22 @@
-// The two ways to put the picture on the screen. With a real GPU, SDL's renderer draws a
-// streaming texture into the window and presents it with the monitor's refresh (no tearing),
-// which costs next to nothing even full screen on a 4K monitor. Without one (a software
-// rasteriser, a virtual X server) a GL context alone costs some 80 MB and its rasteriser most of
-// a core, so the picture goes straight into the window surface, which costs a few per cent of a
-// core at the default size. Either way PictureScaler draws the picture, so both show the same
-// pixels.
+// The ways to put the picture on the screen. With a real GPU, our shader draws it from the
+// frame's 64000 indices and palette (shader_presenter.cpp); where the driver offers no OpenGL
+// 3.3 core context, SDL's renderer draws the picture PictureScaler scaled as a streaming
+// texture; both present with the monitor's refresh (no tearing). Without a GPU (a software
+// rasteriser, a virtual X server) a GL context alone costs some 80 MB and its rasteriser more
+// than the picture is worth, so the picture goes straight into the window surface. All three
+// show the same pixels within one level a channel.
+//
+// What each costs, measured by bench/desktop/measure_desktop.sh on Xvfb (the GPU paths on
+// Mesa's llvmpipe, whose figure is the software rasteriser's own work: on a real GPU the
+// shader path leaves the processor next to nothing), sharp scaling, a 15-core machine:
+//
+//   path      window          bytes handed on a frame   processor (% of one core)
+//   surface    960 x 720      2.2 MB (changed spans)      8
+//   surface   3840 x 2160     20 MB                      15
+//   texture    960 x 720      2.2 MB                     75
+//   texture   3840 x 2160     20 MB                     111 (16 frames a second)
+//   shader     960 x 720      65024 (indices, palette)  240 (llvmpipe shading)
+//   shader    3840 x 2160     65024                     227 (9 frames a second)
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>
@@ -81,6 +93,8 @@ class SurfacePresenter : public Presenter {
         surface_ = nullptr;
         whole_window_due_ = true;
     }
+
+    const char* name() const override { return "surface"; }
 
   private:
     bool acquire_surface() {
@@ -175,6 +189,8 @@ class TexturePresenter : public Presenter {
         return true;
     }
 
+    const char* name() const override { return "texture"; }
+
   private:
     bool make_texture(const PixelRect& rect) {
         texture_size_ = rect;
@@ -204,6 +220,8 @@ class TexturePresenter : public Presenter {
     std::uint32_t palette_[256] = {};
 };
 
+}  // namespace
+
 bool is_software_rasteriser(std::string_view gl_renderer) {
     for (const std::string_view name : {"llvmpipe", "softpipe", "Software", "SWR"}) {
         if (gl_renderer.find(name) != std::string_view::npos) return true;
@@ -211,10 +229,11 @@ bool is_software_rasteriser(std::string_view gl_renderer) {
     return false;
 }
 
-}  // namespace
+bool worth_trying_gpu(bool asked) {
+    return asked || std::filesystem::exists("/dev/dri");  // else GL is not even loaded
+}
 
 std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked) {
-    if (!asked && !std::filesystem::exists("/dev/dri")) return nullptr;  // do not load GL at all
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/picture_scaler.h"
@@ -18,13 +19,23 @@ class Presenter {
     virtual bool present(const PublishedFrame& frame) = 0;
     // The window was resized or exposed.
     virtual void window_changed() {}
+    // "surface", "texture" or "shader", for messages.
+    virtual const char* name() const = 0;
 };
 
 // Our own scaler into the window surface, which SDL hands to the X server or compositor.
 std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling scaling);
-// The GPU path: a streaming texture through SDL's renderer. Unless `asked` for by name, only
-// when the machine has a GPU and the renderer SDL picks really uses it; nullptr otherwise (with
-// a message when asked).
+// The GPU path: first our shader, fed the frame's indices and palette, in an OpenGL 3.3 core
+// context on a window made with SDL_WINDOW_OPENGL after ask_for_shader_context; where no such
+// context can be had, the picture scaled by PictureScaler as a streaming texture through SDL's
+// renderer. Unless `asked` for by name, each only when the machine has a GPU and the driver
+// really uses it; nullptr otherwise (with a message when asked).
+bool worth_trying_gpu(bool asked);
+void ask_for_shader_context();
+std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, Scaling scaling, bool asked);
 std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked);
+
+// Mesa's and Microsoft's rasterisers on the processor, by the driver's GL_RENDERER.
+bool is_software_rasteriser(std::string_view gl_renderer);
 
 }  // namespace sdl

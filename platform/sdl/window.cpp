@@ -66,25 +66,42 @@ bool open_window() {
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = initial_window_size(usable.w, usable.h);
-    display.window.reset(SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
-    if (!display.window) {
-        std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name, SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+    const auto make_window = [&](std::uint32_t flags) {
+        display.window.reset(SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | flags));
+        if (display.window) {
+            SDL_SetWindowMinimumSize(display.window.get(), picture_width, picture_width * 3 / 4);
+        }
+        return display.window.get();
+    };
+    // The GPU path wants a window made for OpenGL (which loads the driver); the surface path a
+    // plain one, so a window the GPU turned down is made again.
+    const bool gpu_asked = settings.renderer == Renderer::gpu;
+    if (settings.renderer != Renderer::surface && worth_trying_gpu(gpu_asked)) {
+        ask_for_shader_context();
+        if (SDL_Window* window = make_window(SDL_WINDOW_OPENGL)) {
+            display.presenter = make_shader_presenter(window, settings.scaling, gpu_asked);
+            if (!display.presenter) {
+                display.presenter = make_texture_presenter(window, settings.scaling, gpu_asked);
+            }
+        } else if (gpu_asked) {
+            std::fprintf(stderr, "%s: no window for OpenGL: %s\n", program_name, SDL_GetError());
+        }
+        if (!display.presenter) display.window.reset();
+        SDL_GL_ResetAttributes();
     }
-    SDL_SetWindowMinimumSize(display.window.get(), picture_width, picture_width * 3 / 4);
-    if (settings.renderer != Renderer::surface) {
-        display.presenter = make_texture_presenter(display.window.get(), settings.scaling,
-                                                   settings.renderer == Renderer::gpu);
-    }
-    if (!display.presenter && settings.renderer == Renderer::gpu) {
-        display.window.reset();
+    if (!display.presenter && gpu_asked) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     if (!display.presenter) {
+        if (!make_window(0)) {
+            std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name,
+                         SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         display.presenter = make_surface_presenter(display.window.get(), settings.scaling);
     }
     frames.reset();
@@ -164,8 +181,9 @@ void present_newest_frame() {
     const bool presented = display.presenter->present(*frame);
     if (presented && settings.hold_frame && frame->number == *settings.hold_frame + 1 &&
         !display.hold_reported) {
-        std::fprintf(stderr, "%s: holding frame %llu\n", program_name,
-                     static_cast<unsigned long long>(*settings.hold_frame));
+        std::fprintf(stderr, "%s: holding frame %llu (%s path)\n", program_name,
+                     static_cast<unsigned long long>(*settings.hold_frame),
+                     display.presenter->name());
         display.hold_reported = true;
     }
     if (!presented) {

@@ -31,8 +31,10 @@ struct PageClock {
 };
 SteadyRetraceClock<PageClock> retrace_clock;
 
-// What the canvas shows: the last complete frame through its own palette, as RGBA.
-std::array<std::uint8_t, video_memory_bytes * 4> frame_rgba;
+// What the canvas shows: the last complete frame and its own palette, as RGBA. The page looks
+// the colours up itself (on the GPU where it can), as seldom as it draws.
+std::array<std::uint8_t, video_memory_bytes> frame_indices;
+alignas(4) std::array<std::uint8_t, 256 * 4> frame_palette;  // read as 32-bit colours too
 std::uint32_t frames_presented = 0;
 bool frame_just_presented = false;
 
@@ -77,18 +79,16 @@ std::uint8_t port_read(std::uint16_t port) {
 // The 64000 bytes and the DAC are taken together here, so each frame keeps its own palette
 // whenever the page happens to draw it.
 void display_frame_complete() {
-    std::array<std::uint32_t, 256> colours;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const DacEntry& entry = dac.entries[i];
-        colours[i] = widen_dac_value(entry[0]) | widen_dac_value(entry[1]) << 8 |
-                     widen_dac_value(entry[2]) << 16 | 0xFFu << 24;
+    for (std::size_t i = 0; i < dac.entries.size(); ++i) {
+        for (std::size_t k = 0; k < 3; ++k)
+            frame_palette[4 * i + k] = widen_dac_value(dac.entries[i][k]);
+        frame_palette[4 * i + 3] = 0xFF;
     }
-    for (std::size_t i = 0; i < video_memory_bytes; ++i) {
-        std::memcpy(&frame_rgba[i * 4], &colours[video_memory[i]], 4);
-    }
+    std::memcpy(frame_indices.data(), video_memory, video_memory_bytes);
     recent_digests[frames_presented % digests_kept] =
         frame_digest(video_memory, video_memory_bytes, dac.entries);
-    web_frame_ready(frame_rgba.data(), frame_rgba.size(), frames_presented);
+    web_frame_ready(frame_indices.data(), frame_indices.size(), frame_palette.data(),
+                    frames_presented);
     ++frames_presented;
     frame_just_presented = true;
 }

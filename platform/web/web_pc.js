@@ -36,8 +36,9 @@ mergeInto(LibraryManager.library, {
         Module.page.showMode(mode, width, height);
     },
 
-    web_frame_ready: function (rgba, bytes, frame_number) {
-        Module.page.frameReady(HEAPU8.subarray(rgba, rgba + bytes), frame_number);
+    web_frame_ready: function (indices, bytes, palette, frame_number) {
+        Module.page.frameReady(HEAPU8.subarray(indices, indices + bytes),
+                               HEAPU8.subarray(palette, palette + 256 * 4), frame_number);
     },
 
     // Returns at once while the page is shown; on a hidden page the show sleeps here until the

@@ -1,7 +1,9 @@
 // Compares the intro's window with our own reference of the scaling rule:
 //
-//   screenshot_probe WINDOW FRAME_PNG sharp|nearest X Y WIDTH HEIGHT
+//   screenshot_probe WINDOW|SCREENSHOT.png FRAME_PNG sharp|nearest X Y WIDTH HEIGHT
 //
+// WINDOW is an X window's id; a name ending in .png is a screenshot of the picture taken some
+// other way (a browser's), compared as it is.
 // FRAME_PNG is the capture tool's PNG of the frame the window holds. The reference is computed
 // from it alone: for `nearest` each window pixel shows the frame pixel under its top-left
 // corner; for `sharp` each is the frame's average over the square the pixel covers, a frame
@@ -125,6 +127,23 @@ bool grab(Display* display, Window window, Seen& seen) {
     return true;
 }
 
+// A screenshot in a PNG file, at 8 bits a channel.
+bool read_screenshot(const char* path, Seen& seen) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    seen.width = static_cast<int>(image.width);
+    seen.height = static_cast<int>(image.height);
+    seen.pixels.resize(static_cast<std::size_t>(seen.width) * seen.height);
+    for (std::size_t i = 0; i < seen.pixels.size(); ++i) {
+        for (int k = 0; k < 3; ++k) seen.pixels[i].channel[k] = rgb[3 * i + k];
+    }
+    return true;
+}
+
 struct Verdict {
     bool passed = false;
     std::string report;
@@ -243,11 +262,13 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
 
 int main(int argc, char** argv) {
     if (argc != 8 || (std::string(argv[3]) != "sharp" && std::string(argv[3]) != "nearest")) {
-        std::fprintf(stderr,
-                     "usage: screenshot_probe WINDOW FRAME_PNG sharp|nearest X Y WIDTH HEIGHT\n");
+        std::fprintf(
+            stderr,
+            "usage: screenshot_probe WINDOW|SCREENSHOT.png FRAME_PNG sharp|nearest X Y WIDTH "
+            "HEIGHT\n");
         return 2;
     }
-    const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+    const std::string target = argv[1];
     const bool sharp = std::string(argv[3]) == "sharp";
     const int left = std::atoi(argv[4]), top = std::atoi(argv[5]);
     const int width = std::atoi(argv[6]), height = std::atoi(argv[7]);
@@ -261,6 +282,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<Rgb> expected = reference(frame, sharp, width, height);
+    if (target.size() > 4 && target.ends_with(".png")) {
+        Seen seen;
+        if (!read_screenshot(target.c_str(), seen)) {
+            std::fprintf(stderr, "screenshot_probe: %s cannot be read\n", target.c_str());
+            return 2;
+        }
+        const Verdict verdict = compare(seen, frame, expected, sharp, left, top, width, height);
+        std::printf("%s\n", verdict.report.c_str());
+        return verdict.passed ? 0 : 1;
+    }
+    const auto window = static_cast<Window>(std::strtoul(target.c_str(), nullptr, 0));
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "screenshot_probe: cannot open the display\n");

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# The real window, on one display path and screen depth, holding one frame of the show: at the
-# default size, after a resize to an odd size and in full screen (sharp scaling), or at the
-# default size alone (nearest, integer), it matches our reference of the scaling rule computed
-# from the capture tool's PNG of the same frame.
-#   screenshots.sh surface|gpu sharp|nearest|integer DEPTH
+# The real window, on one display path and screen, holding one frame of the show, matches our
+# reference of the scaling rule computed from the capture tool's PNG of the same frame: on a
+# 1920 x 1080 screen at the default 960 x 720, after a resize to an odd size and in full screen;
+# on a 3840 x 2160 one at its default size and in full screen.
+#   screenshots.sh PATH sharp|nearest|integer DEPTH [4k]
+# PATH: surface; shader, the GPU path with our shader; texture, the GPU path on a driver that
+# offers no OpenGL 3.3 context (Mesa told to offer 3.0), where SDL's renderer takes the picture
+# scaled by the processor. The surface path is checked at the default size alone but in sharp
+# scaling, whose rule it shares with the others.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
-renderer=$1 scaling=$2 depth=$3
+path=$1 scaling=$2 depth=$3 screen=${4:-}
 frame=300  # the scroller, the plasma and a ball chain, all on screen
 
 "$capture" --frames $((frame + 1)) --png "$work/frames" --from "$frame" >/dev/null 2>&1 ||
     fail "the capture tool could not record frame $frame"
 png=$work/frames/$(printf 'frame-%06d.png' "$frame")
 
-# The 4:3 rectangle (or the whole multiple for integer scaling) of a window of WIDTHxHEIGHT,
-# as X Y W H.
+# The picture's rectangle in a window of WIDTHxHEIGHT, as X Y W H: the largest 4:3 one, or for
+# integer scaling the tallest whole multiple with the pixel's height to width nearest 1.2.
 picture_rect() {
     local w=${1%x*} h=${1#*x} pw ph
     if [ "$scaling" = integer ]; then
-        # 3 x 3 blocks at the default 960 x 720: the rows' multiple, columns nearest 1.2.
-        pw=960 ph=600
+        case "${w}x$h" in
+            960x720) pw=960 ph=600 ;;     # 3 x 3
+            1234x925) pw=960 ph=800 ;;    # 3 x 4
+            1920x1080) pw=1280 ph=1000 ;; # 4 x 5
+            1920x1440) pw=1920 ph=1400 ;; # 6 x 7
+            3840x2160) pw=2560 ph=2000 ;; # 8 x 10
+            *) fail "no integer rectangle known for ${w}x$h" ;;
+        esac
     elif [ $((w * 3)) -ge $((h * 4)) ]; then
         ph=$h pw=$((h * 4 / 3))
     else
@@ -39,12 +49,17 @@ check_window() {
     echo "$what: $(cat "$work/probe")"
 }
 
+# The hold is reported with the path that presents it.
 holding_frame() {
-    grep -q ": holding frame $frame$" "$work/stderr" && return 0
+    grep -q ": holding frame $frame ($path path)$" "$work/stderr" && return 0
     intro_running || fail "the intro ended before it held frame $frame"
     return 1
 }
 
+renderer=gpu
+environment=()
+[ "$path" = surface ] && renderer=surface
+[ "$path" = texture ] && environment=(MESA_GL_VERSION_OVERRIDE=3.0)
 # Mesa's driver is unloaded before a sanitizer build looks for leaks, so that its own
 # allocations can be neither told apart nor suppressed; the GPU runs skip that one check.
 # llvmpipe would start a rasterising thread for every core; two leave the machine to the tests
@@ -54,24 +69,32 @@ if [ "$renderer" = gpu ]; then
     export LP_NUM_THREADS=2
 fi
 
-xvfb_screen=1920x1080x$depth start_xvfb
-[ "$scaling" = sharp ] && start_window_manager  # full screen is the window manager's to give
-start_intro INTRO_RENDERER="$renderer" INTRO_SCALING="$scaling" INTRO_HOLD_FRAME="$frame"
+if [ "$screen" = 4k ]; then
+    screen_size=3840x2160 default_size=1920x1440
+else
+    screen_size=1920x1080 default_size=960x720
+fi
+xvfb_screen=${screen_size}x$depth start_xvfb
+start_window_manager  # full screen is the window manager's to give
+start_intro INTRO_RENDERER="$renderer" INTRO_SCALING="$scaling" INTRO_HOLD_FRAME="$frame" \
+    "${environment[@]}"
 wait_for_window
 wait_until "frame $frame was never held on the screen" holding_frame
 
-# The path asked for is the path taken: only the GPU path loads Mesa's GL.
+# The path asked for is the path taken: only the GPU paths load Mesa's GL.
 if grep -q -E "swrast_dri|libgallium|libGLX_mesa" "/proc/$intro_pid/maps"; then gl=yes; else gl=no; fi
 [ "$renderer" = gpu ] && [ "$gl" = no ] && fail "the GPU path runs without GL"
 [ "$renderer" = surface ] && [ "$gl" = yes ] && fail "the surface path loaded GL"
 
-window_size_is 960x720 || fail "default window $(window_size), not 960x720"
+window_size_is "$default_size" || fail "default window $(window_size), not $default_size"
 check_window "default size"
-if [ "$scaling" = sharp ]; then
-    xdotool windowsize --sync "$window" 1234 925
-    check_window "resized"
+if [ "$path" != surface ] || [ "$scaling" = sharp ]; then
+    if [ "$screen" != 4k ]; then
+        xdotool windowsize --sync "$window" 1234 925
+        check_window "resized"
+    fi
     press alt+Return
-    until_deadline window_size_is 1920x1080 || fail "full screen is $(window_size), not 1920x1080"
+    until_deadline window_size_is "$screen_size" || fail "full screen is $(window_size), not $screen_size"
     check_window "full screen"
 fi
 press Escape

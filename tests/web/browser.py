@@ -62,6 +62,16 @@ window.__audioContexts = [];
 """
 
 
+# A page script that takes WebGL2 away from the browser (for its main thread and its
+# OffscreenCanvas alike).
+NO_WEBGL2 = ('for (const canvas of [window.HTMLCanvasElement, window.OffscreenCanvas]) {'
+             '  if (!canvas) continue;'
+             '  const get_context = canvas.prototype.getContext;'
+             '  canvas.prototype.getContext = function (type, options) {'
+             "    return type === 'webgl2' ? null : get_context.call(this, type, options); };"
+             '}')
+
+
 class TestFailure(Exception):
     pass
 

@@ -14,8 +14,15 @@ no_audio               a browser without Web Audio shows exactly the one line of
                        the card, and nothing else happens
 audio_never_starts     so does a browser whose audio output never starts running
 picture_at_4_3         the picture fills the largest 4:3 area of a wide page, of a tall one and
-                       of the screen, at a whole multiple of 320 x 200; a double click and
+                       of the screen, drawn with WebGL2 in the canvas's own device pixels (a
+                       2D canvas holds a whole multiple of 320 x 200); a double click and
                        Alt+Enter toggle full screen, and Escape in full screen ends the show
+picture_at_4_3_in_2d   the same in a browser without WebGL2, whose 2D canvas holds a whole
+                       multiple of 320 x 200
+canvas_matches_the_rule  at two page sizes, the screenshot of the page holding a frame is our
+                       reference of the sharp rule computed from the capture tool's PNG of that
+                       frame, within 1 a channel, black around the picture (WebGL2; the tools
+                       come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 broken_site            each file of the site missing or damaged: the page says the intro could
@@ -31,11 +38,13 @@ touch_controls         on a phone (mobile emulation, real touch events): the con
                        refits the picture
 """
 
+import base64
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import browser
 from browser import TestFailure
@@ -191,15 +200,21 @@ def no_audio(page, site, tool):
 PICTURE_GEOMETRY = """
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
+    const [store_w, store_h] = introHook.canvasSize();
     return {page_w: innerWidth, page_h: innerHeight, left: box.left, top: box.top,
-            w: box.width, h: box.height, store_w: canvas.width, store_h: canvas.height,
-            ratio: devicePixelRatio};"""
+            w: box.width, h: box.height, store_w, store_h, ratio: devicePixelRatio,
+            drawing: introHook.drawing};"""
 
 
 def picture_problems(page):
     g = page.js(PICTURE_GEOMETRY)
     w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
-    store = (320 * max(1, int(w * g['ratio'] // 320)), 200 * max(1, int(h * g['ratio'] // 200)))
+    if g['drawing'] == 'webgl2':  # the box's device pixels, as the browser put it on them
+        store = (g['store_w'], g['store_h'])
+        if abs(g['store_w'] - w * g['ratio']) > 1 or abs(g['store_h'] - h * g['ratio']) > 1:
+            store = (round(w * g['ratio']), round(h * g['ratio']))
+    else:
+        store = (320 * max(1, int(w * g['ratio'] // 320)), 200 * max(1, int(h * g['ratio'] // 200)))
     problems = []
     if abs(g['w'] - w) > 1 or abs(g['h'] - h) > 1:
         problems.append('the picture is %.1f x %.1f on a %d x %d page, not %.1f x %.1f'
@@ -213,8 +228,9 @@ def picture_problems(page):
 
 
 def check_picture_fills_4_3(page):
-    """The canvas is the largest centred 4:3 box of the page, holding a whole multiple of
-    320 x 200 (the page fits its store at each display refresh, so this waits for one)."""
+    """The canvas is the largest centred 4:3 box of the page, holding its device pixels
+    (WebGL2) or a whole multiple of 320 x 200 (2D canvas); the page fits its store at each
+    display refresh, so this waits for one."""
     try:
         browser.wait_until(lambda: not picture_problems(page), 'the picture to fit')
     except TestFailure:
@@ -224,6 +240,12 @@ def check_picture_fills_4_3(page):
 def picture_at_4_3(page, site, tool):
     page.set_size(1000, 700)  # wider than 4:3
     browser.start_intro(page, site.url)
+    # WebGL2 wherever the browser offers it (Chromium's runs on SwiftShader here).
+    expected = '2d' if page.js("return !document.createElement('canvas').getContext('webgl2')") \
+        else 'webgl2'
+    drawing = page.js('return introHook.drawing')
+    if drawing != expected:
+        raise TestFailure('the page draws with %s, not %s' % (drawing, expected))
     wait_for_frames(page, 1)
     page.wait_for('introHook.drawnFrames > 0', 'a frame on the canvas')
     check_picture_fills_4_3(page)
@@ -249,6 +271,61 @@ def picture_at_4_3(page, site, tool):
         page.press('Escape')
     page.wait_for("introHook.state === 'ended' && document.fullscreenElement === null",
                   'Escape to end the show and full screen')
+    check_no_errors(page)
+
+
+def held_frame(page):
+    """Holds the canvas at the last frame given to it; returns that frame's number once it is
+    drawn (the drawing may run in a worker of the page's)."""
+    page.js('introHook.holdCanvas = true')
+    page.wait_for('introHook.drawnFrame >= 0 && introHook.drawnFrame === introHook.frameGiven',
+                  'the held frame to be drawn')
+    return page.js('return introHook.drawnFrame')
+
+
+def canvas_matches_the_rule(page, site, tool):
+    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    browser.start_intro(page, site.url)
+    if page.js('return introHook.drawing') != 'webgl2':
+        raise TestFailure('the page does not draw with WebGL2')
+    wait_for_frames(page, 300)  # the scroller, the plasma and a ball chain on screen
+    work = tempfile.mkdtemp(prefix='intro-canvas-')
+    try:
+        for page_w, page_h in ((1000, 700), (600, 900)):  # wider than 4:3, then taller
+            page.set_size(page_w, page_h)
+            check_picture_fills_4_3(page)
+            frame = held_frame(page)
+            g = page.js(PICTURE_GEOMETRY)
+            frames = os.path.join(work, 'frames')
+            subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from',
+                            str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
+            png = os.path.join(frames, 'frame-%06d.png' % frame)
+            # The largest 4:3 rectangle of the canvas's device pixels, centred, where the
+            # browser put the canvas.
+            sw, sh = g['store_w'], g['store_h']
+            w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
+            x = round(g['left'] * g['ratio']) + (sw - w) // 2
+            y = round(g['top'] * g['ratio']) + (sh - h) // 2
+            # The frame drawn reaches the screen with the browser's next pictures: screenshots
+            # are taken until one shows it (the deadline only bounds a hang).
+            shot = os.path.join(work, 'page-%dx%d.png' % (page_w, page_h))
+            give_up_at = time.monotonic() + browser.DEADLINE_S
+            while True:
+                with open(shot, 'wb') as out:
+                    out.write(base64.b64decode(
+                        page.cdp('Page.captureScreenshot', {'format': 'png'})['data']))
+                result = subprocess.run(
+                    [probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
+                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
+                report = (result.stdout + result.stderr).strip()
+                if result.returncode == 0 or time.monotonic() > give_up_at:
+                    break
+            if result.returncode != 0:
+                raise TestFailure('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
+            print('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
+            page.js('introHook.holdCanvas = false')
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     check_no_errors(page)
 
 
@@ -482,6 +559,7 @@ PAGE_SCRIPTS = {
     'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
                 'delete window.AudioWorkletNode;',
     'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
+    'picture_at_4_3_in_2d': browser.NO_WEBGL2,
 }
 
 ALL = browser.ENGINES
@@ -492,6 +570,9 @@ CASES = {
     'no_audio': (no_audio, ALL, {}),
     'audio_never_starts': (no_audio, ALL, {}),
     'picture_at_4_3': (picture_at_4_3, ALL, {}),
+    'picture_at_4_3_in_2d': (picture_at_4_3, ALL, {}),
+    # The screenshot is taken through the DevTools protocol.
+    'canvas_matches_the_rule': (canvas_matches_the_rule, ('chromium',), {}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),

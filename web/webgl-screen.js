@@ -1,0 +1,244 @@
+// The mode 13h picture drawn by WebGL2: each frame the page hands over its 64000 palette
+// indices and 256 colours, which go to two small textures, and the desktop's own shaders look
+// the colours up and scale the picture by the desktop's sharp rule to the canvas's device
+// pixels. The shaders are put in at build time from platform/shaders.
+//
+// Where the browser can, the drawing runs in a worker (this same file) on the canvas handed
+// over to it, so that the page's thread, which runs the show, only posts the frame: a browser
+// without a GPU of its own reads every WebGL frame back for its compositor, in the thread that
+// drew it.
+//
+// window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
+// draw(frame, width, height, number), size()} (see page.js), or null where the browser has no
+// WebGL2 (the page then draws on a 2D canvas). onDrawn(number), when set, hears of each frame
+// drawn.
+'use strict';
+
+(function () {
+    const vertex_source = `@PICTURE_VERTEX_SHADER@`;
+    const fragment_source = `@PICTURE_FRAGMENT_SHADER@`;
+
+    // The drawing on `canvas` (a canvas element or an OffscreenCanvas), or null without WebGL2.
+    function make_drawing(canvas) {
+        const gl = canvas.getContext('webgl2', {
+            alpha: false, antialias: false, depth: false, stencil: false,
+            premultipliedAlpha: false, preserveDrawingBuffer: false,
+        });
+        if (!gl) return null;
+        let program = null;
+        let indices_texture = null;
+        let palette_texture = null;
+        let picture_location = null;
+        let target_height_location = null;
+        let lost = false;
+
+        function compiled(stage, source) {
+            const shader = gl.createShader(stage);
+            gl.shaderSource(shader, source);
+            gl.compileShader(shader);
+            if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS) && !gl.isContextLost()) {
+                throw new Error('the picture shader does not compile: ' + gl.getShaderInfoLog(shader));
+            }
+            return shader;
+        }
+
+        // An integer texture: looked up texel by texel, never filtered.
+        function integer_texture(unit, format, width, height) {
+            const texture = gl.createTexture();
+            gl.activeTexture(unit);
+            gl.bindTexture(gl.TEXTURE_2D, texture);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+            gl.texStorage2D(gl.TEXTURE_2D, 1, format, width, height);
+            return texture;
+        }
+
+        // Everything the context holds, made anew when a lost context comes back.
+        function set_up() {
+            program = gl.createProgram();
+            gl.attachShader(program, compiled(gl.VERTEX_SHADER, vertex_source));
+            gl.attachShader(program, compiled(gl.FRAGMENT_SHADER, fragment_source));
+            gl.linkProgram(program);
+            if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
+                throw new Error('the picture shaders do not link: ' + gl.getProgramInfoLog(program));
+            }
+            gl.useProgram(program);
+            gl.uniform1i(gl.getUniformLocation(program, 'frame_indices'), 0);
+            gl.uniform1i(gl.getUniformLocation(program, 'palette'), 1);
+            gl.uniform1i(gl.getUniformLocation(program, 'sharp'), 1);
+            picture_location = gl.getUniformLocation(program, 'picture');
+            target_height_location = gl.getUniformLocation(program, 'target_height');
+            gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+            indices_texture = integer_texture(gl.TEXTURE0, gl.R8UI, 320, 200);
+            palette_texture = integer_texture(gl.TEXTURE1, gl.RGBA8UI, 256, 1);
+        }
+        set_up();
+        canvas.addEventListener('webglcontextlost', (event) => {
+            event.preventDefault();  // asks for it back
+            lost = true;
+        });
+        canvas.addEventListener('webglcontextrestored', () => {
+            set_up();
+            lost = false;
+        });
+
+        // The largest 4:3 rectangle of the canvas, centred (the canvas's box is 4:3 already,
+        // its device pixels may be a pixel off).
+        function picture_rect(width, height) {
+            let w = width, h = height;
+            if (width * 3 >= height * 4) w = Math.floor(height * 4 / 3);
+            else h = Math.floor(width * 3 / 4);
+            return [Math.floor((width - w) / 2), Math.floor((height - h) / 2), w, h];
+        }
+
+        function clear() {
+            gl.viewport(0, 0, canvas.width, canvas.height);
+            gl.clearColor(0, 0, 0, 1);
+            gl.clear(gl.COLOR_BUFFER_BIT);
+        }
+
+        let uploaded = false;  // the textures hold a frame
+        function draw_uploaded() {
+            clear();
+            const [x, y, w, h] = picture_rect(canvas.width, canvas.height);
+            if (!uploaded || w <= 0 || h <= 0) return;
+            gl.viewport(x, canvas.height - y - h, w, h);
+            gl.useProgram(program);
+            gl.uniform4i(picture_location, x, y, w, h);
+            gl.uniform1i(target_height_location, canvas.height);
+            gl.drawArrays(gl.TRIANGLES, 0, 3);
+        }
+
+        return {
+            // A new size loses what the canvas showed: the frame on the GPU is drawn again.
+            resize(width, height) {
+                canvas.width = width;
+                canvas.height = height;
+                if (!lost) draw_uploaded();
+            },
+            clear() {
+                uploaded = false;
+                clear();
+            },
+            // indices: 64000 bytes, rows from the top; palette: 256 x RGBA.
+            draw(indices, palette) {
+                if (lost) return;
+                gl.activeTexture(gl.TEXTURE0);
+                gl.bindTexture(gl.TEXTURE_2D, indices_texture);
+                gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 320, 200, gl.RED_INTEGER, gl.UNSIGNED_BYTE, indices);
+                gl.activeTexture(gl.TEXTURE1);
+                gl.bindTexture(gl.TEXTURE_2D, palette_texture);
+                gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, palette);
+                uploaded = true;
+                draw_uploaded();
+            },
+        };
+    }
+
+    if (typeof window === 'undefined') {
+        // The worker: the canvas comes first, then sizes, clears and frames, in order.
+        let drawing = null;
+        self.onmessage = (event) => {
+            const message = event.data;
+            if (message.canvas) {
+                drawing = make_drawing(message.canvas);
+                return;
+            }
+            if (!drawing) return;
+            if (message.size) drawing.resize(message.size[0], message.size[1]);
+            if (message.clear) drawing.clear();
+            if (message.indices) {
+                drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
+                self.postMessage({drawn: message.number});
+            }
+        };
+        return;
+    }
+
+    const script_url = document.currentScript.src;
+
+    // Whether a worker can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one).
+    function workers_draw() {
+        if (!HTMLCanvasElement.prototype.transferControlToOffscreen || typeof OffscreenCanvas === 'undefined') {
+            return false;
+        }
+        const gl = new OffscreenCanvas(1, 1).getContext('webgl2');
+        if (!gl) return false;
+        const lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return true;
+    }
+
+    window.createIntroPresenter = function (canvas) {
+        // The canvas's device pixels, as the browser lays it out (where it says so), so that
+        // the picture reaches the screen as drawn.
+        let device_size = null;
+        const observer = new ResizeObserver((entries) => {
+            const entry = entries[entries.length - 1];
+            const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+            device_size = box ? [box.inlineSize, box.blockSize] : null;
+        });
+        // The browser's own count of device pixels settles how the box's fractions round; where
+        // it tells another story than the page's ratio (an emulated device), the ratio wins.
+        function wanted_size() {
+            const ratio = window.devicePixelRatio || 1;
+            const box = canvas.getBoundingClientRect();  // in fractions of CSS pixels
+            let [width, height] = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+            if (device_size && Math.abs(device_size[0] - width) <= 1 &&
+                Math.abs(device_size[1] - height) <= 1) {
+                [width, height] = device_size;
+            }
+            return [Math.max(1, width), Math.max(1, height)];
+        }
+
+        let size = [canvas.width, canvas.height];
+        let worker = null;
+        let drawing = null;
+        const screen = {name: 'webgl2', onDrawn: null};
+        if (workers_draw()) {
+            worker = new Worker(script_url);
+            const offscreen = canvas.transferControlToOffscreen();
+            worker.postMessage({canvas: offscreen}, [offscreen]);
+            worker.onmessage = (event) => {
+                if (screen.onDrawn) screen.onDrawn(event.data.drawn);
+            };
+        } else {
+            drawing = make_drawing(canvas);
+            if (!drawing) return null;
+        }
+        try {
+            observer.observe(canvas, {box: 'device-pixel-content-box'});
+        } catch (error) {
+            observer.observe(canvas);
+        }
+        canvas.style.imageRendering = 'pixelated';  // should the sizes still differ
+
+        // The canvas takes its new size and shows its frame again itself: nothing need be
+        // drawn anew (false).
+        screen.fit = () => {
+            const [width, height] = wanted_size();
+            if (width === size[0] && height === size[1]) return false;
+            size = [width, height];
+            if (worker) worker.postMessage({size});
+            else drawing.resize(width, height);
+            return false;
+        };
+        screen.clear = () => {
+            if (worker) worker.postMessage({clear: true});
+            else drawing.clear();
+        };
+        // The shaders take the 320 x 200 picture of mode 13h.
+        screen.draw = ({indices, palette}, width, height, number) => {
+            if (worker) {
+                const message = {indices: indices.slice().buffer, palette: palette.slice().buffer, number};
+                worker.postMessage(message, [message.indices, message.palette]);
+                return;
+            }
+            drawing.draw(indices, palette);
+            if (screen.onDrawn) screen.onDrawn(number);
+        };
+        // The canvas's own pixels: what it was last given.
+        screen.size = () => size.slice();
+        return screen;
+    };
+})();
