@@ -5,6 +5,8 @@
 #
 #   ./build.sh run     build and run the intro (Escape ends it); the program alone
 #   ./build.sh web     build the web page: a static site in build-web/site
+#   ./build.sh windows cross-build the Windows programs (64-bit, mingw-w64) and their zip:
+#                      build-windows/tornpaper-VERSION-windows-x64.zip
 #   ./build.sh test    build and run every test (the web page's in Chromium, Firefox and
 #                      WebKit), then again under AddressSanitizer and
 #                      UndefinedBehaviorSanitizer, and the tests of the desktop's threads
@@ -27,6 +29,10 @@ web_packages=(emscripten)
 # file in tests/web), each with a PulseAudio server of its own to play into.
 web_test_packages=(chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
                    libwebkit2gtk-4.1-0 pulseaudio)
+# The Windows build (mingw-w64 with the posix threads model, for std::thread) and its tests
+# under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix)
+wine_packages=(wine64)
 
 # npm comes with Debian's nodejs as a package of its own; a machine whose nodejs brings its own
 # npm already has it.
@@ -66,10 +72,23 @@ build_program() {
 build_site() {
     (
         export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
-        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        emcmake cmake -S . -B build-web -G Ninja \
             -DINTRO_HOST_BUILD="$PWD/build" >/dev/null
         cmake --build build-web --parallel
     )
+}
+
+# The Windows programs and their zip in build-windows, cross-built with the asset compilers and
+# icon tools of the desktop build in build/, which must have built them. The libraries are built
+# once from Debian's sources and kept in build-windows (see windows/build_dependencies.sh).
+build_windows() {
+    cmake --build build --parallel --target asset_compilers icon_tools
+    windows/build_dependencies.sh build-windows
+    cmake -S . -B build-windows/programs -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
+        -DINTRO_WINDOWS_PREFIX="$PWD/build-windows/prefix" -DINTRO_HOST_BUILD="$PWD/build" \
+        >/dev/null
+    cmake --build build-windows/programs --parallel
 }
 
 # The programs that the tests labelled threads run, built under ThreadSanitizer.
@@ -121,12 +140,20 @@ case "${1:-}" in
         echo "The site is in build-web/site; try it with:"
         echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
         ;;
+    windows)
+        install_missing_packages "${program_packages[@]}" "${windows_packages[@]}"
+        cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
+        build_windows
+        echo "The Windows zip: $(ls build-windows/*.zip)"
+        ;;
     test)
         install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
-            "${web_test_packages[@]}"
+            "${web_test_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
         install_npm
-        build build -DINTRO_WEB_SITE_DIR="$PWD/build-web/site"
+        build build -DINTRO_WEB_SITE_DIR="$PWD/build-web/site" \
+            -DINTRO_WINDOWS_BUILD="$PWD/build-windows"
         build_site
+        build_windows
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"
         build build-sanitize -DINTRO_SANITIZE=ON -DINTRO_BUILD_BENCHMARKS=OFF
         sanitized_ctest build-sanitize --output-on-failure --parallel "$(nproc)"
@@ -134,7 +161,7 @@ case "${1:-}" in
         sanitized_ctest build-tsan -L threads --output-on-failure --parallel "$(nproc)"
         ;;
     *)
-        echo "usage: $0 run|web|test" >&2
+        echo "usage: $0 run|web|windows|test" >&2
         exit 2
         ;;
 esac

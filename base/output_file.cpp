@@ -1,14 +1,20 @@
 #include "base/output_file.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <random>
+
+#include "base/system_files.h"
 
 namespace {
 
@@ -17,21 +23,28 @@ bool fail(const std::string& path, const char* what, int error_number, std::stri
     return false;
 }
 
+#ifndef _WIN32
 std::string folder_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+#endif
 
 // Six characters that no other process can guess ahead of the file's making.
 std::string random_characters() {
     static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char noise[6] = {};
+#ifdef _WIN32
+    std::random_device source;  // the system's random numbers (rand_s)
+    for (unsigned char& n : noise) n = static_cast<unsigned char>(source());
+#else
     if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
         std::random_device source;
         for (unsigned char& n : noise) n = static_cast<unsigned char>(source());
     }
+#endif
     std::string characters;
     for (const unsigned char n : noise) characters += alphabet[n % (sizeof alphabet - 1)];
     return characters;
@@ -39,6 +52,12 @@ std::string random_characters() {
 
 }  // namespace
 
+#ifdef _WIN32
+// Symbolic links on Windows are rare (making one takes a privilege); a rename replaces the link.
+std::string followed_links(const std::string& path) {
+    return path;
+}
+#else
 std::string followed_links(const std::string& path) {
     std::string at = path;
     // As many links as the kernel follows in one name before it gives up with ELOOP.
@@ -53,6 +72,7 @@ std::string followed_links(const std::string& path) {
     }
     return at;
 }
+#endif
 
 TemporaryFile create_temporary_beside(const std::string& final_path) {
     const std::string stem = followed_links(final_path) + ".partial-";
@@ -61,8 +81,7 @@ TemporaryFile create_temporary_beside(const std::string& final_path) {
     // O_EXCL refuses any name that exists, a link included, so nothing planted is written.
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.path = stem + random_characters();
-        file.descriptor =
-            open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        file.descriptor = create_new_file(file.path);
         if (file.descriptor >= 0 || errno != EEXIST) break;
     }
     return file;
@@ -77,12 +96,12 @@ bool finish_output_file(std::FILE* file, const std::string& temporary_path,
     const bool closed = std::fclose(file) == 0;
     const int close_errno = errno;
     if (!flushed || !closed) {
-        std::remove(temporary_path.c_str());
+        remove_file(temporary_path);
         return fail(final_path, "cannot write", flushed ? close_errno : flush_errno, error);
     }
-    if (std::rename(temporary_path.c_str(), followed_links(final_path).c_str()) != 0) {
+    if (rename_file(temporary_path, followed_links(final_path)) != 0) {
         const int rename_errno = errno;
-        std::remove(temporary_path.c_str());
+        remove_file(temporary_path);
         return fail(final_path, "cannot put the file in place", rename_errno, error);
     }
     return true;
@@ -96,7 +115,7 @@ bool write_output_file(const std::string& final_path, const OutputWriter& write,
     if (file == nullptr) {
         const int open_errno = errno;
         close(temporary.descriptor);
-        std::remove(temporary.path.c_str());
+        remove_file(temporary.path);
         return fail(final_path, "cannot create", open_errno, error);
     }
     error.clear();
@@ -104,7 +123,7 @@ bool write_output_file(const std::string& final_path, const OutputWriter& write,
     if (!write(file, error)) {
         const int write_errno = errno;
         std::fclose(file);
-        std::remove(temporary.path.c_str());
+        remove_file(temporary.path);
         if (error.empty()) {
             return fail(final_path, "cannot write", write_errno != 0 ? write_errno : EIO, error);
         }

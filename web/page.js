@@ -51,6 +51,7 @@
     let audio = null;       // {context, node, gain, ready}: the music's output, made ready at load
     let audio_setup = null; // the promise of audio (null: no Web Audio); rejected: a broken site
     let newest_frame = null;  // {indices, palette}
+    let hold_reported = false;  // a held canvas said which frame it holds
     let newest_frame_number = -1;
     let drawn_frame_number = -1;
     let animation = 0;
@@ -217,7 +218,8 @@
     // without smoothing; a script loaded before this one may offer another as
     // window.createIntroPresenter(canvas) (webgl-screen.js: WebGL2), which gives null when the
     // browser cannot run it. Such a presenter may keep the canvas's store itself (fit(): true
-    // when it took a new size) and say when a frame is drawn (onDrawn(number)).
+    // when it took a new size, and needs a frame anew) and, when asked (report()), say which
+    // frame it drew last (onDrawn(number)).
     function canvas_2d_presenter(target) {
         const screen = target.getContext('2d', {alpha: false});
         const frame_canvas = document.createElement('canvas');
@@ -270,7 +272,13 @@
     function draw_frame() {
         fit_canvas();
         if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
-        if (hook.holdCanvas && drawn_frame_number >= 0) return;
+        if (hook.holdCanvas && drawn_frame_number >= 0) {
+            // The presenter says once which frame it holds (it may draw in a worker).
+            if (!hold_reported && presenter.report) presenter.report();
+            hold_reported = true;
+            return;
+        }
+        hold_reported = false;
         const began = performance.now();
         presenter.draw(newest_frame, frame_width, frame_height, newest_frame_number);
         hook.drawBusyMs += performance.now() - began;

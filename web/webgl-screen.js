@@ -9,9 +9,9 @@
 // drew it.
 //
 // window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
-// draw(frame, width, height, number), size()} (see page.js), or null where the browser has no
-// WebGL2 (the page then draws on a 2D canvas). onDrawn(number), when set, hears of each frame
-// drawn.
+// draw(frame, width, height, number), size(), report()} (see page.js), or null where the
+// browser has no WebGL2 (the page then draws on a 2D canvas). After report(), onDrawn(number)
+// hears of the last frame drawn.
 'use strict';
 
 (function () {
@@ -136,20 +136,24 @@
     }
 
     if (typeof window === 'undefined') {
-        // The worker: the canvas comes first, then sizes, clears and frames, in order.
+        // The worker: the canvas comes first, then sizes, clears and frames, in order. It says
+        // which frame it drew last only when asked (report): a message a frame would cost the
+        // page's thread.
         let drawing = null;
+        let drawn = -1;
         self.onmessage = (event) => {
             const message = event.data;
             if (message.canvas) {
                 drawing = make_drawing(message.canvas);
                 return;
             }
+            if (message.report) self.postMessage({drawn});
             if (!drawing) return;
             if (message.size) drawing.resize(message.size[0], message.size[1]);
             if (message.clear) drawing.clear();
             if (message.indices) {
                 drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
-                self.postMessage({drawn: message.number});
+                drawn = message.number;
             }
         };
         return;
@@ -192,6 +196,7 @@
         }
 
         let size = [canvas.width, canvas.height];
+        let drawn = -1;  // the last frame drawn on the page's thread
         let worker = null;
         let drawing = null;
         const screen = {name: 'webgl2', onDrawn: null};
@@ -235,7 +240,12 @@
                 return;
             }
             drawing.draw(indices, palette);
-            if (screen.onDrawn) screen.onDrawn(number);
+            drawn = number;
+        };
+        // onDrawn hears of the last frame drawn.
+        screen.report = () => {
+            if (worker) worker.postMessage({report: true});
+            else if (screen.onDrawn) screen.onDrawn(drawn);
         };
         // The canvas's own pixels: what it was last given.
         screen.size = () => size.slice();

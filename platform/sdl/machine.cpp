@@ -2,6 +2,14 @@
 // signals that end the program the way Escape does.
 #include "platform/sdl/machine.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -50,6 +58,17 @@ void note_break_signal(int) {
     break_signalled.store(true);
     arm_end_watchdog();
 }
+
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and the closing of the console window come on a thread of their own. A
+// closed console ends the process as soon as this returns, so then it waits for the program to
+// end itself (the watchdog sees that it does).
+BOOL WINAPI note_console_break(DWORD event) {
+    note_break_signal(0);
+    if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+    return TRUE;
+}
+#endif
 
 void handle_key_down(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
@@ -127,15 +146,26 @@ void prepare_sdl() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface must be a plain memory buffer, not one more GL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef _WIN32
+        // The window's icon is the program's own (its first icon resource), in the title bar
+        // and on the taskbar.
+        SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
+        SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
+#endif
         make_hint_entries();
     }
     static bool signals_handled = false;
     if (signals_handled) return;
     signals_handled = true;
+#ifdef _WIN32
+    SetConsoleCtrlHandler(note_console_break, TRUE);
+    std::signal(SIGTERM, note_break_signal);
+#else
     struct sigaction action {};
     action.sa_handler = note_break_signal;
     sigemptyset(&action.sa_mask);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+#endif
 }
 
 void quit_sdl_when_idle() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/program_info.h"
+#include "base/system_files.h"
 #include "platform/pc.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/desktop_config.h"
@@ -25,7 +26,7 @@ void end_out_of_memory() {
 int main(int argc, char** argv) {
     std::set_new_handler(end_out_of_memory);
     sdl::open_closed_standard_streams();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = program_arguments(argc, argv);
     sdl::LaunchOptions options;
     std::string error;
     if (!sdl::parse_launch_options(args, options, error)) {

@@ -1,7 +1,9 @@
 // The message box of a program started from the desktop's menu, where nobody reads standard
 // output, for the one case in which it ends at once: no sound output, so no card.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,8 @@
 
 namespace sdl {
 namespace {
+
+#ifndef _WIN32
 
 // SDL shows the box from a child process of its own and waits for it. A break signal ends
 // the child too, so that no box is left behind on the screen; only system calls that are safe
@@ -46,14 +50,18 @@ void end_box_and_program(int signal_number) {
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
+#endif
 
 }  // namespace
 
 void show_why_it_ended() {
     if (audio_failure().empty()) return;
     std::fflush(stdout);  // the line itself comes first
+#ifndef _WIN32
+    // On Windows the box is the program's own window, which goes with it.
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
         signal(signal_number, end_box_and_program);
+#endif
     const std::string text = std::string(adlib_not_detected_line) +
                              "\n\nThere is no sound output (" + audio_failure() + ").\nStart " +
                              program_name + " with --no-sound to see the show without its music.";

@@ -116,11 +116,13 @@ bool output_stalled() {
 // A driver stuck in a write also holds that write's buffered stream, which the end of the
 // process would flush and so wait for as well: once the program's own streams are out, the
 // process ends without that flush.
+#ifndef _WIN32
 void end_without_flushing_the_driver(int exit_status, void*) {
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(exit_status);
 }
+#endif
 
 void close_audio() {
     audio_device.reset();
@@ -228,7 +230,10 @@ void stop_on_main_thread() {
         // end of the process takes both away.
         std::fprintf(stderr, "%s: the audio output stopped taking sound; leaving it behind\n",
                      program_name);
+#ifndef _WIN32
+        // (Windows's audio drivers write through the system's calls, never a C stream.)
         on_exit(end_without_flushing_the_driver, nullptr);
+#endif
         return;
     }
     close_audio();

@@ -6,9 +6,10 @@
 // than the picture is worth, so the picture goes straight into the window surface. All three
 // show the same pixels within one level a channel.
 //
-// What each costs, measured by bench/desktop/measure_desktop.sh on Xvfb (the GPU paths on
-// Mesa's llvmpipe, whose figure is the software rasteriser's own work: on a real GPU the
-// shader path leaves the processor next to nothing), sharp scaling, a 15-core machine:
+// What each costs, measured by bench/desktop/measure_desktop.sh on Xvfb, sharp scaling, on a
+// busy 15-core machine. The GPU paths ran on Mesa's llvmpipe: their processor figure is the
+// software rasteriser doing the GPU's work, on every core it finds, and halves or doubles with
+// the machine's load; the program's own part of the shader path is the 65 KB it hands on.
 //
 //   path      window          bytes handed on a frame   processor (% of one core)
 //   surface    960 x 720      2.2 MB (changed spans)      8

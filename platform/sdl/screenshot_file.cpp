@@ -1,8 +1,10 @@
 #include "platform/sdl/screenshot_file.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -11,16 +13,18 @@
 #include <sstream>
 
 #include "base/png_frame.h"
+#include "base/system_files.h"
 
 namespace sdl {
 
 namespace {
 
+#ifndef _WIN32
 mode_t file_creation_mask = 022;
+#endif
 
 bool is_folder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return file_facts(path).type == FileType::directory;
 }
 
 std::string frame_file_name(const std::string& program, std::uint64_t frame_index, int copy) {
@@ -31,10 +35,14 @@ std::string frame_file_name(const std::string& program, std::uint64_t frame_inde
 
 }  // namespace
 
+#ifdef _WIN32
+void note_file_creation_mask() {}
+#else
 void note_file_creation_mask() {
     file_creation_mask = umask(0);
     umask(file_creation_mask);
 }
+#endif
 
 std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
                                                      const std::string& home) {
@@ -60,6 +68,44 @@ std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dir
     return found;
 }
 
+#ifdef _WIN32
+// The user's Pictures folder, wherever the shell keeps it (moved, or in OneDrive).
+std::string screenshot_folder(const std::string&, const std::string&) {
+    const std::string pictures = user_pictures_folder();
+    return !pictures.empty() && is_folder(pictures) ? pictures : ".";
+}
+
+// Written under a temporary name, then given the first free name: a rename that refuses to
+// replace, so that a name taken meanwhile is simply skipped.
+std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
+                                           std::uint64_t frame_index, const std::uint8_t* frame,
+                                           const DacPalette& dac, std::string& error) {
+    const std::string temporary =
+        folder + "/." + program + "-frame-" + std::to_string(process_id()) + ".partial";
+    std::FILE* file = open_file(temporary, "wb");
+    if (!file) {
+        error = folder + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    bool written = write_indexed_png(file, frame, dac, error);
+    if (std::fclose(file) != 0 && written) {
+        error = temporary + ": " + std::strerror(errno);
+        written = false;
+    }
+    std::optional<std::string> saved;
+    for (int copy = 1; written && !saved; ++copy) {
+        const std::string path = folder + "/" + frame_file_name(program, frame_index, copy);
+        if (rename_if_free(temporary, path) == 0) {
+            saved = path;
+        } else if (errno != EEXIST) {
+            error = path + ": " + std::strerror(errno);
+            break;
+        }
+    }
+    if (!saved) remove_file(temporary);
+    return saved;
+}
+#else
 std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
     if (!home.starts_with('/')) return ".";
     std::ifstream file(config_folder + "/user-dirs.dirs");
@@ -116,5 +162,6 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     unlink(temporary.c_str());
     return saved;
 }
+#endif
 
 }  // namespace sdl

@@ -1,12 +1,23 @@
 // A program started with standard input, output or error closed (`tornpaper >&-`) would hand the
 // descriptor to the next file it opens, and its console lines and SDL's messages would go
 // into that file: the audio output, the X connection. Each one closed is opened on /dev/null.
+#include "platform/sdl/desktop.h"
+
+#ifdef _WIN32
+
+namespace sdl {
+
+// Windows's C library never gives the numbers of the standard streams to other files.
+void open_closed_standard_streams() {}
+
+}  // namespace sdl
+
+#else
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "platform/sdl/desktop.h"
 
 namespace sdl {
 
@@ -20,3 +31,5 @@ void open_closed_standard_streams() {
 }
 
 }  // namespace sdl
+
+#endif

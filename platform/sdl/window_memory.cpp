@@ -1,8 +1,10 @@
 #include "platform/sdl/window_memory.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "base/output_file.h"
+#include "base/system_files.h"
 #include "platform/sdl/config_folder.h"
 
 namespace sdl {
@@ -18,16 +21,16 @@ namespace sdl {
 namespace {
 
 std::string folder_of(const std::string& path) {
-    return path.substr(0, path.find_last_of('/'));
+    const auto slash = path.find_last_of(path_separators);
+    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
 // Every missing folder on the way, as mkdir -p, private to the user as the XDG base
 // directory rules ask.
 bool make_folders(const std::string& folder) {
-    struct stat info {};
-    if (folder.empty() || stat(folder.c_str(), &info) == 0) return true;
+    if (folder.empty() || file_facts(folder).type != FileType::missing) return true;
     if (!make_folders(folder_of(folder))) return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    return make_directory(folder, 0700) == 0 || errno == EEXIST;
 }
 
 void report(const std::string& program, const std::string& message) {
@@ -59,6 +62,32 @@ std::string quoted(const std::string& text) {
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
 // `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's place opens at once
 // instead of waiting for a writer.
+#ifdef _WIN32
+// Windows has no FIFO to wait on: the name is looked at, then the file read.
+bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
+                             bool& missing) {
+    const FileType type = file_facts(path).type;
+    missing = type == FileType::missing;
+    if (type != FileType::regular) {
+        problem = missing ? std::strerror(ENOENT) : "not a regular file";
+        return false;
+    }
+    std::FILE* file = open_file(path, "rb");
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    char bytes[largest_file_bytes + 1];
+    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    if (std::ferror(file)) problem = std::strerror(errno);
+    std::fclose(file);
+    if (got > largest_file_bytes) {
+        problem = "larger than " + std::to_string(largest_file_bytes) + " bytes";
+    }
+    text.assign(bytes, std::min(got, largest_file_bytes));
+    return problem.empty();
+}
+#else
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
                              bool& missing) {
     const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -90,12 +119,20 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
     close(file);
     return problem.empty();
 }
+#endif
 
 }  // namespace
 
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program) {
+#ifdef _WIN32
+    // Settings on Windows live in the roaming application data folder, %APPDATA%.
+    (void)xdg_config_home;
+    (void)home;
+    const std::string folder = user_settings_folder();
+#else
     const std::string folder = xdg_config_folder(xdg_config_home, home);
+#endif
     return folder.empty() ? "" : folder + "/" + program + "/window";
 }
 

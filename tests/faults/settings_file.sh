@@ -5,7 +5,7 @@
 # time the intro shows its window and ends cleanly at Escape; what it ignores it says in one
 # short, printable line; a file it could not read is left as it was, and it writes nowhere
 # but its own file.
-#   settings_file.sh
+#   settings_file.sh fifo|dev-zero|huge|unreadable|quoting|crlf|sizes|planted-link
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -33,8 +33,9 @@ said() {
 # Every line the intro wrote is short and printable.
 said_briefly() {
     awk 'length > 200 { exit 1 }' "$work/stderr" || fail "a line of standard error is too long"
-    LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/stderr" && fail "standard error is not printable"
-    return 0
+    if LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/stderr"; then
+        fail "standard error is not printable"
+    fi
 }
 
 ignored_and_kept() {
@@ -42,91 +43,109 @@ ignored_and_kept() {
     said_briefly
 }
 
-fail_context="a FIFO in the file's place"
-mkfifo "$config"
-start_and_escape
-ignored_and_kept "not a regular file"
-[ -p "$config" ] || fail "the FIFO was replaced"
-rm -f "$config"
-
-fail_context="a link to /dev/zero"
-ln -s /dev/zero "$config"
-start_and_escape
-ignored_and_kept "not a regular file"
-[ "$(readlink "$config")" = /dev/zero ] || fail "the link was replaced"
-rm -f "$config"
-
-fail_context="a file of 300 MB"
-truncate -s 300M "$config"
-start_and_escape
-ignored_and_kept "larger than 4096 bytes"
-[ "$(stat -c %s "$config")" -eq $((300 * 1024 * 1024)) ] || fail "the file was replaced"
-rm -f "$config"
-
-fail_context="a file the intro may not read"
-printf 'window-size 800x600\nfullscreen no\n' >"$config"
-if [ ${#runner[@]} -gt 0 ]; then
-    chown 0:0 "$config"
-    chmod 600 "$config"
-elif [ "$(id -u)" -ne 0 ]; then
-    chmod 000 "$config"
-fi
-if [ ${#runner[@]} -gt 0 ] || [ "$(id -u)" -ne 0 ]; then  # root alone reads any file
-    cp -p "$config" "$work/unreadable"
-    start_and_escape
-    ignored_and_kept "Permission denied"
-    cmp -s "$config" "$work/unreadable" || fail "the file was replaced"
-fi
-rm -f "$config"
-
-fail_context="a NUL byte and a long value"
-printf 'window-size 960x7\0\0\nfullscreen no\n' >"$config"
-start_and_escape
-said "$config: line 1: '960x7\\x00\\x00' is not a window size such as 960x720; the file is ignored"
-said_briefly
-printf 'window-size 960x720\nfullscreen no\n%03000d\n' 0 >"$config"
-start_and_escape
-said "$config: line 3: '$(printf '%03000d' 0 | head -c 40)...' is not window-size or fullscreen"
-said_briefly
-
-fail_context="CRLF line endings"
-printf 'window-size 800x600\r\nfullscreen no\r\n' >"$config"
-start_intro "${runner[@]}"
-wait_for_window
-wait_until "the window is $(window_size), not 800x600" window_size_is 800x600
-press Escape
-expect_asked_end
-grep -q ignored "$work/stderr" && fail "the file was ignored: $(cat "$work/stderr")"
-rm -f "$config"
-
-# Sizes no option allows are remembered as the nearest allowed, which the next start takes.
-for resize in "100 50|320x240" "17000 300|16384x300" "300 17000|320x16384"; do
-    IFS='|' read -r size remembered <<<"$resize"
-    fail_context="a window resized to $size"
-    start_intro "${runner[@]}"
-    wait_for_window
-    grep -q ignored "$work/stderr" && fail "the last file was ignored: $(cat "$work/stderr")"
-    # shellcheck disable=SC2086
-    xdotool windowsize --sync "$window" $size
-    wait_for_events 3
-    press Escape
-    expect_asked_end
-    grep -qx "window-size $remembered" "$config" || fail "the file holds: $(cat "$config")"
-done
-start_and_escape
-grep -q ignored "$work/stderr" && fail "the last file was ignored: $(cat "$work/stderr")"
-rm -f "$config"
-
-# What another user could plant where the file is written under a name made of the process
-# number: the file is written all the same, and nothing through the link.
-fail_context="a link planted at the temporary name"
-echo "another's file" >"$work/victim"
-[ ${#runner[@]} -gt 0 ] && chown 65534:65534 "$work/victim"
-start_intro "${runner[@]}"
-wait_for_window
-ln -s "$work/victim" "$config.partial-$intro_pid"
-press Escape
-expect_asked_end
-[ "$(cat "$work/victim")" = "another's file" ] || fail "the planted link was written through"
-[ -f "$config" ] && [ ! -L "$config" ] && grep -q "^window-size 960x720$" "$config" ||
-    fail "the window was not remembered: $(cat "$config")"
+case "$1" in
+    fifo)
+        fail_context="a FIFO in the file's place"
+        mkfifo "$config"
+        start_and_escape
+        ignored_and_kept "not a regular file"
+        [ -p "$config" ] || fail "the FIFO was replaced"
+        ;;
+    dev-zero)
+        fail_context="a link to /dev/zero"
+        ln -s /dev/zero "$config"
+        start_and_escape
+        ignored_and_kept "not a regular file"
+        [ "$(readlink "$config")" = /dev/zero ] || fail "the link was replaced"
+        ;;
+    huge)
+        fail_context="a file of 300 MB"
+        truncate -s 300M "$config"
+        start_and_escape
+        ignored_and_kept "larger than 4096 bytes"
+        [ "$(stat -c %s "$config")" -eq $((300 * 1024 * 1024)) ] || fail "the file was replaced"
+        ;;
+    unreadable)
+        fail_context="a file the intro may not read"
+        printf 'window-size 800x600\nfullscreen no\n' >"$config"
+        if [ ${#runner[@]} -gt 0 ]; then
+            chown 0:0 "$config"
+            chmod 600 "$config"
+        elif [ "$(id -u)" -ne 0 ]; then
+            chmod 000 "$config"
+        fi
+        if [ ${#runner[@]} -gt 0 ] || [ "$(id -u)" -ne 0 ]; then  # root alone reads any file
+            cp -p "$config" "$work/unreadable"
+            start_and_escape
+            ignored_and_kept "Permission denied"
+            cmp -s "$config" "$work/unreadable" || fail "the file was replaced"
+        fi
+        ;;
+    quoting)
+        fail_context="a NUL byte and a long value"
+        printf 'window-size 960x7\0\0\nfullscreen no\n' >"$config"
+        start_and_escape
+        said "$config: line 1: '960x7\\x00\\x00' is not a window size such as 960x720; the file is \
+ignored"
+        said_briefly
+        printf 'window-size 960x720\nfullscreen no\n%03000d\n' 0 >"$config"
+        start_and_escape
+        long_key=$(printf '%03000d' 0)
+        said "$config: line 3: '${long_key:0:40}...' is not window-size or fullscreen"
+        said_briefly
+        ;;
+    crlf)
+        fail_context="CRLF line endings"
+        printf 'window-size 800x600\r\nfullscreen no\r\n' >"$config"
+        start_intro "${runner[@]}"
+        wait_for_window
+        wait_until "the window is $(window_size), not 800x600" window_size_is 800x600
+        press Escape
+        expect_asked_end
+        if grep -q ignored "$work/stderr"; then
+            fail "the file was ignored: $(cat "$work/stderr")"
+        fi
+        ;;
+    sizes)
+        # Sizes no option allows are remembered as the nearest allowed, which the next start takes.
+        for resize in "100 50|320x240" "17000 300|16384x300" "300 17000|320x16384"; do
+            IFS='|' read -r size remembered <<<"$resize"
+            fail_context="a window resized to $size"
+            start_intro "${runner[@]}"
+            wait_for_window
+            if grep -q ignored "$work/stderr"; then
+                fail "the last file was ignored: $(cat "$work/stderr")"
+            fi
+            # shellcheck disable=SC2086
+            xdotool windowsize "$window" $size
+            wait_until "the window is $(window_size), not ${size/ /x}" window_size_is "${size/ /x}"
+            wait_for_events 3
+            press Escape
+            expect_asked_end
+            grep -qx "window-size $remembered" "$config" || fail "the file holds: $(cat "$config")"
+        done
+        start_and_escape
+        if grep -q ignored "$work/stderr"; then
+            fail "the last file was ignored: $(cat "$work/stderr")"
+        fi
+        ;;
+    planted-link)
+        # What another user could plant where the file is written under a name made of the process
+        # number: the file is written all the same, and nothing through the link.
+        fail_context="a link planted at the temporary name"
+        echo "another's file" >"$work/victim"
+        [ ${#runner[@]} -gt 0 ] && chown 65534:65534 "$work/victim"
+        start_intro "${runner[@]}"
+        wait_for_window
+        ln -s "$work/victim" "$config.partial-$intro_pid"
+        press Escape
+        expect_asked_end
+        [ "$(cat "$work/victim")" = "another's file" ] ||
+            fail "the planted link was written through"
+        [ -f "$config" ] && [ ! -L "$config" ] && grep -q "^window-size 960x720$" "$config" ||
+            fail "the window was not remembered: $(cat "$config")"
+        ;;
+    *)
+        fail "no such case: $1"
+        ;;
+esac

@@ -1,6 +1,5 @@
 #include "tools/capture/capture.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "base/output_file.h"
 #include "base/png_frame.h"
 #include "base/program_info.h"
+#include "base/system_files.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
@@ -30,14 +30,7 @@ namespace {
 const std::string video_picture_suffix = ".picture";
 
 bool path_exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
-
-bool is_writable_directory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           access(path.c_str(), W_OK | X_OK) == 0;
+    return file_facts(path, false).type != FileType::missing;
 }
 
 // An output directory either exists and takes new files, or can be made in its parent.
@@ -78,8 +71,7 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
     const OutputKind kind = output_kind(path);
     if (kind == OutputKind::stream && streams) return true;  // written into, nothing replaced
     if (kind != OutputKind::file) {
-        struct stat info {};
-        const bool directory = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        const bool directory = file_facts(path).type == FileType::directory;
         error = option + ": " + path +
                 (directory ? " is a directory"
                  : streams ? " is neither a regular file nor a FIFO or a character device"
@@ -92,11 +84,12 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
     }
     // A link is followed and its file replaced where it lies; a link that names no such place
     // (one of /proc's to a file since deleted) has no file to replace.
-    struct stat named {};
-    struct stat reached {};
-    if (stat(path.c_str(), &named) == 0 &&
-        (stat(followed_links(path).c_str(), &reached) != 0 || named.st_dev != reached.st_dev ||
-         named.st_ino != reached.st_ino)) {
+    const FileFacts named = file_facts(path);
+    const FileFacts reached =
+        named.type == FileType::missing ? named : file_facts(followed_links(path));
+    if (named.type != FileType::missing &&
+        (reached.type == FileType::missing || named.device != reached.device ||
+         named.node != reached.node)) {
         error = option + ": " + path + " is a link to a file that cannot be replaced by its name";
         return false;
     }
@@ -151,7 +144,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
 }
 
 bool make_directory(const std::string& dir, std::string& error) {
-    if (mkdir(dir.c_str(), 0777) == 0 || is_writable_directory(dir)) return true;
+    if (::make_directory(dir) == 0 || is_writable_directory(dir)) return true;
     error = dir + ": " + std::strerror(errno);
     return false;
 }
@@ -338,6 +331,7 @@ int record(const CaptureOptions& options) {
 
     bool finished = shown.shown && error.empty() && interrupt_signal() == 0 &&
                     recording.finish_outputs(shown.frames_recorded);
+    recording.wav.abandon();
     if (recording.video) recording.video->abandon();
     discard_all_pending_files();  // the intermediate files, and everything after a failure
     if (interrupt_signal() != 0) {
@@ -391,10 +385,15 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
                                temporary_suffix_bytes(video_picture_suffix), error)) {
             return false;
         }
+#ifdef _WIN32
+        error = "--video is not available in the Windows build; record --png and --wav instead";
+        return false;
+#else
         if (!ffmpeg_available()) {
             error = "--video needs ffmpeg, and there is no ffmpeg on PATH";
             return false;
         }
+#endif
     }
     if (!options.export_dir.empty()) {
         if (!check_output_directory("--export-assets", options.export_dir, error)) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/program_info.h"
+#include "base/system_files.h"
 #include "tools/capture/capture.h"
 #include "tools/capture/options.h"
 #include "tools/capture/pending_files.h"
@@ -15,7 +16,7 @@ constexpr int exit_bad_arguments = 2;
 constexpr int exit_failed = 1;
 
 int capture_main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = program_arguments(argc, argv);
     CaptureOptions options;
     std::string error;
     const bool valid = parse_capture_arguments(args, options, error);

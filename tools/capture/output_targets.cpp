@@ -1,9 +1,12 @@
 #include "tools/capture/output_targets.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,40 +15,48 @@
 #include <vector>
 
 #include "base/program_info.h"
+#include "base/system_files.h"
 #include "tools/capture/pending_files.h"
 
 namespace {
 
-bool is_stream(const struct stat& info) {
-    return S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
-}
+#ifdef _WIN32
+// Windows's limits, in the bytes of the UTF-8 name (its own count UTF-16 units).
+constexpr std::size_t name_max = 255;
+constexpr std::size_t path_max = 260;
+// Bytes through a descriptor go as they are, never as text with its line ends translated.
+constexpr int descriptor_flags = O_BINARY;
+#else
+constexpr std::size_t name_max = NAME_MAX;
+constexpr std::size_t path_max = PATH_MAX;
+constexpr int descriptor_flags = O_CLOEXEC;
+#endif
 
 }  // namespace
 
 OutputKind output_kind(const std::string& path) {
     if (path == "-") return OutputKind::stream;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return OutputKind::file;  // a name not taken yet
-    if (S_ISREG(info.st_mode)) return OutputKind::file;
-    return is_stream(info) ? OutputKind::stream : OutputKind::refused;
+    const FileType type = file_facts(path).type;
+    if (type == FileType::missing) return OutputKind::file;  // a name not taken yet
+    if (type == FileType::regular) return OutputKind::file;
+    return type == FileType::stream ? OutputKind::stream : OutputKind::refused;
 }
 
 OutputIdentity output_identity(const std::string& path) {
-    struct stat info {};
     if (path == "-") {
-        if (fstat(STDOUT_FILENO, &info) == 0) return OutputIdentity{info.st_dev, info.st_ino, ""};
+        const FileFacts facts = standard_output_facts();
+        if (facts.type != FileType::missing) return OutputIdentity{facts.device, facts.node, ""};
         return OutputIdentity{0, 0, path};
     }
     // What does not exist yet is known by the names below the nearest folder that does.
-    std::filesystem::path at = std::filesystem::path(path).lexically_normal();
+    std::filesystem::path at = path_from_utf8(path).lexically_normal();
     while (!at.empty() && !at.has_filename() && at != at.root_path()) at = at.parent_path();
     std::string below;
     for (;;) {
-        if (stat(at.empty() ? "." : at.c_str(), &info) == 0) {
-            return OutputIdentity{info.st_dev, info.st_ino, below};
-        }
+        const FileFacts facts = file_facts(at.empty() ? "." : utf8_from_path(at));
+        if (facts.type != FileType::missing) return OutputIdentity{facts.device, facts.node, below};
         if (at.empty() || at == at.root_path()) return OutputIdentity{0, 0, path};
-        below = at.filename().string() + (below.empty() ? "" : "/" + below);
+        below = utf8_from_path(at.filename()) + (below.empty() ? "" : "/" + below);
         at = at.parent_path();
     }
 }
@@ -55,14 +66,14 @@ OutputIdentity directory_identity(const std::string& path) {
 }
 
 std::string parent_directory(const std::string& path) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(path_separators);
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
 std::string base_name(const std::string& path) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(path_separators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -71,13 +82,13 @@ bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::size_t slash = std::min(path.find_first_of(path_separators, start), path.size());
         parts.push_back(path.substr(start, slash - start));
         start = slash + 1;
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        const std::size_t allowed = NAME_MAX - (last ? temporary_suffix_bytes : 0);
+        const std::size_t allowed = name_max - (last ? temporary_suffix_bytes : 0);
         if (parts[i].size() > allowed) {
             error = "\"" + parts[i].substr(0, 24) + "...\" is too long a name (" +
                     std::to_string(parts[i].size()) + " bytes, at most " + std::to_string(allowed) +
@@ -85,7 +96,7 @@ bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_
             return false;
         }
     }
-    if (path.size() + temporary_suffix_bytes >= PATH_MAX) {
+    if (path.size() + temporary_suffix_bytes >= path_max) {
         error = "the path is too long (" + std::to_string(path.size()) + " bytes)";
         return false;
     }
@@ -93,19 +104,31 @@ bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_
 }
 
 std::string stream_staging_path(const std::string& label) {
+#ifdef _WIN32
+    std::error_code error;
+    std::string directory = utf8_from_path(std::filesystem::temp_directory_path(error));
+    while (directory.size() > 1 &&
+           directory.find_last_of(path_separators) == directory.size() - 1) {
+        directory.pop_back();
+    }
+#else
     const char* folder = std::getenv("TMPDIR");
     const std::string directory = folder && *folder ? folder : "/tmp";
+#endif
     return directory + "/" + capture_program_name + "-" + label;
 }
 
 bool copy_into_stream(const std::string& from, const std::string& to, std::string& error) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = open(from.c_str(), O_RDONLY | descriptor_flags);
     if (in < 0) {
         error = from + ": " + std::strerror(errno);
         return false;
     }
     // Opening a FIFO waits for its reader; a signal ends the wait.
-    const int out = to == "-" ? STDOUT_FILENO : open(to.c_str(), O_WRONLY | O_CLOEXEC);
+#ifdef _WIN32
+    if (to == "-") _setmode(STDOUT_FILENO, _O_BINARY);
+#endif
+    const int out = to == "-" ? STDOUT_FILENO : open(to.c_str(), O_WRONLY | descriptor_flags);
     if (out < 0) {
         error = to + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
         close(in);

@@ -8,8 +8,7 @@
 // device) is refused.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,8 +21,8 @@ OutputKind output_kind(const std::string& path);
 // links), else the name it will take in its directory. Two names with the same identity are
 // one file.
 struct OutputIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     std::string name;  // empty for a file that exists
     bool operator==(const OutputIdentity&) const = default;
 };

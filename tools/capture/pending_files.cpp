@@ -1,8 +1,12 @@
 #include "tools/capture/pending_files.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "base/system_files.h"
 
 namespace {
 
@@ -29,12 +35,14 @@ void forget(const std::string& temporary_path) {
     paths.erase(std::remove(paths.begin(), paths.end(), temporary_path), paths.end());
 }
 
+#ifndef _WIN32
 sigset_t interrupt_signal_set() {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal_number);
     return set;
 }
+#endif
 
 }  // namespace
 
@@ -49,17 +57,24 @@ bool begin_pending_file(const std::string& final_path, TemporaryFile& file, std:
 }
 
 bool complete_pending_file(const std::string& temporary_path, const std::string& final_path) {
-    const bool renamed =
-        std::rename(temporary_path.c_str(), followed_links(final_path).c_str()) == 0;
+    const bool renamed = rename_file(temporary_path, followed_links(final_path)) == 0;
     if (renamed) forget(temporary_path);
     return renamed;
 }
 
 void discard_all_pending_files() {
-    for (const std::string& path : pending_paths()) std::remove(path.c_str());
+    for (const std::string& path : pending_paths()) remove_file(path);
     pending_paths().clear();
 }
 
+#ifdef _WIN32
+// Windows's C library turns Ctrl+C into SIGINT and Ctrl+Break into SIGBREAK; a handler stays.
+void catch_interrupt_signals() {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGBREAK}) {
+        std::signal(signal_number, remember_signal);
+    }
+}
+#else
 void catch_interrupt_signals() {
     struct sigaction action {};
     action.sa_handler = remember_signal;
@@ -70,11 +85,31 @@ void catch_interrupt_signals() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 }
+#endif
 
 int interrupt_signal() {
     return caught_signal;
 }
 
+#ifdef _WIN32
+// Windows has no wait for room that a signal ends: the bytes go in pieces, and an interrupt is
+// looked for between them.
+bool write_unless_interrupted(int descriptor, const void* bytes, std::size_t size) {
+    const auto* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        if (caught_signal != 0) {
+            errno = EINTR;
+            return false;
+        }
+        const int n =
+            _write(descriptor, at, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 16)));
+        if (n < 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+#else
 bool write_unless_interrupted(int descriptor, const void* bytes, std::size_t size) {
     // The interrupt signals are held back outside the wait for room, and ppoll lets them in
     // only while it waits: one that comes just before a wait ends that wait at once instead of
@@ -109,3 +144,4 @@ bool write_unless_interrupted(int descriptor, const void* bytes, std::size_t siz
     errno = failure;
     return failure == 0;
 }
+#endif

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/system_files.h"
+
 static_assert(std::endian::native == std::endian::little, "WAV samples are written as they lie");
 
 namespace {
@@ -35,7 +37,12 @@ std::uint32_t get_u32(const std::uint8_t* at) {
 }  // namespace
 
 WavRecording::~WavRecording() {
+    abandon();
+}
+
+void WavRecording::abandon() {
     if (file_) std::fclose(file_);
+    file_ = nullptr;
 }
 
 bool WavRecording::fail(std::string& error) {
@@ -99,7 +106,7 @@ bool WavRecording::finish(std::string& error) {
 }
 
 bool read_wav_format(const std::string& path, WavFormat& format, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_file(path, "rb");
     if (file == nullptr) {
         error = path + ": " + std::strerror(errno);
         return false;

@@ -25,6 +25,8 @@ class WavRecording {
     bool append(const std::int16_t* stereo, std::size_t frames, std::string& error);
     // Writes the header with the final length and closes the file.
     bool finish(std::string& error);
+    // Closes the file as it is, for its removal (Windows removes no file that is open).
+    void abandon();
 
   private:
     bool write_header(std::string& error);

@@ -1,0 +1,24 @@
+// The window on Windows: SDL maps it without waiting on anyone, a window manager is always
+// there, no display connection can be lost, and key events carry no X server time.
+#include "platform/sdl/x11_window.h"
+
+namespace sdl {
+
+void show_window_without_waiting(SDL_Window* window) {
+    SDL_ShowWindow(window);
+}
+
+void window_shown(SDL_Window*) {}
+
+bool has_window_manager(SDL_Window*) {
+    return true;
+}
+
+// A window on Windows has no connection to a server that could break under it.
+void end_when_the_display_is_lost() {}
+
+std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg*) {
+    return std::nullopt;
+}
+
+}  // namespace sdl

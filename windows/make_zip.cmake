@@ -1,0 +1,32 @@
+# cmake -DZIP=OUT.zip -DNAME=FOLDER -DSTAGE=DIR -DFILES=... -DSTRIP=STRIP -DREADME=... -DLICENSE=...
+#       -DLIBRARY_LICENSES=DIR -DDEBIAN_SOURCES=FILE -P make_zip.cmake
+#
+# Lays the Windows programs out in STAGE/NAME (programs and DLLs side by side, README.txt, the
+# licences under licenses/) and packs that folder into ZIP.
+set(folder ${STAGE}/${NAME})
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${folder}/licenses)
+file(COPY ${FILES} DESTINATION ${folder})
+# Without their debugging sections (libstdc++'s alone is 20 MB of them).
+file(GLOB binaries ${folder}/*.exe ${folder}/*.dll)
+execute_process(COMMAND ${STRIP} --strip-unneeded ${binaries} RESULT_VARIABLE stripped)
+if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "The programs and DLLs could not be stripped")
+endif()
+file(COPY ${README} DESTINATION ${folder})
+file(COPY_FILE ${LICENSE} ${folder}/licenses/tornpaper.txt)
+file(GLOB library_licenses ${LIBRARY_LICENSES}/*.txt)
+file(COPY ${library_licenses} DESTINATION ${folder}/licenses)
+file(COPY_FILE ${DEBIAN_SOURCES} ${folder}/licenses/debian-sources.txt)
+# The compiler's runtime (libstdc++, libgcc: GPL 3 with the GCC Runtime Library Exception) and
+# the mingw-w64 runtime (winpthreads and the C start-up code), as Debian's packages state them.
+file(READ /usr/share/doc/gcc-mingw-w64-base/copyright gcc_copyright)
+file(READ /usr/share/common-licenses/GPL-3 gpl3)
+file(WRITE ${folder}/licenses/gcc-runtime.txt "${gcc_copyright}\n\n${gpl3}")
+file(COPY_FILE /usr/share/doc/mingw-w64-x86-64-dev/copyright ${folder}/licenses/mingw-w64-runtime.txt)
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${NAME}
+                WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE packed)
+if(NOT packed EQUAL 0)
+    message(FATAL_ERROR "${ZIP} could not be made")
+endif()
