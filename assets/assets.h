@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc.h"
+
 constexpr std::size_t music_module_bytes = 13107;
 constexpr std::size_t font_bytes = 40000;
 constexpr std::size_t ball_sprite_bytes = 576;
 constexpr std::size_t scroll_text_bytes = 1104;
-constexpr std::size_t background_picture_bytes = 64000;
+constexpr std::size_t background_picture_bytes = video_memory_bytes;  // one mode 13h frame
 
 // Font: 100 glyphs of 20 x 20 for codes 32..131, each stored column by column
 // (byte col * 20 + row of the glyph), 0 = no ink, 1 = ink.

@@ -4,12 +4,12 @@
 #include <windows.h>
 // windows.h first: these need its types.
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -506,12 +506,13 @@ TEST(CaptureTool, VideoIsH264At4To3WithTheRefreshRateAndTheMusic) {
     const fs::path dir = make_scratch_directory();
     const ToolRun run = run_tool(dir, {"--frames", "30", "--video", "show.mp4"});
     ASSERT_EQ(run.exit_status, 0) << run.error_text;
-    const std::string probe =
-        "ffprobe -v error -show_entries "
-        "stream=codec_type,codec_name,r_frame_rate,display_aspect_ratio,nb_frames "
-        "-of compact " +
-        (dir / "show.mp4").string() + " > " + (dir / "probe.txt").string();
-    ASSERT_EQ(std::system(probe.c_str()), 0);
+    const ToolRun probe =
+        run_program("ffprobe",
+                    {"-v", "error", "-show_entries",
+                     "stream=codec_type,codec_name,r_frame_rate,display_aspect_ratio,nb_frames",
+                     "-of", "compact", (dir / "show.mp4").string()},
+                    {.stdout_file = dir / "probe.txt"});
+    ASSERT_EQ(probe.exit_status, 0) << probe.error_text;
     const std::string streams = read_file(dir / "probe.txt");
     const std::string video = streams.substr(0, streams.find('\n'));
     for (const char* field : {"codec_name=h264", "codec_type=video", "r_frame_rate=125875/1796",

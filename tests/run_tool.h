@@ -66,7 +66,8 @@ struct ToolSetting {
     std::vector<std::string> wrapper{};     // a program, found on PATH, that runs this one
 };
 
-// Starts `program` with `arguments`; its standard error goes to `stderr_file`.
+// Starts `program` (a path, or a name looked up on PATH) with `arguments`; its standard error
+// goes to `stderr_file`.
 inline pid_t spawn_program(const std::filesystem::path& program,
                            const std::vector<std::string>& arguments,
                            const std::filesystem::path& stderr_file,

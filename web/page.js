@@ -89,8 +89,6 @@
     };
     window.introHook = hook;
 
-    const all_loaded = Promise.allSettled([intro_wasm, music_wasm, intro_loader]);
-
     // A site that lacks a file (or a browser that cannot compile it) cannot run the intro.
     function load_failed(error) {
         if (state === 'failed') return;
@@ -547,7 +545,8 @@
         if (!new_build || (state !== 'waiting' && state !== 'ended' && state !== 'failed')) return;
         const taking_over = new_build;
         new_build = null;
-        all_loaded.then(() => {
+        // Once every file is in (the worklet's script comes with the audio's set-up).
+        Promise.allSettled([intro_wasm, music_wasm, intro_loader, first_audio_setup]).then(() => {
             handed_over = true;
             taking_over.postMessage('take over');
         });
@@ -579,5 +578,6 @@
     }
 
     audio_setup = set_up_audio();
+    const first_audio_setup = audio_setup;
     audio_setup.catch(load_failed);
 })();

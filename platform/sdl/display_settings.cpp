@@ -33,7 +33,8 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     if (const char* value = std::getenv("INTRO_RENDERER")) {
         const auto renderer = renderer_named(value);
         if (!renderer) {
-            error = std::string("INTRO_RENDERER is \"") + value + "\", not one of auto, surface, gpu";
+            error =
+                std::string("INTRO_RENDERER is \"") + value + "\", not one of auto, surface, gpu";
             return false;
         }
         settings.renderer = *renderer;

@@ -15,7 +15,6 @@ std::optional<KeyStroke> stroke_for_key(SDL_Scancode key) {
     return pc_key->stroke;
 }
 
-
 bool is_break_key(SDL_Keycode key, std::uint16_t modifiers) {
     return (modifiers & KMOD_CTRL) != 0 && (key == SDLK_c || key == SDLK_PAUSE);
 }

@@ -77,8 +77,8 @@ void handle_key_down(const SDL_KeyboardEvent& event) {
         request_break();
     } else if (const auto command = desktop_command_for_key(key, modifiers)) {
         // A held key repeats only the volume steps.
-        const bool repeats = *command == DesktopCommand::volume_up ||
-                             *command == DesktopCommand::volume_down;
+        const bool repeats =
+            *command == DesktopCommand::volume_up || *command == DesktopCommand::volume_down;
         if (!event.repeat || repeats) run_desktop_command(*command);
     } else if (const auto stroke = stroke_for_key(event.keysym.scancode)) {
         push_key_stroke(*stroke, x_key_press_ms.value_or(event.timestamp));
@@ -118,7 +118,8 @@ void prepare_sdl() {
     struct sigaction action {};
     action.sa_handler = note_break_signal;
     sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal_number, &action, nullptr);
 #endif
 }
 
@@ -163,16 +164,29 @@ void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: request_break(); break;
-            case SDL_WINDOWEVENT: handle_window_event(event.window); break;
-            case SDL_KEYDOWN: handle_key_down(event.key); break;
-            case SDL_TEXTINPUT: handle_text_input(event.text); break;
+            case SDL_QUIT:
+                request_break();
+                break;
+            case SDL_WINDOWEVENT:
+                handle_window_event(event.window);
+                break;
+            case SDL_KEYDOWN:
+                handle_key_down(event.key);
+                break;
+            case SDL_TEXTINPUT:
+                handle_text_input(event.text);
+                break;
             case SDL_SYSWMEVENT:
                 if (const auto ms = x_key_press_time(event.syswm.msg)) x_key_press_ms = ms;
                 break;
-            case SDL_MOUSEMOTION: note_pointer_moved(); break;
-            case SDL_AUDIODEVICEREMOVED: handle_audio_device_event(event.adevice); break;
-            default: break;
+            case SDL_MOUSEMOTION:
+                note_pointer_moved();
+                break;
+            case SDL_AUDIODEVICEREMOVED:
+                handle_audio_device_event(event.adevice);
+                break;
+            default:
+                break;
         }
     }
     hide_resting_pointer();
@@ -186,7 +200,9 @@ void restart_retrace_clock() {
 
 using namespace sdl;
 
-void port_write(std::uint16_t port, std::uint8_t value) { dac.write_port(port, value); }
+void port_write(std::uint16_t port, std::uint8_t value) {
+    dac.write_port(port, value);
+}
 
 std::uint8_t port_read(std::uint16_t port) {
     if (port != port_input_status_1) return 0xFF;
@@ -210,5 +226,9 @@ std::uint8_t console_read_key() {
     return key_buffer.read();
 }
 
-void* dos_alloc(std::size_t bytes) { return std::malloc(bytes); }
-void dos_free(void* block) { std::free(block); }
+void* dos_alloc(std::size_t bytes) {
+    return std::malloc(bytes);
+}
+void dos_free(void* block) {
+    std::free(block);
+}

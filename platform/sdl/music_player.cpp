@@ -69,7 +69,8 @@ void apply_volume(std::int16_t* samples, std::size_t count) {
 
 void render_audio(void*, Uint8* stream, int bytes) {
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-    const auto frames = static_cast<std::size_t>(bytes) / (HscMusic::channels * sizeof(std::int16_t));
+    const auto frames =
+        static_cast<std::size_t>(bytes) / (HscMusic::channels * sizeof(std::int16_t));
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
     if (music && !music_paused.load(std::memory_order_relaxed)) {
         music->render(samples, frames);
@@ -83,7 +84,8 @@ void render_audio(void*, Uint8* stream, int bytes) {
 // stuck inside the driver (a sound server that stopped reading), and closing the device, which
 // waits for that thread, would never return.
 bool output_stalled() {
-    const Clock::time_point last{Clock::duration{last_callback_ticks.load(std::memory_order_relaxed)}};
+    const Clock::time_point last{
+        Clock::duration{last_callback_ticks.load(std::memory_order_relaxed)}};
     return Clock::now() - last > stalled_after;
 }
 

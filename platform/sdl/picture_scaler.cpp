@@ -32,7 +32,9 @@ void lay_out_taps(std::vector<Tap>& taps, int target_size, int source_size, bool
 
 constexpr int half_weight = PictureScaler::weight_one / 2;
 
-std::uint32_t lane(std::uint32_t colour, int index) { return (colour >> (8 * index)) & 0xFF; }
+std::uint32_t lane(std::uint32_t colour, int index) {
+    return (colour >> (8 * index)) & 0xFF;
+}
 
 // `a` and `b` mixed, `b` weighing `weight` of weight_one, each lane rounded to nearest. Two
 // lanes at a time, 16 bits apart: the weight is taken to 1/256 for that, which puts a lane
@@ -41,7 +43,8 @@ std::uint32_t lane(std::uint32_t colour, int index) { return (colour >> (8 * ind
                                                 std::uint32_t weight) {
     const std::uint32_t w = (weight + 8) >> 4;  // 0..256
     const std::uint32_t keep = 256 - w;
-    const std::uint32_t even = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+    const std::uint32_t even =
+        ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
     const std::uint32_t odd =
         ((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
     return (even & 0x00FF00FFu) | (odd & 0xFF00FF00u);
@@ -49,11 +52,9 @@ std::uint32_t lane(std::uint32_t colour, int index) { return (colour >> (8 * ind
 
 // Four colours around a corner: `right` weighs `across` of the width, `lower` `down` of the
 // height; one rounding for the whole sum.
-[[gnu::always_inline]] inline std::uint32_t mix(std::uint32_t upper_left,
-                                                std::uint32_t upper_right,
-                                                std::uint32_t lower_left,
-                                                std::uint32_t lower_right, std::uint32_t across,
-                                                std::uint32_t down) {
+[[gnu::always_inline]] inline std::uint32_t mix(std::uint32_t upper_left, std::uint32_t upper_right,
+                                                std::uint32_t lower_left, std::uint32_t lower_right,
+                                                std::uint32_t across, std::uint32_t down) {
     const std::uint32_t both = (across * down + half_weight) >> 12;
     const std::uint32_t w_lower_right = both;
     const std::uint32_t w_upper_right = across - both;
@@ -61,10 +62,9 @@ std::uint32_t lane(std::uint32_t colour, int index) { return (colour >> (8 * ind
     const std::uint32_t w_upper_left = PictureScaler::weight_one - across - down + both;
     std::uint32_t out = 0;
     for (int i = 0; i < 4; ++i) {
-        const std::uint32_t sum = lane(upper_left, i) * w_upper_left +
-                                  lane(upper_right, i) * w_upper_right +
-                                  lane(lower_left, i) * w_lower_left +
-                                  lane(lower_right, i) * w_lower_right;
+        const std::uint32_t sum =
+            lane(upper_left, i) * w_upper_left + lane(upper_right, i) * w_upper_right +
+            lane(lower_left, i) * w_lower_left + lane(lower_right, i) * w_lower_right;
         out |= ((sum + half_weight) >> 12) << (8 * i);
     }
     return out;
@@ -214,8 +214,8 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
         const int x_end = end_column_[last];
         if (x_begin >= x_end) continue;
 
-        auto* row = reinterpret_cast<std::uint32_t*>(
-            target + static_cast<std::ptrdiff_t>(y) * pitch_bytes);
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * pitch_bytes);
         const std::uint32_t* upper_colours = shown_.data() + upper * picture_width;
         const std::uint32_t* lower_colours = shown_.data() + lower * picture_width;
         if (row_tap.next_weight == 0 && copyable_row >= 0 &&
@@ -232,9 +232,8 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             // A span begins and ends where a run of like target columns does; each run's
             // colour is worked out once.
             const bool mixed_row = row_tap.next_weight != 0;
-            for (int i = run_at_column_[x_begin]; i < static_cast<int>(column_runs_.size()) &&
-                                                   column_runs_[i].begin < x_end;
-                 ++i) {
+            for (int i = run_at_column_[x_begin];
+                 i < static_cast<int>(column_runs_.size()) && column_runs_[i].begin < x_end; ++i) {
                 const ColumnRun& run = column_runs_[i];
                 const int c = run.tap.source;
                 std::uint32_t colour;
@@ -243,11 +242,11 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
                                  ? mix(upper_colours[c], upper_colours[c + 1], run.tap.next_weight)
                                  : upper_colours[c];
                 } else {
-                    colour = run.tap.next_weight
-                                 ? mix(upper_colours[c], upper_colours[c + 1], lower_colours[c],
-                                       lower_colours[c + 1], run.tap.next_weight,
-                                       row_tap.next_weight)
-                                 : mix(upper_colours[c], lower_colours[c], row_tap.next_weight);
+                    colour =
+                        run.tap.next_weight
+                            ? mix(upper_colours[c], upper_colours[c + 1], lower_colours[c],
+                                  lower_colours[c + 1], run.tap.next_weight, row_tap.next_weight)
+                            : mix(upper_colours[c], lower_colours[c], row_tap.next_weight);
                 }
                 std::fill(row + run.begin, row + run.end, colour);
             }

@@ -92,12 +92,12 @@ class PictureScaler {
     bool target_valid_ = false;
     std::vector<Tap> column_taps_;
     std::vector<Tap> row_taps_;
-    std::vector<int> first_column_;  // first target column showing each frame column
-    std::vector<int> end_column_;    // one past the last target column showing it
+    std::vector<int> first_column_;             // first target column showing each frame column
+    std::vector<int> end_column_;               // one past the last target column showing it
     std::vector<std::uint16_t> source_column_;  // the frame column each target column starts in
     bool columns_unmixed_ = true;               // no target column mixes two frame columns
     std::vector<ColumnRun> column_runs_;
-    std::vector<int> run_at_column_;  // the run each target column belongs to
+    std::vector<int> run_at_column_;    // the run each target column belongs to
     std::vector<std::uint32_t> shown_;  // the 320 x 200 colours the target holds
 };
 

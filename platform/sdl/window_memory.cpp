@@ -60,8 +60,8 @@ std::string quoted(const std::string& text) {
 }
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
-// `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's place opens at once
-// instead of waiting for a writer.
+// `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
+// place opens at once instead of waiting for a writer.
 #ifdef _WIN32
 // Windows has no FIFO to wait on: the name is looked at, then the file read.
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,

@@ -144,11 +144,13 @@ start_window_manager() {
 }
 
 # Every window created or mapped on the screen from now on goes into $work/root_events; the
-# probe says "watching" once it listens.
+# probe says "watching" once it listens. The file of an earlier watch goes first: its
+# "watching" must not pass for this one's.
 start_watching_root() {
+    rm -f "$work/root_events"
     "$window_probe" watch-root >"$work/root_events" &
     root_watch_pid=$!
-    wait_until "the screen could not be watched" grep -q watching "$work/root_events"
+    wait_until "the screen could not be watched" grep -q -s watching "$work/root_events"
 }
 
 # Ends the watch (the probe prints all the server did before it is told to stop), then true

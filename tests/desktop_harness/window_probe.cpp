@@ -315,8 +315,7 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (!((command == "close" && argc == 3) || (command == "check-picture" && argc == 7) ||
           ((command == "events" || command == "frames") && argc == 4) ||
-          ((command == "watch-root" || command == "window-manager-ready" ||
-            command == "pointer") &&
+          ((command == "watch-root" || command == "window-manager-ready" || command == "pointer") &&
            argc == 2))) {
         std::fprintf(stderr,
                      "usage: window_probe close WINDOW\n"

@@ -22,6 +22,23 @@ reader_ended() {
     ! kill -0 "$1" 2>/dev/null
 }
 
+# The intro's sound goes into a pipe whose reader takes about 1.5 s of it and goes; with
+# "held", another process keeps the pipe open without reading it, so the writes stall instead
+# of failing. Returns once the reader has gone.
+start_with_a_short_reader() {
+    mkfifo "$work/audio.fifo"
+    if [ "${1:-}" = held ]; then
+        sleep infinity <"$work/audio.fifo" >/dev/null 2>&1 &
+        helper_pids+=($!)
+    fi
+    head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
+    local reader_pid=$!
+    helper_pids+=("$reader_pid")
+    start_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
+    wait_for_window
+    wait_until "the pipe's reader did not end" reader_ended "$reader_pid"
+}
+
 case "$1" in
     missing-device)
         start_intro SDL_AUDIODRIVER=alsa AUDIODEV=hw:99,0
@@ -39,28 +56,14 @@ case "$1" in
         expect_lost_output_message
         ;;
     gone-during-show)
-        # The reader takes about 1.5 s of sound and goes: the next write finds no reader.
-        mkfifo "$work/audio.fifo"
-        head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
-        reader_pid=$!
-        helper_pids+=("$reader_pid")
-        start_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
-        wait_for_window
-        wait_until "the pipe's reader did not end" reader_ended "$reader_pid"
+        # The next write finds no reader.
+        start_with_a_short_reader
         expect_lost_output_message
         expect_still_running "the intro ended when its audio output went"
         ;;
     stalled-during-show)
-        # The reader takes about 1.5 s of sound and then reads no more, but stays.
-        mkfifo "$work/audio.fifo"
-        sleep infinity <"$work/audio.fifo" >/dev/null 2>&1 &  # holds the pipe open, never reads
-        helper_pids+=($!)
-        head -c 300000 "$work/audio.fifo" >/dev/null 2>&1 &
-        reader_pid=$!
-        helper_pids+=("$reader_pid")
-        start_intro SDL_DISKAUDIOFILE="$work/audio.fifo"
-        wait_for_window
-        wait_until "the pipe's reader did not end" reader_ended "$reader_pid"
+        # The pipe stays open, but nothing reads it any more.
+        start_with_a_short_reader held
         wait_until "the audio output never stalled" audio_write_stuck
         # Over half a second of frames while the output stays stuck: long enough for the
         # intro to take the output as stalled when the show ends.

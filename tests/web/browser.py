@@ -379,7 +379,10 @@ def webkit():
     from selenium.webdriver.webkitgtk.options import Options
     with xvfb() as display, pulseaudio() as sound:
         saved = dict(os.environ)
-        os.environ.update(sound, DISPLAY=display)  # WebKitWebDriver passes its own on
+        # WebKitWebDriver passes its own environment on. Without a GPU, WebKit's compositing
+        # through OpenGL runs on Mesa's software rasteriser with a thread for every core, and
+        # on a busy machine starves the page; drawing without it is lighter.
+        os.environ.update(sound, DISPLAY=display, WEBKIT_DISABLE_COMPOSITING_MODE='1')
         options = Options()
         options.binary_location = MINIBROWSER
         options.add_argument('--automation')

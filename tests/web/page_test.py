@@ -29,8 +29,9 @@ broken_site            each file of the site missing or damaged: the page says t
                        not be loaded, closes its audio and starts nothing
 hidden_tab             a hidden page halts show and music together; shown again, the frames go
                        on with the same numbers and digests, and the song only had silence put in
-offline                once visited, the page opens and plays with the server gone; a new build
-                       on the server replaces the kept one on the next visit, never mixed
+offline                the page can be installed (its manifest, icon and preview load); once
+                       visited, it opens and plays with the server gone; a new build on the
+                       server replaces the kept one on the next visit, never mixed
 in_a_frame             the page inside another site's iframe starts on a click and takes keys
 touch_controls         on a phone (mobile emulation, real touch events): the controls appear on a
                        touch, stay off the picture, and open the hidden show, leave it, turn the
@@ -68,7 +69,7 @@ def frames_presented(page):
 
 # A loaded machine's browser may present far fewer than 70 frames a second (the show then
 # misses retraces); the deadline of a long wait allows for that.
-SLOWEST_FRAMES_PER_S = 20
+SLOWEST_FRAMES_PER_S = 10
 
 
 def wait_for_frames(page, count):
@@ -237,6 +238,19 @@ def check_picture_fills_4_3(page):
         raise TestFailure('; '.join(picture_problems(page)))
 
 
+def double_click_to_full_screen(page, what):
+    """A double click on the picture, again should a loaded machine have spread its two clicks
+    too far apart to make a double click."""
+    for attempt in range(3):
+        page.click('screen', count=2)
+        try:
+            page.wait_for('document.fullscreenElement !== null', what, browser.DEADLINE_S / 3)
+            return
+        except TestFailure:
+            if attempt == 2 or page.js('return introHook.state') != 'running':
+                raise
+
+
 def picture_at_4_3(page, site, tool):
     page.set_size(1000, 700)  # wider than 4:3
     browser.start_intro(page, site.url)
@@ -251,8 +265,7 @@ def picture_at_4_3(page, site, tool):
     check_picture_fills_4_3(page)
     page.set_size(500, 900)  # taller than 4:3
     check_picture_fills_4_3(page)
-    page.click('screen', count=2)
-    page.wait_for('document.fullscreenElement !== null', 'full screen')
+    double_click_to_full_screen(page, 'full screen')
     check_picture_fills_4_3(page)
     page.press('Enter', modifier='Alt')
     page.wait_for('document.fullscreenElement === null', 'the end of full screen')
@@ -261,8 +274,7 @@ def picture_at_4_3(page, site, tool):
     # Escape in full screen belongs to the show where the page can lock it (Chromium): it ends
     # the show, and text mode leaves full screen. Firefox and WebKit keep it: it leaves full
     # screen, and the next one is the show's.
-    page.click('screen', count=2)
-    page.wait_for('document.fullscreenElement !== null', 'full screen again')
+    double_click_to_full_screen(page, 'full screen again')
     page.press('Escape')
     if not page.js('return !!(navigator.keyboard && navigator.keyboard.lock)'):
         page.wait_for('document.fullscreenElement === null', "the browser's Escape to leave full screen")
@@ -421,12 +433,47 @@ def hidden_tab(page, site, tool):
     check_no_errors(page)
 
 
+# The manifest's icons and the preview of the page's metadata, as the browser loads them:
+# what does not load, or not at the size it claims.
+PICTURES_THAT_FAIL = """return (async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const preview = document.querySelector('meta[property="og:image"]');
+    const pictures = manifest.icons.map((icon) => [icon.src, icon.sizes]);
+    pictures.push([preview.content, document.querySelector('meta[property="og:image:width"]').content +
+                   'x' + document.querySelector('meta[property="og:image:height"]').content]);
+    const failed = [];
+    for (const [src, size] of pictures) {
+        const picture = new Image();
+        picture.src = src;
+        try {
+            await picture.decode();
+            if (picture.naturalWidth + 'x' + picture.naturalHeight !== size) failed.push(src + ' is not ' + size);
+        } catch (error) {
+            failed.push(src + ': ' + error);
+        }
+    }
+    return failed;
+})();"""
+
+
+def check_installable(page):
+    failed = page.js(PICTURES_THAT_FAIL)
+    if failed:
+        raise TestFailure('the pictures of the manifest and the metadata: %s' % failed)
+    if page.engine == 'chromium':
+        errors = page.cdp('Page.getInstallabilityErrors')['installabilityErrors']
+        errors += page.cdp('Page.getAppManifest')['errors']
+        if errors:
+            raise TestFailure('Chromium would not install the page: %s' % errors)
+
+
 def offline(page, site, tool):
     with tempfile.TemporaryDirectory(prefix='intro-offline-site-') as copy:
         shutil.copytree(site.directory, copy, dirs_exist_ok=True)
         with browser.served(copy) as server:
             page.load(server.url)
             page.wait_for('introHook.offlineReady', 'the site to be kept for offline use')
+            check_installable(page)
             server.stop()
             page.load(server.url)
             browser.start_intro(page, server.url)
