@@ -13,7 +13,8 @@
 
 namespace sdl {
 
-// Sets what SDL must know before any subsystem starts, and installs the break signal handlers.
+// Sets SDL's hints, before any subsystem starts (again after each SDL_Quit), and installs the
+// break signal handlers. Nothing else sets a hint: SDL's own threads read them unlocked.
 void prepare_sdl();
 // SDL_Quit once neither the audio output nor the window is open.
 void quit_sdl_when_idle();

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/program_info.h"
@@ -31,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int callback_frames = 1024;  // about 21 ms at the chip's rate
 // Twenty callbacks missed: the driver is stuck, not merely late.
 constexpr auto stalled_after = std::chrono::milliseconds(400);
+// Only bounds a hang: the first callback comes before the thread first waits for the driver.
+constexpr auto thread_start_limit = std::chrono::seconds(5);
 
 // An open audio output, closed with its owner. The close returns once the callback has run for
 // the last time.
@@ -53,6 +57,13 @@ std::unique_ptr<HscMusic> music;  // owned by the callback while the output runs
 std::atomic<Clock::rep> last_callback_ticks{0};
 std::string failure;
 
+// SDL's audio thread reads SDL's hint list as it starts (its thread priority), and that list
+// has no lock: the main thread, which goes on to start the video (which adds to the list),
+// waits until the thread's first callback shows it is past that start.
+std::mutex thread_start_mutex;
+std::condition_variable thread_started;
+std::atomic<bool> called_back{false};  // set under the mutex, read without it by the callback
+
 constexpr int full_volume_tenths = 10;
 std::atomic<bool> music_paused{false};
 std::atomic<bool> music_muted{false};
@@ -67,7 +78,22 @@ void apply_volume(std::int16_t* samples, std::size_t count) {
     }
 }
 
+void note_first_callback() {
+    if (called_back.load(std::memory_order_relaxed)) return;
+    {
+        const std::lock_guard lock(thread_start_mutex);
+        called_back = true;
+    }
+    thread_started.notify_all();
+}
+
+void wait_for_first_callback() {
+    std::unique_lock lock(thread_start_mutex);
+    thread_started.wait_for(lock, thread_start_limit, [] { return called_back.load(); });
+}
+
 void render_audio(void*, Uint8* stream, int bytes) {
+    note_first_callback();
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     const auto frames =
         static_cast<std::size_t>(bytes) / (HscMusic::channels * sizeof(std::int16_t));
@@ -163,6 +189,7 @@ bool detect_on_main_thread() {
     wanted.samples = callback_frames;
     wanted.callback = render_audio;
     SDL_AudioSpec obtained{};
+    called_back = false;  // no audio thread runs yet
     // No changes allowed: SDL converts the chip's 49716 Hz stereo to whatever the output takes.
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
@@ -173,6 +200,10 @@ bool detect_on_main_thread() {
         return false;
     }
     audio_device = std::make_unique<AudioDevice>(opened);
+    // Playing at once: the callback renders silence until the song is started, as SDL would
+    // for a paused output, and its first call shows the thread is past its start.
+    SDL_PauseAudioDevice(opened, 0);
+    wait_for_first_callback();
     return true;
 }
 
@@ -187,7 +218,6 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     music = std::move(loaded);
     SDL_UnlockAudioDevice(audio_device->id());
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-    SDL_PauseAudioDevice(audio_device->id(), 0);
 }
 
 void stop_on_main_thread() {

@@ -48,8 +48,6 @@ Display& display = *new Display;
 bool open_window() {
     const DisplaySettings& settings = desktop_config().display;
     prepare_sdl();
-    // The window surface must be a plain memory buffer, not one more GL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "%s: no display to open a window on: %s\n", program_name,
                      SDL_GetError());
