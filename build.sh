@@ -3,7 +3,9 @@
 # they are missing, configures, builds, then runs the intro or every test. Each command installs
 # and builds only what it needs.
 #
-#   ./build.sh run     build and run the intro (Escape ends it); the program alone
+#   ./build.sh run [OPTION...]
+#                      build and run the intro, with those options (Escape ends it);
+#                      the program alone
 #   ./build.sh web     build the web page: a static site in build-web/site
 #   ./build.sh windows cross-build the Windows programs (64-bit, mingw-w64) and their zip:
 #                      build-windows/tornpaper-VERSION-windows-x64.zip
@@ -130,9 +132,10 @@ sanitized_ctest() {
 
 case "${1:-}" in
     run)
+        shift
         install_missing_packages "${program_packages[@]}"
         build_program
-        exec ./build/app/tornpaper
+        exec ./build/platform/sdl/tornpaper "$@"
         ;;
     web)
         install_missing_packages "${program_packages[@]}" "${web_packages[@]}"
