@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's commands as a newcomer meets them: taken from the README's sh blocks (never
 # typed here), run in a fresh clone of SOURCE_DIR's last commit, in a newcomer's order:
-#   1. each `./build.sh run ...`: the intro's window appears on a private X server (a
+#   1. each `./build.sh run ...` (once each): the intro's window appears on a private X server (a
 #      --fullscreen one covers the screen), Escape ends it with status 0 and standard output
 #      is the three lines;
 #   2. the capture example: status 0 and every output it names written;
@@ -42,7 +42,7 @@ readme_command() {  # readme_command WHAT EXTENDED_REGEX: the README's first com
     command=$(grep -m 1 -E "$2" "$work/commands") || fail "the README has no command for $1"
     echo "$command"
 }
-mapfile -t run_commands < <(grep -E '^\./build\.sh run( |$)' "$work/commands")
+mapfile -t run_commands < <(grep -E '^\./build\.sh run( |$)' "$work/commands" | awk '!seen[$0]++')
 [ ${#run_commands[@]} -gt 0 ] || fail "the README has no ./build.sh run command"
 capture_command=$(readme_command "a capture example" 'tornpaper-capture .*--png')
 web_command=$(readme_command "the web page" '^\./build\.sh web( |$)')
