@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/window_geometry.h"
 
 namespace sdl {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sdl/gl_functions.h"
-#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/window_geometry.h"
 #include "platform/vga_dac.h"
 
 namespace sdl {

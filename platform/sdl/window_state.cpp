@@ -6,8 +6,8 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/main_thread.h"
-#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/system_window.h"
+#include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_memory.h"
 
 namespace sdl {
