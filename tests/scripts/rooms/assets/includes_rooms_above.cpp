@@ -6,4 +6,4 @@
 #include "video/frame.h"
 #include "effects/effects.h"
 #include "show/show.h"
-#include "app/lifecycle.h"
+#include "app/any_header.h"

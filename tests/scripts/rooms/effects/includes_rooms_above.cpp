@@ -5,4 +5,4 @@
 #include "video/frame.h"
 #include "assets/assets.h"
 #include "show/show.h"
-#include "app/lifecycle.h"
+#include "app/any_header.h"

@@ -6,4 +6,4 @@
 #include "base/program_info.h"
 #include "effects/effects.h"
 #include "show/show.h"
-#include "app/lifecycle.h"
+#include "app/any_header.h"
