@@ -26,7 +26,6 @@
 #include <memory>
 #include <thread>
 
-#include "app/lifecycle.h"
 #include "assets/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
