@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <string>
 #include <vector>
 
 using namespace sdl;  // the desktop backend's names
@@ -276,4 +278,153 @@ TEST(PictureScaler, SharpRedrawsOnlyWhatChangedAndEndsWithTheWholePicture) {
     PictureScaler full;
     scale_into(full, fresh);
     EXPECT_EQ(target, fresh);
+}
+
+// The VGA monitor's look, computed independently in floating point from the beam model of
+// scan_lines.h: four points down each target row at (y + (2j + 1) / 8), 400 lines of the
+// picture's height, the two nearest lines' profiles at each point. `level` is the channel's
+// value in the sharp picture, `stripe_gain` the phosphor's (1 without stripes).
+double vga_reference(ScanLineLook look, int y, int height, double level, double stripe_gain) {
+    double gain = 0;
+    for (int j = 0; j < 4; ++j) {
+        const double place = (y + (2 * j + 1) / 8.0) * 400.0 / height;
+        const double d = std::abs(place - std::floor(place) - 0.5);  // from the line's centre
+        if (look == ScanLineLook::full) {
+            // A bump (1 - (x / w)^2)^2 of the area of one line spacing, w from 0.45 line
+            // spacings at black to 0.70 at white.
+            const double w = 128 / (284 - 101 * level / 256);
+            const auto bump = [w](double x) {
+                return x >= w ? 0.0 : 15 / (16 * w) * std::pow(1 - (x / w) * (x / w), 2);
+            };
+            gain += bump(d) + bump(1 - d);
+        } else {
+            const double m = (102 - 38 * level / 256) / 256;  // 0.4 at black, 0.25 at white
+            const double u = 2 * d;
+            double wave = 1 + m * (1 - 2 * (3 * u * u - 2 * u * u * u));
+            if (level * (1 + m) > 255) wave *= 255 / (level * (1 + m));
+            gain += wave;
+        }
+    }
+    return std::min(255.0, level * gain / 4 * stripe_gain);
+}
+
+// The vga scaling against that model, lane by lane, on random colours in both orders of the
+// lanes. It is the sharp picture where the window has too few rows for scan lines.
+TEST(PictureScaler, VgaDrawsTheBeamsOfFourHundredLines) {
+    std::vector<std::uint8_t> frame(picture_width * picture_height);
+    std::srand(11);
+    for (auto& p : frame) p = static_cast<std::uint8_t>(std::rand());
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = 0xFF000000u | (((i * 5) & 0xFF) << 16) | ((255 - i) << 8) | i;
+    struct Case {
+        int width, height;
+        ScanLineLook look;
+    };
+    for (const Case& c :
+         {Case{2880, 2160, ScanLineLook::full}, Case{2667, 2000, ScanLineLook::full},
+          Case{1440, 1080, ScanLineLook::soft}, Case{1333, 1000, ScanLineLook::soft},
+          Case{1920, 1440, ScanLineLook::soft}}) {
+        EXPECT_EQ(scan_line_look(c.height), c.look) << c.height;
+        std::vector<std::uint32_t> sharp(static_cast<std::size_t>(c.width) * c.height);
+        std::vector<std::uint32_t> vga(sharp.size());
+        PictureScaler sharp_scaler, vga_scaler;
+        vga_scaler.set_scaling(Scaling::vga);
+        for (const bool red_first : {true, false}) {
+            // The lanes of red, green and blue: the stripes follow the colours, not the lanes.
+            const int lanes[3] = {red_first ? 0 : 2, 1, red_first ? 2 : 0};
+            vga_scaler.set_colour_lanes(lanes[0], lanes[1], lanes[2]);
+            sharp_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(sharp.data()),
+                               c.width * 4, c.width, c.height);
+            vga_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(vga.data()),
+                             c.width * 4, c.width, c.height);
+            int worst = 0;
+            double total = 0;
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * c.width + x;
+                    for (int colour = 0; colour < 3; ++colour) {
+                        const int lane = lanes[colour];
+                        const double stripe_gain = c.look != ScanLineLook::full ? 1.0
+                                                   : x % 3 == colour            ? 18 / 16.0
+                                                                                : 15 / 16.0;
+                        const double expected = vga_reference(
+                            c.look, y, c.height, (sharp[i] >> (8 * lane)) & 0xFF, stripe_gain);
+                        const double off = std::abs(int((vga[i] >> (8 * lane)) & 0xFF) - expected);
+                        worst = std::max(worst, int(std::lround(off)));
+                        total += off;
+                    }
+                    ASSERT_EQ(vga[i] >> (8 * (6 - lanes[0] - lanes[1] - lanes[2])) & 0xFF, 0xFFu);
+                }
+            }
+            EXPECT_LE(worst, 2) << c.width << "x" << c.height;
+            EXPECT_LT(total / (3.0 * static_cast<double>(sharp.size())), 0.5)
+                << c.width << "x" << c.height;
+        }
+    }
+    for (const auto& [width, height] :
+         {std::pair{960, 720}, std::pair{1233, 925}, std::pair{1319, 999}}) {
+        std::vector<std::uint32_t> sharp(static_cast<std::size_t>(width) * height);
+        std::vector<std::uint32_t> vga(sharp.size());
+        PictureScaler sharp_scaler, vga_scaler;
+        vga_scaler.set_scaling(Scaling::vga);
+        sharp_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(sharp.data()),
+                           width * 4, width, height);
+        vga_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(vga.data()),
+                         width * 4, width, height);
+        EXPECT_EQ(vga, sharp) << width << "x" << height;
+    }
+}
+
+// Down a column of flat paper: two lines a frame row whose brightness swings by a third of its
+// mean or more, most of the plain picture's brightness kept, and, in the soft form and the
+// full one alike, nothing slower than the lines in the rows' brightness (no moiré).
+TEST(PictureScaler, VgaShowsTwoLinesAFrameRowOnPaperWithoutMoire) {
+    std::vector<std::uint8_t> frame(picture_width * picture_height, 1);
+    struct Case {
+        int height;
+        double least_swing;  // of the mean, from the brightest row to the darkest
+        double most_beat;    // of the mean: the strongest wave slower than the lines
+    };
+    for (const int level : {255, 232, 180, 90, 30}) {
+        std::uint32_t palette[256] = {};
+        palette[1] = 0xFF000000u | level * 0x010101u;
+        for (const Case& c : {Case{2160, 0.3, 0.015}, Case{2000, 0.3, 0.015}, Case{1080, 0.2, 0.01},
+                              Case{1440, 0.2, 0.01}, Case{1000, 0.2, 0.015}}) {
+            const int width = c.height * 4 / 3;
+            std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * c.height);
+            PictureScaler scaler;
+            scaler.set_scaling(Scaling::vga);
+            scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(target.data()),
+                         width * 4, width, c.height);
+            // A column on the green stripe: the brightness of its three channels.
+            std::vector<double> rows(static_cast<std::size_t>(c.height));
+            for (int y = 0; y < c.height; ++y) {
+                const std::uint32_t p = target[static_cast<std::size_t>(y) * width + 301];
+                rows[y] = ((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) / 3.0;
+            }
+            const double mean = std::accumulate(rows.begin(), rows.end(), 0.0) / c.height;
+            const auto [darkest, brightest] = std::minmax_element(rows.begin(), rows.end());
+            const std::string what = std::to_string(level) + " at " + std::to_string(c.height);
+            EXPECT_GE(mean, 0.7 * level) << what;
+            EXPECT_GE((*brightest - *darkest) / mean, c.least_swing) << what;
+            // Two lines in each frame row: 400 rises through the mean.
+            int rises = 0;
+            for (int y = 1; y < c.height; ++y) rises += rows[y - 1] < mean && rows[y] >= mean;
+            EXPECT_EQ(rises, scan_lines) << what;
+            // The rows' spectrum, below 0.85 times the lines' frequency.
+            double beat = 0;
+            for (int k = 1; k < c.height / 2; ++k) {
+                if (k >= 0.85 * scan_lines) break;
+                double re = 0, im = 0;
+                for (int y = 0; y < c.height; ++y) {
+                    re += rows[y] * std::cos(2 * M_PI * k * y / c.height);
+                    im += rows[y] * std::sin(2 * M_PI * k * y / c.height);
+                }
+                beat = std::max(beat, 2 * std::hypot(re, im) / c.height);
+            }
+            // (or within half a level: the steps of a dark colour make a faint beat of their own)
+            EXPECT_LE(beat, std::max(c.most_beat * mean, 0.5)) << what;
+        }
+    }
 }
