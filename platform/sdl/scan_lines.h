@@ -43,7 +43,9 @@ int scan_line_gain(ScanLineLook look, std::uint32_t places, int value);
 
 // The phosphor stripe a picture column lies on (0 red, 1 green, 2 blue), and the gain of a
 // channel on it in 1/16: a little more for its own colour, a little less for the others.
-constexpr int phosphor_stripe(int column) { return column % 3; }
+constexpr int phosphor_stripe(int column) {
+    return column % 3;
+}
 constexpr int phosphor_lit = 18;
 constexpr int phosphor_unlit = 15;
 constexpr int phosphor_none = 16;
