@@ -30,7 +30,7 @@ int soft_gain(int distance, int value) {
     const int depth = 102 - ((38 * value) >> 8);  // m in 1/256
     const int eased = (3 * distance * distance * 256 - 2 * distance * distance * distance) >> 8;
     const int wave = 4096 + 16 * depth - ((depth * eased) >> 11);  // in 1/4096
-    const int peak = value * (256 + depth);                         // in 1/256
+    const int peak = value * (256 + depth);                        // in 1/256
     if (peak <= 255 * 256) return wave;
     return wave * (255 * 256) / peak;
 }
