@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/sdl/vga_reference.h"
+
 using namespace sdl;  // the desktop backend's names
 
 TEST(PictureScaler, PictureTakesTheLargest4By3RectangleCentred) {
@@ -280,36 +282,9 @@ TEST(PictureScaler, SharpRedrawsOnlyWhatChangedAndEndsWithTheWholePicture) {
     EXPECT_EQ(target, fresh);
 }
 
-// The VGA monitor's look, computed independently in floating point from the beam model of
-// scan_lines.h: four points down each target row at (y + (2j + 1) / 8), 400 lines of the
-// picture's height, the two nearest lines' profiles at each point. `level` is the channel's
-// value in the sharp picture, `stripe_gain` the phosphor's (1 without stripes).
-double vga_reference(ScanLineLook look, int y, int height, double level, double stripe_gain) {
-    double gain = 0;
-    for (int j = 0; j < 4; ++j) {
-        const double place = (y + (2 * j + 1) / 8.0) * 400.0 / height;
-        const double d = std::abs(place - std::floor(place) - 0.5);  // from the line's centre
-        if (look == ScanLineLook::full) {
-            // A bump (1 - (x / w)^2)^2 of the area of one line spacing, w from 0.45 line
-            // spacings at black to 0.70 at white.
-            const double w = 128 / (284 - 101 * level / 256);
-            const auto bump = [w](double x) {
-                return x >= w ? 0.0 : 15 / (16 * w) * std::pow(1 - (x / w) * (x / w), 2);
-            };
-            gain += bump(d) + bump(1 - d);
-        } else {
-            const double m = (102 - 38 * level / 256) / 256;  // 0.4 at black, 0.25 at white
-            const double u = 2 * d;
-            double wave = 1 + m * (1 - 2 * (3 * u * u - 2 * u * u * u));
-            if (level * (1 + m) > 255) wave *= 255 / (level * (1 + m));
-            gain += wave;
-        }
-    }
-    return std::min(255.0, level * gain / 4 * stripe_gain);
-}
-
-// The vga scaling against that model, lane by lane, on random colours in both orders of the
-// lanes. It is the sharp picture where the window has too few rows for scan lines.
+// The vga scaling against the beam model computed in floating point (vga_reference.h), lane by
+// lane, on random colours in both orders of the lanes. It is the sharp picture where the window has
+// too few rows for scan lines.
 TEST(PictureScaler, VgaDrawsTheBeamsOfFourHundredLines) {
     std::vector<std::uint8_t> frame(picture_width * picture_height);
     std::srand(11);
@@ -345,11 +320,9 @@ TEST(PictureScaler, VgaDrawsTheBeamsOfFourHundredLines) {
                     const std::size_t i = static_cast<std::size_t>(y) * c.width + x;
                     for (int colour = 0; colour < 3; ++colour) {
                         const int lane = lanes[colour];
-                        const double stripe_gain = c.look != ScanLineLook::full ? 1.0
-                                                   : x % 3 == colour            ? 18 / 16.0
-                                                                                : 15 / 16.0;
-                        const double expected = vga_reference(
-                            c.look, y, c.height, (sharp[i] >> (8 * lane)) & 0xFF, stripe_gain);
+                        const double expected =
+                            vga_reference::lit(vga_reference::look_at(c.height), y, c.height,
+                                               (sharp[i] >> (8 * lane)) & 0xFF, colour, x % 3);
                         const double off = std::abs(int((vga[i] >> (8 * lane)) & 0xFF) - expected);
                         worst = std::max(worst, int(std::lround(off)));
                         total += off;
