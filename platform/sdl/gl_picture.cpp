@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/sdl/picture_shaders.h"  // made from platform/shaders at build time
+#include "platform/sdl/scan_lines.h"
 
 namespace sdl {
 namespace {

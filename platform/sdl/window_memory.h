@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_settings.h"
 #include "platform/sdl/launch_options.h"
 
 namespace sdl {
@@ -27,7 +27,7 @@ struct RememberedWindow {
     bool operator==(const RememberedWindow&) const = default;
 };
 
-// PROGRAM/window in the configuration folder (config_folder.h); empty when there is none.
+// PROGRAM/window in the configuration folder (system_folders.h); empty when there is none.
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program);
 

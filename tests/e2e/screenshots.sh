@@ -98,5 +98,10 @@ if [ "$path" != surface ] || [ "$scaling" = sharp ] || [ "$scaling" = vga ]; the
     until_deadline window_size_is "$screen_size" || fail "full screen is $(window_size), not $screen_size"
     check_window "full screen"
 fi
+if [ "$scaling" = vga ]; then
+    # Ctrl+L takes the scan lines away, while the show runs.
+    press ctrl+l
+    scaling=sharp check_window "Ctrl+L, sharp"
+fi
 press Escape
 expect_clean_end
