@@ -5,6 +5,9 @@
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
+window_size_is_not() {
+    ! window_size_is "$1"
+}
 
 # intro arguments | the window's size at the start | a key before the end (alt+Return, ctrl+l:
 # the scan lines) | the file then
@@ -28,7 +31,7 @@ for run in "${runs[@]}"; do
     if [ "$key" = alt+Return ]; then
         before=$(window_size)
         press alt+Return
-        wait_until "Alt+Enter did not change the window" eval '! window_size_is "$before"'
+        wait_until "Alt+Enter did not change the window" window_size_is_not "$before"
     elif [ "$key" = ctrl+l ]; then
         press ctrl+l
         wait_until "Ctrl+L did not switch the scaling" \
