@@ -111,7 +111,7 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
 }
 
 bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
-                            const DacPalette& palette, std::string& error) {
+                            const DacPalette& palette, std::string& error, Existing existing) {
     return write_output_file(
         path,
         [&](std::FILE* file, std::string& write_error) {
@@ -121,5 +121,5 @@ bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
             if (!write_error.empty()) write_error = path + ": " + write_error;
             return false;
         },
-        error);
+        error, existing);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/output_file.h"
 #include "platform/pc.h"
 
 // Encodes the frame into an open file. False (with a message in `error`) on failure.
@@ -13,4 +14,5 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
                        std::string& error);
 // Writes the frame to `path`, which appears only once complete (see output_file.h).
 bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
-                            const DacPalette& palette, std::string& error);
+                            const DacPalette& palette, std::string& error,
+                            Existing existing = Existing::replace);
