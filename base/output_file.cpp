@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -255,6 +257,18 @@ bool write_output_file(const std::string& final_path, const void* bytes, std::si
         final_path,
         [&](std::FILE* file, std::string&) { return std::fwrite(bytes, 1, size, file) == size; },
         error, existing);
+}
+
+std::string final_name_of_temporary(const std::string& temporary_name) {
+    static constexpr std::size_t random_bytes = 6;
+    const std::size_t ending =
+        temporary_name.size() - std::min(temporary_name.size(), random_bytes);
+    const std::size_t dot = temporary_name.rfind(".partial-");
+    if (dot == std::string::npos || dot == 0 || dot + sizeof ".partial-" - 1 != ending) return "";
+    for (std::size_t i = ending; i < temporary_name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(temporary_name[i]))) return "";
+    }
+    return temporary_name.substr(0, dot);
 }
 
 #ifdef _WIN32

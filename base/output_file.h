@@ -70,9 +70,16 @@ bool write_output_file(const std::string& final_path, const OutputWriter& write,
 bool fill_temporary(TemporaryFile& temporary, const std::string& shown_path,
                     const OutputWriter& write, std::string& error);
 
+// The final name that a temporary's name NAME.partial-XXXXXX was made for; empty for any other
+// name, and for the short hidden name of a long one.
+std::string final_name_of_temporary(const std::string& temporary_name);
+
+// How long a temporary is left alone before it counts as left behind by a program killed while
+// writing it: far longer than a settings file or a picture takes to write.
+constexpr long stale_temporary_seconds = 600;
 // Removes what a program of ours killed while writing left in `folder`: regular files of the
 // user's own, unchanged for `stale_seconds`, whose names `ours` accepts. Links, folders and
 // another user's files stay.
 void remove_stale_temporaries(const std::string& folder,
                               const std::function<bool(const std::string& name)>& ours,
-                              long stale_seconds);
+                              long stale_seconds = stale_temporary_seconds);

@@ -168,34 +168,34 @@ TEST(OutputFile, TheLastStepGoesWhereTheFirstOneSettled) {
     ASSERT_EQ(mkdir((dir / "shared").c_str(), 0700), 0);
     std::ofstream(dir / "victim") << "another's file";
     struct Case {
-        const char* planted;  // at shared/out: a link to the victim, or a file
+        bool link;  // at shared/out: a link to the victim, else a file
         Existing existing;
         bool placed;
     };
     for (const Case& c :
-         {Case{"link", Existing::keep, false}, Case{"link", Existing::replace, true},
-          Case{"file", Existing::keep, false}, Case{"file", Existing::replace, true}}) {
-        SCOPED_TRACE(std::string(c.planted) + (c.existing == Existing::keep ? ", kept" : ""));
+         {Case{true, Existing::keep, false}, Case{true, Existing::replace, true},
+          Case{false, Existing::keep, false}, Case{false, Existing::replace, true}}) {
+        SCOPED_TRACE(std::string(c.link ? "a link" : "a file") +
+                     (c.existing == Existing::keep ? ", kept" : ", replaced"));
         TemporaryFile file = create_temporary_beside(dir / "shared/out");
         ASSERT_GE(file.descriptor, 0) << std::strerror(errno);
         ASSERT_EQ(write(file.descriptor, "new", 3), 3);
         close(file.descriptor);
-        if (std::string(c.planted) == "link") {
+        if (c.link) {
             ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "shared/out").c_str()), 0);
         } else {
             std::ofstream(dir / "shared/out") << "first";
         }
         errno = 0;
         EXPECT_EQ(place_temporary(file, c.existing), c.placed);
-        if (!c.placed) EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(errno, c.placed ? 0 : EEXIST);
         discard_temporary(file);
         struct stat info {};
         ASSERT_EQ(lstat((dir / "shared/out").c_str(), &info), 0);
-        EXPECT_EQ(S_ISLNK(info.st_mode), !c.placed && std::string(c.planted) == "link");
-        if (c.placed) EXPECT_EQ(contents(dir / "shared/out"), "new");
-        if (!c.placed && std::string(c.planted) == "file") {
-            EXPECT_EQ(contents(dir / "shared/out"), "first");
-        }
+        EXPECT_EQ(S_ISLNK(info.st_mode), c.link && !c.placed);
+        EXPECT_EQ(contents(dir / "shared/out"), c.placed ? "new"
+                                                : c.link ? "another's file"
+                                                         : "first");
         EXPECT_EQ(contents(dir / "victim"), "another's file");
         std::remove((dir / "shared/out").c_str());
         EXPECT_EQ(rmdir((dir / "shared").c_str()), 0) << "a temporary was left";
