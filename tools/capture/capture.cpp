@@ -342,7 +342,7 @@ int record(const CaptureOptions& options) {
         close(film.descriptor);
         recording.video_temporary = film.path;
         recording.video = std::make_unique<VideoEncoder>();
-        if (!recording.video->start(recording.video_picture_temporary, error)) {
+        if (!recording.video->start(recording.video_picture_temporary, options.video_look, error)) {
             return fail_before_the_show();
         }
     }
