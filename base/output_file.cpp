@@ -100,13 +100,43 @@ TemporaryFile create_temporary_beside(const std::string& final_path) {
     return create_temporary_in(folder_of(reached), name_of(reached));
 }
 
-TemporaryFile create_temporary_in(const std::string& folder, const std::string& name) {
-    TemporaryFile file;
-    file.folder_path = folder;
-    file.final_name = name;
-#ifndef _WIN32
+HeldFolder hold_folder(const std::string& path) {
+    HeldFolder folder{path};
+#ifdef _WIN32
+    folder.held = file_facts(path.empty() ? "." : path).type == FileType::directory;
+    if (!folder.held) errno = ENOENT;
+#else
     // The folder as it is now: a folder put in its place later is not the one written in.
-    file.folder = open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder.descriptor = open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder.held = folder.descriptor >= 0;
+#endif
+    return folder;
+}
+
+void release_folder(HeldFolder& folder) {
+#ifndef _WIN32
+    if (folder.descriptor >= 0) close(folder.descriptor);
+#endif
+    folder.descriptor = -1;
+    folder.held = false;
+}
+
+TemporaryFile create_temporary_in(const std::string& folder, const std::string& name) {
+    HeldFolder held = hold_folder(folder);
+    TemporaryFile file = create_temporary_in(held, name);
+    const int saved_errno = errno;
+    release_folder(held);
+    errno = saved_errno;
+    return file;
+}
+
+TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& name) {
+    TemporaryFile file;
+    file.folder_path = folder.path;
+    file.final_name = name;
+    if (!folder.held) return file;  // errno as hold_folder left it
+#ifndef _WIN32
+    file.folder = fcntl(folder.descriptor, F_DUPFD_CLOEXEC, 0);
     if (file.folder < 0) return file;
 #endif
     static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + 6);
@@ -115,7 +145,7 @@ TemporaryFile create_temporary_in(const std::string& folder, const std::string& 
     // O_EXCL refuses any name that exists, a link included, so nothing planted is written.
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.temporary_name = stem + random_characters();
-        file.path = joined(folder, file.temporary_name);
+        file.path = joined(folder.path, file.temporary_name);
 #ifdef _WIN32
         file.descriptor = create_new_file(file.path);
 #else
@@ -233,9 +263,10 @@ bool fill_temporary(TemporaryFile& temporary, const std::string& shown_path,
     return true;
 }
 
-bool write_output_file(const std::string& final_path, const OutputWriter& write, std::string& error,
-                       Existing existing) {
-    TemporaryFile temporary = create_temporary_beside(final_path);
+namespace {
+
+bool write_into_place(TemporaryFile temporary, const std::string& final_path,
+                      const OutputWriter& write, std::string& error, Existing existing) {
     if (temporary.descriptor < 0) return fail(final_path, "cannot create", errno, error);
     if (!fill_temporary(temporary, final_path, write, error)) return false;
     if (!place_temporary(temporary, existing)) {
@@ -249,6 +280,20 @@ bool write_output_file(const std::string& final_path, const OutputWriter& write,
     }
     discard_temporary(temporary);
     return true;
+}
+
+}  // namespace
+
+bool write_output_file(const std::string& final_path, const OutputWriter& write, std::string& error,
+                       Existing existing) {
+    return write_into_place(create_temporary_beside(final_path), final_path, write, error,
+                            existing);
+}
+
+bool write_output_file(const HeldFolder& folder, const std::string& name, const OutputWriter& write,
+                       std::string& error, Existing existing) {
+    return write_into_place(create_temporary_in(folder, name), joined(folder.path, name), write,
+                            error, existing);
 }
 
 bool write_output_file(const std::string& final_path, const void* bytes, std::size_t size,

@@ -40,12 +40,24 @@ struct TemporaryFile {
     int folder = -1;
 };
 
+// A folder held open (on Linux), so that what is made in it later goes into this folder whatever
+// its path has come to stand for by then. `held` is false, with errno set, when it cannot be (on
+// Windows, when there is no such folder).
+struct HeldFolder {
+    std::string path;
+    bool held = false;
+    int descriptor = -1;
+};
+HeldFolder hold_folder(const std::string& path);
+void release_folder(HeldFolder& folder);
+
 // A temporary beside `final_path`, after its links are followed, made with O_CREAT | O_EXCL and
 // the usual permissions.
 TemporaryFile create_temporary_beside(const std::string& final_path);
 // A temporary named after `name` in `folder`, without looking at what `name` is there: for a
 // file that only stands in until it goes elsewhere.
 TemporaryFile create_temporary_in(const std::string& folder, const std::string& name);
+TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& name);
 
 // Puts the closed temporary at its final name, or at `other_name` in the same folder. False with
 // errno set (EEXIST when a file is kept) when that fails; the temporary then stays, to be given
@@ -65,6 +77,9 @@ bool write_output_file(const std::string& final_path, const void* bytes, std::si
 using OutputWriter = std::function<bool(std::FILE* file, std::string& error)>;
 bool write_output_file(const std::string& final_path, const OutputWriter& write, std::string& error,
                        Existing existing = Existing::replace);
+// The file `name` in a held folder, a link at that name replaced like a file, never followed.
+bool write_output_file(const HeldFolder& folder, const std::string& name, const OutputWriter& write,
+                       std::string& error, Existing existing);
 // Writes `temporary`, just made, through `write`, then flushes and closes it, each step checked;
 // on failure it is discarded and `error` names `shown_path`.
 bool fill_temporary(TemporaryFile& temporary, const std::string& shown_path,

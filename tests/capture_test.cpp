@@ -823,6 +823,7 @@ TEST(CaptureTool, WhatAppearsAtAnOutputsNameDuringTheRunDecidesNothing) {
         {"out.wav", false, false},
         {"out.wav", false, true},
         {"frames/" + frame_file(5000), false, false},
+        {"frames/" + frame_file(5000), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (c.link ? ", a link" : ", a file") + (c.force ? ", --force" : ""));
@@ -839,7 +840,8 @@ TEST(CaptureTool, WhatAppearsAtAnOutputsNameDuringTheRunDecidesNothing) {
         const pid_t pid = spawn_tool(dir, args, stderr_file);
         const bool first = frames.wait_for(frame_file(0), std::chrono::seconds(60));
         kill(pid, first ? SIGSTOP : SIGKILL);
-        EXPECT_FALSE(fs::exists(dir / "shared" / frame_file(5000))) << "stopped too late";
+        EXPECT_FALSE(fs::exists(dir / "shared" / "frames" / frame_file(5000)))
+            << "stopped too late";
         const fs::path planted = dir / "shared" / c.name;
         if (c.link) {
             fs::create_symlink(dir / "elsewhere" / "config", planted);
@@ -853,7 +855,11 @@ TEST(CaptureTool, WhatAppearsAtAnOutputsNameDuringTheRunDecidesNothing) {
         if (c.force) {
             EXPECT_EQ(run.exit_status, 0) << run.error_text;
             EXPECT_FALSE(fs::is_symlink(planted));
-            EXPECT_TRUE(read_file(planted) == reference);
+            if (planted.extension() == ".wav") {
+                EXPECT_TRUE(read_file(planted) == reference);
+            } else {
+                EXPECT_EQ(decode_png(planted).height, 200);
+            }
         } else {
             EXPECT_EQ(run.exit_status, 1) << run.error_text;
             EXPECT_NE(run.error_text.find("shared/" + c.name +
@@ -862,7 +868,7 @@ TEST(CaptureTool, WhatAppearsAtAnOutputsNameDuringTheRunDecidesNothing) {
                       std::string::npos)
                 << run.error_text;
             EXPECT_EQ(fs::is_symlink(planted), c.link);
-            if (!c.link) EXPECT_EQ(read_file(planted), "another run's");
+            EXPECT_EQ(read_file(planted), c.link ? "settings" : "another run's");
         }
         EXPECT_TRUE(partial_files(dir).empty());
     }

@@ -184,12 +184,16 @@ struct Recording {
     std::string video_temporary;  // the film with its music, written by the last step
     std::string video_picture_temporary;
     bool wav_delivered = false;
+    HeldFolder frames_folder;  // --png's, held from the start
     std::uint32_t pngs_written = 0;
     std::uint32_t first_png = 0, last_png = 0;
     ProgressBar progress;
 
     explicit Recording(const CaptureOptions& o)
         : options(o), progress(*o.frame_total, o.show_progress) {}
+    ~Recording() { release_folder(frames_folder); }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
 
     // Pulls the player's output up to `until_sample`; `use` gets each chunk of stereo frames.
     template <typename Use>
@@ -229,8 +233,8 @@ struct Recording {
             }
         }
         if (png_selected(options, k)) {
-            const std::string path = options.png_dir + "/" + png_frame_name(k);
-            if (!write_indexed_png_file(path, frame.pixels, *frame.palette, error, existing())) {
+            if (!write_indexed_png_file(frames_folder, png_frame_name(k), frame.pixels,
+                                        *frame.palette, error, existing())) {
                 return false;
             }
             if (pngs_written++ == 0) first_png = k;
@@ -305,6 +309,13 @@ int record(const CaptureOptions& options) {
          {options.png_dir, is_file(options.wav_path) ? parent_directory(options.wav_path) : "",
           is_file(options.video_path) ? parent_directory(options.video_path) : ""}) {
         if (!dir.empty() && !make_directory(dir, error)) return fail_before_the_show();
+    }
+    if (!options.png_dir.empty()) {
+        recording.frames_folder = hold_folder(options.png_dir);
+        if (!recording.frames_folder.held) {
+            error = options.png_dir + ": " + std::strerror(errno);
+            return fail_before_the_show();
+        }
     }
     // Every temporary is made now, so that what each output's name stands for is settled before
     // the show. A stream's output is made in the temporary folder before it is written into the
