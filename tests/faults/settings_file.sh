@@ -153,8 +153,8 @@ ignored"
         printf 'colour blue\n' >"$config"
         start_and_escape
         [ "$(cat "$config")" = "colour blue" ] || fail "the file was replaced: $(cat "$config")"
-        said "$config: line 1: 'colour' is not window-size or fullscreen; the file is ignored \
-and left as it is"
+        said "$config: line 1: 'colour' is not window-size, fullscreen or scaling; the file is \
+ignored and left as it is"
         rm "$config"
         fail_context="a link to another file"
         echo "another's file" >"$work/other"
