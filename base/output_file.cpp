@@ -46,11 +46,6 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // Six characters that no other process can guess ahead of the file's making.
 std::string random_characters() {
     static constexpr char alphabet[] =
@@ -89,7 +84,7 @@ std::string followed_links(const std::string& path) {
         if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return at;
         const std::string next(target, static_cast<std::size_t>(length));
         const std::string folder = folder_of(at);
-        at = next[0] == '/' ? next : joined(folder.empty() ? "." : folder, next);
+        at = next[0] == '/' ? next : path_in_folder(folder.empty() ? "." : folder, next);
     }
     return at;
 }
@@ -145,7 +140,7 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
     // O_EXCL refuses any name that exists, a link included, so nothing planted is written.
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.temporary_name = stem + random_characters();
-        file.path = joined(folder.path, file.temporary_name);
+        file.path = path_in_folder(folder.path, file.temporary_name);
 #ifdef _WIN32
         file.descriptor = create_new_file(file.path);
 #else
@@ -166,7 +161,7 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
 #ifdef _WIN32
 bool place_temporary(TemporaryFile& file, Existing existing, const std::string& other_name) {
     const std::string target =
-        joined(file.folder_path, other_name.empty() ? file.final_name : other_name);
+        path_in_folder(file.folder_path, other_name.empty() ? file.final_name : other_name);
     const int renamed = existing == Existing::replace ? rename_file(file.path, target)
                                                       : rename_if_free(file.path, target);
     if (renamed != 0) return false;
@@ -292,8 +287,8 @@ bool write_output_file(const std::string& final_path, const OutputWriter& write,
 
 bool write_output_file(const HeldFolder& folder, const std::string& name, const OutputWriter& write,
                        std::string& error, Existing existing) {
-    return write_into_place(create_temporary_in(folder, name), joined(folder.path, name), write,
-                            error, existing);
+    return write_into_place(create_temporary_in(folder, name), path_in_folder(folder.path, name),
+                            write, error, existing);
 }
 
 bool write_output_file(const std::string& final_path, const void* bytes, std::size_t size,

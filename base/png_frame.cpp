@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/output_file.h"
+#include "base/system_files.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
 bool write_indexed_png_file(const HeldFolder& folder, const std::string& name,
                             const std::uint8_t* pixels, const DacPalette& palette,
                             std::string& error, Existing existing) {
-    const std::string path = folder.path + "/" + name;
+    const std::string path = path_in_folder(folder.path, name);
     return write_output_file(
         folder, name,
         [&](std::FILE* file, std::string& write_error) {

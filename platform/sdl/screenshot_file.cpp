@@ -44,14 +44,16 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     const auto write = [&](std::FILE* file, std::string& write_error) {
         return write_indexed_png(file, frame, dac, write_error);
     };
-    if (!fill_temporary(temporary, folder + "/" + first_name, write, error)) return std::nullopt;
+    if (!fill_temporary(temporary, path_in_folder(folder, first_name), write, error)) {
+        return std::nullopt;
+    }
     std::optional<std::string> saved;
     for (int copy = 1; !saved; ++copy) {
         const std::string name = frame_file_name(program, frame_index, copy);
         if (place_temporary(temporary, Existing::keep, name)) {
-            saved = folder + "/" + name;
+            saved = path_in_folder(folder, name);
         } else if (errno != EEXIST) {
-            error = folder + "/" + name + ": " + std::strerror(errno);
+            error = path_in_folder(folder, name) + ": " + std::strerror(errno);
             break;
         }
     }
