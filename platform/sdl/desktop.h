@@ -33,9 +33,10 @@ std::optional<Renderer> renderer_named(std::string_view name);
 // the reason in `error` when one holds no such name or number.
 bool apply_display_environment(DisplaySettings& settings, std::string& error);
 
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called first in main,
-// before anything else is opened.
-void open_closed_standard_streams();
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, and makes a write to a pipe
+// without a reader or past the file size limit fail instead of ending the program. Called
+// first in main, before anything else is opened.
+void prepare_standard_streams();
 
 // Runs `program` on a thread of its own, so that nothing the window does (a slow present, a
 // window manager, a monitor slower than 70 Hz) can slow the show's retrace clock. The calling

@@ -25,6 +25,7 @@
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/key_strokes.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/music_player.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x11_window.h"
@@ -119,6 +120,15 @@ constexpr const char* hints_sdl_adds_later[] = {
 
 void ignore_hint(void*, const char*, const char*, const char*) {}
 
+// SDL's own messages (its disk audio driver's notice, say) go out as SDL would print them, but
+// through the queue that never holds up the thread that logs.
+void log_through_the_queue(void*, int, SDL_LogPriority priority, const char* message) {
+    constexpr const char* priority_names[] = {"",     "VERBOSE", "DEBUG",   "INFO",
+                                              "WARN", "ERROR",   "CRITICAL"};
+    const bool named = priority > 0 && priority < SDL_NUM_LOG_PRIORITIES;
+    say_with_prefix(named ? priority_names[priority] : "LOG", "%s", message);
+}
+
 // A watch added and taken away again leaves the entry as SDL makes it for a watch of its own:
 // no value, the lowest priority, so the hint reads as if the entry were not there.
 void make_hint_entries() {
@@ -153,6 +163,7 @@ void prepare_sdl() {
         SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
 #endif
         make_hint_entries();
+        SDL_LogSetOutputFunction(log_through_the_queue, nullptr);
     }
     static bool signals_handled = false;
     if (signals_handled) return;

@@ -18,6 +18,7 @@
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/machine.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window.h"
 
@@ -93,7 +94,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
             changed.notify_all();
         });
     } catch (const std::system_error& failure) {  // no memory left for the thread's stack
-        std::fprintf(stderr, "%s: the show cannot start: %s\n", program_name, failure.what());
+        say("the show cannot start: %s", failure.what());
         show_running = false;
         return 1;
     }

@@ -88,6 +88,7 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
         return std::nullopt;
     }
     bool written = write_indexed_png(file, frame, dac, error);
+    if (!written) error = folder + ": " + error;
     if (std::fclose(file) != 0 && written) {
         error = temporary + ": " + std::strerror(errno);
         written = false;
@@ -129,6 +130,7 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     std::FILE* file = fdopen(descriptor, "wb");
     if (!file) close(descriptor);
     bool written = file != nullptr && write_indexed_png(file, frame, dac, error);
+    if (!written) error = folder + ": " + (file ? error : std::string(std::strerror(errno)));
     if (file && std::fclose(file) != 0 && written) {
         error = temporary + ": " + std::strerror(errno);
         written = false;

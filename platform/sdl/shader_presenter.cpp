@@ -12,6 +12,7 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/gl_picture.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/presenters.h"
 
 namespace sdl {
@@ -72,8 +73,7 @@ void ask_for_shader_context() {
 std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, Scaling scaling, bool asked) {
     const auto refused = [&](const std::string& why) -> std::unique_ptr<Presenter> {
         if (asked) {
-            std::fprintf(stderr, "%s: %s; the GPU gets the scaled picture instead\n", program_name,
-                         why.c_str());
+            say("%s; the GPU gets the scaled picture instead", why.c_str());
         }
         return nullptr;
     };
