@@ -23,9 +23,9 @@
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
 #include "platform/sdl/end_watchdog.h"
-#include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
+#include "platform/sdl/sdl_start.h"
 
 namespace sdl {
 namespace {
