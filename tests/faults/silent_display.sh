@@ -51,7 +51,8 @@ listening() {
     return 1
 }
 wait_until "the silent display did not start" listening
-export DISPLAY=":$(head -n 1 "$work/listener.log")"
+DISPLAY=":$(head -n 1 "$work/listener.log")"
+export DISPLAY
 
 start_intro
 case "$1" in
