@@ -80,6 +80,10 @@ void run_desktop_command(DesktopCommand command) {
             say("music volume %d%%", tenths * 10);
             break;
         }
+        case DesktopCommand::scan_lines:
+            std::fprintf(stderr, "%s: scaling %s\n", program_name,
+                         scaling_name(toggle_scan_lines()));
+            break;
         case DesktopCommand::mute:
             say("music %s", toggle_music_mute() ? "muted" : "on");
             break;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/program_info.h"
@@ -41,6 +42,7 @@ struct Display {
     bool redraw_due = false;  // the window changed: show the last frame again
     bool failed = false;
     bool hold_reported = false;
+    std::optional<Scaling> scaling;  // once changed by its key: the configuration's otherwise
 };
 
 // Never destroyed: text mode closes the window. Should the process end with it open (its X
@@ -53,6 +55,7 @@ constexpr auto display_answer_limit = std::chrono::seconds(5);
 
 bool open_window() {
     const DisplaySettings& settings = desktop_config().display;
+    const Scaling scaling = current_scaling();
     prepare_sdl();
     await_display(display_answer_limit);
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -86,9 +89,9 @@ bool open_window() {
     if (settings.renderer != Renderer::surface && worth_trying_gpu(gpu_asked)) {
         ask_for_shader_context();
         if (SDL_Window* window = make_window(SDL_WINDOW_OPENGL)) {
-            display.presenter = make_shader_presenter(window, settings.scaling, gpu_asked);
+            display.presenter = make_shader_presenter(window, scaling, gpu_asked);
             if (!display.presenter) {
-                display.presenter = make_texture_presenter(window, settings.scaling, gpu_asked);
+                display.presenter = make_texture_presenter(window, scaling, gpu_asked);
             }
         } else if (gpu_asked) {
             say("no window for OpenGL: %s", SDL_GetError());
@@ -106,7 +109,7 @@ bool open_window() {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
-        display.presenter = make_surface_presenter(display.window.get(), settings.scaling);
+        display.presenter = make_surface_presenter(display.window.get(), scaling);
     }
     frames.reset();
     display.redraw_due = false;
@@ -170,6 +173,19 @@ void handle_window_event(const SDL_WindowEvent& event) {
 
 void toggle_full_screen() {
     if (display.window) set_window_full_screen(display.window.get(), !window_full_screen());
+}
+
+Scaling current_scaling() {
+    return display.scaling.value_or(desktop_config().display.scaling);
+}
+
+Scaling toggle_scan_lines() {
+    display.scaling = current_scaling() == Scaling::vga ? Scaling::sharp : Scaling::vga;
+    if (display.presenter) {
+        display.presenter->set_scaling(*display.scaling);
+        display.redraw_due = true;
+    }
+    return *display.scaling;
 }
 
 const PublishedFrame* frame_on_screen() {
