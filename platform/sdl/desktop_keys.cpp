@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 
 #include "base/program_info.h"
@@ -81,8 +80,7 @@ void run_desktop_command(DesktopCommand command) {
             break;
         }
         case DesktopCommand::scan_lines:
-            std::fprintf(stderr, "%s: scaling %s\n", program_name,
-                         scaling_name(toggle_scan_lines()));
+            say("scaling %s", scaling_name(toggle_scan_lines()));
             break;
         case DesktopCommand::mute:
             say("music %s", toggle_music_mute() ? "muted" : "on");

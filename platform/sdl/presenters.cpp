@@ -21,7 +21,6 @@
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>

@@ -6,7 +6,6 @@
 // more runs it (Intel since 2012's Ivy Bridge, AMD's and Nvidia's since 2010, Mesa's drivers
 // and its software rasteriser on Linux), on Linux and Windows alike, and its language is the
 // desktop twin of WebGL2's GLSL ES 3.00, so the page's shaders are the same source.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
