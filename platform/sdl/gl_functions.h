@@ -61,6 +61,13 @@ struct GlFunctions {
 #undef TORNPAPER_GL_MEMBER
 };
 
+// The driver of the current context draws with the processor, by its GL_RENDERER: Mesa's
+// llvmpipe, softpipe and swrast, Microsoft's GDI Generic and Basic Render Driver, Apple's
+// software renderer. So is a context whose driver will not say.
+bool is_software_rasteriser(const char* gl_renderer);
+// GL_RENDERER of the current context; null when the driver gives none.
+const char* current_gl_renderer();
+
 // Looks every function up in the current context. False, with the first one missing named in
 // `error`, when the driver lacks one.
 bool load_gl_functions(GlFunctions& gl, std::string& error);

@@ -22,11 +22,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <string_view>
 #include <vector>
 
 #include "base/program_info.h"
+#include "platform/sdl/gl_functions.h"
 
 namespace sdl {
 namespace {
@@ -221,19 +220,6 @@ class TexturePresenter : public Presenter {
     std::uint32_t palette_[256] = {};
 };
 
-}  // namespace
-
-bool is_software_rasteriser(std::string_view gl_renderer) {
-    for (const std::string_view name : {"llvmpipe", "softpipe", "Software", "SWR"}) {
-        if (gl_renderer.find(name) != std::string_view::npos) return true;
-    }
-    return false;
-}
-
-bool worth_trying_gpu(bool asked) {
-    return asked || std::filesystem::exists("/dev/dri");  // else GL is not even loaded
-}
-
 std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked) {
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -241,19 +227,46 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling sc
         if (asked) std::fprintf(stderr, "%s: no GPU renderer: %s\n", program_name, SDL_GetError());
         return nullptr;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    if (!asked && std::string_view(info.name).starts_with("opengl")) {
-        using GetString = const unsigned char* (*)(unsigned int);
-        constexpr unsigned int gl_renderer_name = 0x1F01;  // GL_RENDERER
-        const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const unsigned char* name = get_string ? get_string(gl_renderer_name) : nullptr;
-        if (!name || is_software_rasteriser(reinterpret_cast<const char*>(name))) {
-            SDL_DestroyRenderer(renderer);
-            return nullptr;
-        }
-    }
     return std::make_unique<TexturePresenter>(renderer, scaling);
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, const DisplaySettings& settings) {
+    const bool asked = settings.renderer == Renderer::gpu;
+    const Scaling scaling = settings.scaling;
+    // One context tells whether there is a GPU, on every system alike: the shader's own, or
+    // where the driver offers no OpenGL 3.3 core, one of its default kind.
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    const bool shader_context = context != nullptr;
+    if (!context) {
+        if (asked) {
+            std::fprintf(stderr,
+                         "%s: no OpenGL 3.3 context: %s; the GPU gets the scaled "
+                         "picture instead\n",
+                         program_name, SDL_GetError());
+        }
+        SDL_GL_ResetAttributes();
+        context = SDL_GL_CreateContext(window);
+    }
+    const char* driver = context ? current_gl_renderer() : nullptr;
+    const bool software = is_software_rasteriser(driver);
+    if (settings.hold_frame) {  // for the tests: what the choice was made on
+        std::fprintf(stderr, "%s: the OpenGL driver is %s%s\n", program_name,
+                     driver ? driver : "unknown", software ? ", no GPU" : "");
+    }
+    if (!asked && software) {
+        if (context) SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    if (shader_context) {
+        if (auto presenter = make_shader_presenter(window, context, scaling, asked)) {
+            return presenter;
+        }
+    } else if (context) {
+        SDL_GL_DeleteContext(context);
+    }
+    return make_texture_presenter(window, scaling, asked);
 }
 
 std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling scaling) {
