@@ -1,6 +1,7 @@
 // The OpenGL 3.3 core functions the picture's shader path uses, looked up through SDL in the
-// current context. Nothing links against libGL: SDL loads the driver only for a window made for
-// OpenGL, so the surface path never loads it at all.
+// current context, and what the driver says it is. Nothing links against libGL: SDL loads the
+// driver only for a window made for OpenGL, so `--renderer surface` never loads it at all, and
+// `auto` only long enough to ask it.
 #pragma once
 
 #include <SDL.h>

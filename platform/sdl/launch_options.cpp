@@ -164,7 +164,8 @@ that fits the desktop), full screen if it was closed full screen.
                        nearest (the same rectangle, pixels as they fall) or
                        integer (whole multiples of the pixels only)
   --renderer NAME      how frames reach the window: auto (the default: the
-                       GPU where there is a real one), surface or gpu
+                       GPU where the OpenGL driver is no software
+                       rasteriser), surface or gpu
   --no-sound           run the show in silence, without a sound output
                        (without this option, no sound output means "Adlib
                        not detected, exiting...")

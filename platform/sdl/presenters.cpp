@@ -2,22 +2,13 @@
 // frame's 64000 indices and palette (shader_presenter.cpp); where the driver offers no OpenGL
 // 3.3 core context, SDL's renderer draws the picture PictureScaler scaled as a streaming
 // texture; both present with the monitor's refresh (no tearing). Without a GPU (a software
-// rasteriser, a virtual X server) a GL context alone costs some 80 MB and its rasteriser more
-// than the picture is worth, so the picture goes straight into the window surface. All three
-// show the same pixels within one level a channel.
+// rasteriser, as the driver's own GL_RENDERER tells) a GL context alone costs some 80 MB and its
+// rasteriser more than the picture is worth, so the picture goes straight into the window
+// surface, and the context that asked is gone before the first frame. All three show the same
+// pixels within one level a channel.
 //
-// What each costs, measured by bench/desktop/measure_desktop.sh on Xvfb, sharp scaling, on a
-// busy 15-core machine. The GPU paths ran on Mesa's llvmpipe: their processor figure is the
-// software rasteriser doing the GPU's work, on every core it finds, and halves or doubles with
-// the machine's load; the program's own part of the shader path is the 65 KB it hands on.
-//
-//   path      window          bytes handed on a frame   processor (% of one core)
-//   surface    960 x 720      2.2 MB (changed spans)      8
-//   surface   3840 x 2160     20 MB                      15
-//   texture    960 x 720      2.2 MB                     75
-//   texture   3840 x 2160     20 MB                     111 (16 frames a second)
-//   shader     960 x 720      65024 (indices, palette)  240 (llvmpipe shading)
-//   shader    3840 x 2160     65024                     227 (9 frames a second)
+// What each path costs is measured by bench/desktop/measure_desktop.sh; the figures are in
+// README.md.
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>

@@ -64,7 +64,7 @@ press Escape
 expect_clean_end
 
 # Left to choose, on a software rasteriser: the surface, for the driver's reason.
-start_intro --window-size "$size"
+INTRO_RENDERER=auto start_intro --window-size "$size"
 wait_for_window
 wait_until "tornpaper.exe never held frame $frame on the surface path" held surface
 grep -q "the OpenGL driver is llvmpipe.*, no GPU" "$work/stderr" ||
