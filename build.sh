@@ -23,8 +23,9 @@ program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libad
 test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
                xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db lintian
                appstream
-               # the check that the C++ files are formatted as .clang-format says
-               clang-format
+               # the check that the C++ files are formatted as .clang-format says, and the
+               # shell scripts' lint
+               clang-format shellcheck
                # Mesa's software OpenGL, on which the tests run the GPU display path
                libgl1-mesa-dri libglx-mesa0)
 web_packages=(emscripten)

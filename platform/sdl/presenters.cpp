@@ -39,6 +39,11 @@ bool scaler_can_write(const SDL_PixelFormat* format) {
            whole_byte(format->Bmask);
 }
 
+// The phosphor stripes of vga scaling follow red, green and blue wherever the format has them.
+void set_colour_lanes(PictureScaler& scaler, const SDL_PixelFormat* format) {
+    scaler.set_colour_lanes(format->Rshift / 8, format->Gshift / 8, format->Bshift / 8);
+}
+
 // Our own scaler into the window surface, which SDL hands to the X server or compositor.
 class SurfacePresenter : public Presenter {
   public:
@@ -56,6 +61,7 @@ class SurfacePresenter : public Presenter {
         }
         SDL_Surface* target = staging_ ? staging_ : surface_;
         map_palette(frame.palette, target->format, palette_);
+        set_colour_lanes(scaler_, target->format);
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         const int x = staging_ ? 0 : rect_.x;
         const int y = staging_ ? 0 : rect_.y;
@@ -83,6 +89,12 @@ class SurfacePresenter : public Presenter {
     void window_changed() override {
         surface_ = nullptr;
         whole_window_due_ = true;
+    }
+
+    void set_scaling(Scaling scaling) override {
+        scaling_ = scaling;
+        scaler_.set_scaling(scaling);
+        window_changed();  // the picture's rectangle may move, and the bars with it
     }
 
     const char* name() const override { return "surface"; }
@@ -133,6 +145,7 @@ class TexturePresenter : public Presenter {
           scaling_(scaling),
           format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {
         scaler_.set_scaling(scaling);
+        set_colour_lanes(scaler_, format_);
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer, &info) == 0) {
             max_width_ = info.max_texture_width;
@@ -180,6 +193,11 @@ class TexturePresenter : public Presenter {
         return true;
     }
 
+    void set_scaling(Scaling scaling) override {
+        scaling_ = scaling;
+        scaler_.set_scaling(scaling);
+    }
+
     const char* name() const override { return "texture"; }
 
   private:
@@ -223,9 +241,9 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling sc
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, const DisplaySettings& settings) {
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scaling,
+                                              const DisplaySettings& settings) {
     const bool asked = settings.renderer == Renderer::gpu;
-    const Scaling scaling = settings.scaling;
     // One context tells whether there is a GPU, on every system alike: the shader's own, or
     // where the driver offers no OpenGL 3.3 core, one of its default kind.
     SDL_GLContext context = SDL_GL_CreateContext(window);

@@ -19,6 +19,8 @@ class Presenter {
     virtual bool present(const PublishedFrame& frame) = 0;
     // The window was resized or exposed.
     virtual void window_changed() {}
+    // From the next frame on, the picture is scaled so.
+    virtual void set_scaling(Scaling scaling) = 0;
     // "surface", "texture" or "shader", for messages.
     virtual const char* name() const = 0;
 };
@@ -32,7 +34,8 @@ std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling sc
 // software rasteriser (gl_functions.h), on every system alike; nullptr otherwise (with a message
 // when asked).
 void ask_for_shader_context();
-std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, const DisplaySettings& settings);
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scaling,
+                                              const DisplaySettings& settings);
 // The shader presenter in `context` (current, OpenGL 3.3 core), which it then owns; nullptr
 // when the shader cannot be made (the context deleted).
 std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, SDL_GLContext context,
