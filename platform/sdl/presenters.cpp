@@ -8,7 +8,7 @@
 // pixels within one level a channel.
 //
 // What each path costs is measured by bench/desktop/measure_desktop.sh; the figures are in
-// README.md.
+// docs/measurements.md.
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>
