@@ -315,7 +315,9 @@
             ? [Math.floor(free_h * 4 / 3), free_h] : [free_w, Math.floor(free_w * 3 / 4)];
         const place = {left: Math.floor((box_w - w) / 2), top: Math.floor((box_h - h) / 2),
                        width: w, height: h};
-        for (const side in place) canvas.style[side] = place[side] / ratio + 'px';
+        // In the browser's own layout units (1/64 of a CSS pixel in Chromium, 1/60 in Firefox),
+        // the nearest rather than the one below, so that no edge falls short of its pixel.
+        for (const side in place) canvas.style[side] = Math.round(place[side] / ratio * 960) / 960 + 'px';
         hook.canvasPlace = place;
     }
     const box_observer = new ResizeObserver((entries) => {
