@@ -8,7 +8,6 @@
 #include <io.h>
 #include <process.h>
 #include <shellapi.h>
-#include <shlobj.h>
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
@@ -145,26 +144,6 @@ int rename_if_free(const std::string& from, const std::string& to) {
     if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), 0)) return 0;
     errno = errno_of(GetLastError());
     return -1;
-}
-
-namespace {
-
-std::string known_folder(const KNOWNFOLDERID& id) {
-    wchar_t* path = nullptr;
-    std::string folder;
-    if (SHGetKnownFolderPath(id, 0, nullptr, &path) == S_OK) folder = utf8(path);
-    CoTaskMemFree(path);
-    return folder;
-}
-
-}  // namespace
-
-std::string user_pictures_folder() {
-    return known_folder(FOLDERID_Pictures);
-}
-
-std::string user_settings_folder() {
-    return known_folder(FOLDERID_RoamingAppData);
 }
 
 std::filesystem::path path_from_utf8(const std::string& path) {

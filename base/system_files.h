@@ -48,10 +48,6 @@ int process_id();
 // Puts `from` under the name `to` only when nothing has that name yet: 0, or -1 with errno
 // set (EEXIST when the name is taken).
 int rename_if_free(const std::string& from, const std::string& to);
-// The shell's folders for the user's pictures and for programs' settings (%APPDATA%), which the
-// user may have moved; empty when the shell knows none.
-std::string user_pictures_folder();
-std::string user_settings_folder();
 #endif
 
 std::filesystem::path path_from_utf8(const std::string& path);

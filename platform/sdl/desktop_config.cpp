@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/program_info.h"
-#include "platform/sdl/config_folder.h"
+#include "platform/sdl/system_folders.h"
 
 namespace sdl {
 
@@ -15,7 +15,7 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
 
     const char* xdg_config_home = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    config.config_folder = xdg_config_folder(xdg_config_home, home);
+    config.config_folder = user_settings_folder(xdg_config_home, home);
     config.home = home ? home : "";
     config.remembered_window_path = remembered_window_path(xdg_config_home, home, program_name);
     const RememberedFile file = load_remembered_window(config.remembered_window_path, program_name);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_settings.h"
 #include "platform/sdl/launch_options.h"
 #include "platform/sdl/window_memory.h"
 
@@ -23,7 +23,7 @@ struct DesktopConfig {
     // Where the window is remembered when it closes; empty when there is no place for it, or
     // when the file there could not be read.
     std::string remembered_window_path;
-    // The user's configuration folder (config_folder.h) and HOME, for the screenshots' folder.
+    // The user's settings folder (system_folders.h) and HOME, for the screenshots' folder.
     std::string config_folder;
     std::string home;
     bool no_sound = false;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/program_info.h"
+#include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"

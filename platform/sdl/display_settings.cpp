@@ -1,8 +1,8 @@
 // The launcher's choices for the window, by name, and from the environment for tests.
+#include "platform/sdl/display_settings.h"
+
 #include <cerrno>
 #include <cstdlib>
-
-#include "platform/sdl/desktop.h"
 
 namespace sdl {
 

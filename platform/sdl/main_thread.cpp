@@ -17,8 +17,9 @@
 #include "base/program_info.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/end_watchdog.h"
-#include "platform/sdl/machine.h"
+#include "platform/sdl/event_pump.h"
 #include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/sdl_start.h"
 #include "platform/sdl/window.h"
 
 namespace sdl {

@@ -9,11 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "base/png_frame.h"
 #include "base/system_files.h"
+#include "platform/sdl/system_folders.h"
 
 namespace sdl {
 
@@ -44,37 +43,12 @@ void note_file_creation_mask() {
 }
 #endif
 
-std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
-                                                     const std::string& home) {
-    std::istringstream lines(user_dirs_text);
-    std::string line;
-    std::optional<std::string> found;
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(lines, line)) {
-        const auto start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
-        const auto end = line.rfind('"');
-        if (end < start + key.size()) continue;
-        std::string value = line.substr(start + key.size(), end - start - key.size());
-        if (value.starts_with("$HOME")) {
-            value = home + value.substr(5);
-        } else if (!value.starts_with("/")) {
-            continue;  // the format allows nothing else
-        }
-        while (value.size() > 1 && value.back() == '/') value.pop_back();
-        found = value;
-    }
-    if (found && *found == home) return std::nullopt;  // the folder is "disabled"
-    return found;
-}
-
-#ifdef _WIN32
-// The user's Pictures folder, wherever the shell keeps it (moved, or in OneDrive).
-std::string screenshot_folder(const std::string&, const std::string&) {
-    const std::string pictures = user_pictures_folder();
+std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
+    const std::string pictures = user_pictures_folder(config_folder, home);
     return !pictures.empty() && is_folder(pictures) ? pictures : ".";
 }
 
+#ifdef _WIN32
 // Written under a temporary name, then given the first free name: a rename that refuses to
 // replace, so that a name taken meanwhile is simply skipped.
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
@@ -106,15 +80,6 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     return saved;
 }
 #else
-std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
-    if (!home.starts_with('/')) return ".";
-    std::ifstream file(config_folder + "/user-dirs.dirs");
-    if (!file) return ".";
-    std::ostringstream text;
-    text << file.rdbuf();
-    const auto pictures = pictures_dir_in_user_dirs(text.str(), home);
-    return pictures && is_folder(*pictures) ? *pictures : ".";
-}
 
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "base/program_info.h"
+#include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/end_watchdog.h"
-#include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/presenters.h"
+#include "platform/sdl/sdl_start.h"
+#include "platform/sdl/system_window.h"
 #include "platform/sdl/window_state.h"
-#include "platform/sdl/x11_window.h"
 
 namespace sdl {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_settings.h"
 #include "platform/sdl/frame_mailbox.h"
 
 namespace sdl {

@@ -14,7 +14,7 @@
 
 #include "base/output_file.h"
 #include "base/system_files.h"
-#include "platform/sdl/config_folder.h"
+#include "platform/sdl/system_folders.h"
 
 namespace sdl {
 
@@ -125,14 +125,7 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
 
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program) {
-#ifdef _WIN32
-    // Settings on Windows live in the roaming application data folder, %APPDATA%.
-    (void)xdg_config_home;
-    (void)home;
-    const std::string folder = user_settings_folder();
-#else
-    const std::string folder = xdg_config_folder(xdg_config_home, home);
-#endif
+    const std::string folder = user_settings_folder(xdg_config_home, home);
     return folder.empty() ? "" : folder + "/" + program + "/window";
 }
 

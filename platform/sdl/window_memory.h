@@ -23,7 +23,7 @@ struct RememberedWindow {
     bool operator==(const RememberedWindow&) const = default;
 };
 
-// PROGRAM/window in the configuration folder (config_folder.h); empty when there is none.
+// PROGRAM/window in the configuration folder (system_folders.h); empty when there is none.
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program);
 

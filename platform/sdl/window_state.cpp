@@ -6,9 +6,9 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/main_thread.h"
-#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/system_window.h"
+#include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_memory.h"
-#include "platform/sdl/x11_window.h"
 
 namespace sdl {
 namespace {

@@ -5,6 +5,9 @@
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
+window_size_is_not() {
+    ! window_size_is "$1"
+}
 
 # intro arguments | the window's size at the start | Alt+Enter before the end? | the file then
 runs=(
@@ -25,7 +28,7 @@ for run in "${runs[@]}"; do
     if [ "$toggle" = yes ]; then
         before=$(window_size)
         press alt+Return
-        wait_until "Alt+Enter did not change the window" eval '! window_size_is "$before"'
+        wait_until "Alt+Enter did not change the window" window_size_is_not "$before"
     fi
     press Escape
     expect_clean_end

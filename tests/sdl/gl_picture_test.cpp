@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/picture_scaler.h"
+
 namespace {
 
 using namespace sdl;

@@ -10,6 +10,7 @@
 #include "platform/sdl/desktop_config.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window_memory.h"
+#include "platform/sdl/xdg_folders.h"
 
 using namespace sdl;  // the desktop backend's names
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the tests of the Windows programs under Wine, sourced by each test script, on
 # top of the desktop tests' harness (its Xvfb, window manager, waits, failure report and
 # clean-up), with tornpaper.exe as the intro.

@@ -318,7 +318,7 @@ int record(const CaptureOptions& options) {
         close(picture.descriptor);  // ffmpeg writes it by its name
         recording.video_picture_temporary = picture.path;
         recording.video = std::make_unique<VideoEncoder>();
-        if (!recording.video->start(recording.video_picture_temporary, error)) {
+        if (!recording.video->start(recording.video_picture_temporary, options.video_look, error)) {
             return fail_before_the_show();
         }
     }

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "base/parse_number.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"

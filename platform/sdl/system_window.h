@@ -1,5 +1,6 @@
-// What the desktop asks of the X server itself, where SDL would wait or guess (x11_window.cpp).
-// Off X11 each does what SDL alone would.
+// What the desktop's window asks of the system itself, where SDL would wait or guess: of the X
+// server on Linux (linux_window.cpp), of nobody on Windows (windows_window.cpp). Off X11 each
+// does what SDL alone would.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,9 @@
 #include <optional>
 
 namespace sdl {
+
+// The window's hints that only one system has (before any subsystem starts; see prepare_sdl).
+void set_window_system_hints();
 
 // Maps a window created hidden, without waiting for the map to be granted (SDL would wait).
 void show_window_without_waiting(SDL_Window* window);

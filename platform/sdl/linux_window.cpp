@@ -6,14 +6,13 @@
 // starting up, or hung, leaves the request unanswered, and the program would wait for good,
 // deaf to its keys and to the end of the show. So the window is created hidden and mapped here
 // without waiting: SDL learns of the map from its events as usual, and the show runs meanwhile.
-#include "platform/sdl/x11_window.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <optional>
 
 #include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/system_window.h"
 
 namespace sdl {
 namespace {
@@ -43,6 +42,8 @@ int end_at_lost_display(::Display*) {
 }
 
 }  // namespace
+
+void set_window_system_hints() {}
 
 void end_when_the_display_is_lost() {
     XSetIOErrorHandler(end_at_lost_display);
