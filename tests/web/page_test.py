@@ -314,7 +314,7 @@ def held_frame(page):
 # device pixels (1280 x 881 and 1366 x 625 put a fraction of a pixel at its edges), wider and
 # taller than 4:3. Each page is itself whole device pixels, as a screen's is.
 VIEWPORTS = [(1000, 700, 1), (600, 900, 1), (1280, 881, 1), (1366, 625, 1), (1364, 628, 1.25),
-             (500, 900, 1.25), (778, 1004, 1.5), (777, 1003, 2), (853, 479, 3)]
+             (500, 900, 1.25), (778, 1004, 1.5), (777, 1003, 2), (427, 239, 3)]
 
 # The canvas as the browser laid it out, in device pixels (fractions where it is off them).
 DEVICE_GEOMETRY = """
