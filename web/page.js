@@ -77,6 +77,7 @@
         musicMuted: false,  // Ctrl+M's and the touch control's music off
         get musicLevel() { return audio && audio.gain ? audio.gain.gain.value : null; },
         get paused() { return paused; },
+        savedFrames: [],    // the names of the frames Ctrl+S saved
         musicPausedBlocks: 0, // blocks of silence the audio thread put in while the page was hidden
         musicPausedPeak: 0, // the loudest sample it sent out meanwhile
         heldAtFrame: null,  // the frame the show stands on while the page is hidden
@@ -242,24 +243,34 @@
     // browser cannot run it. Such a presenter may keep the canvas's store itself (fit(): true
     // when it took a new size, and needs a frame anew) and, when asked (report()), say which
     // frame it drew last (onDrawn(number)).
+    // A canvas of a frame's own pixels, the colours looked up: picture(frame, width, height)
+    // puts a frame on it and gives the canvas.
+    function frame_picture() {
+        const picture_canvas = document.createElement('canvas');
+        const context = picture_canvas.getContext('2d');
+        let image = null;
+        return (frame, width, height) => {
+            if (!image || image.width !== width || image.height !== height) {
+                picture_canvas.width = width;
+                picture_canvas.height = height;
+                image = context.createImageData(width, height);
+            }
+            const pixels = new Uint32Array(image.data.buffer);
+            const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
+            const indices = frame.indices;
+            for (let i = 0; i < pixels.length; ++i) pixels[i] = colours[indices[i]];
+            context.putImageData(image, 0, 0);
+            return picture_canvas;
+        };
+    }
+
     function canvas_2d_presenter(target) {
         const screen = target.getContext('2d', {alpha: false});
-        const frame_canvas = document.createElement('canvas');
-        let frame_image = null;
-        let frame_pixels = null;
+        const picture = frame_picture();
         return {
             name: '2d',
             draw(frame, width, height) {
-                if (!frame_image || frame_image.width !== width || frame_image.height !== height) {
-                    frame_canvas.width = width;
-                    frame_canvas.height = height;
-                    frame_image = frame_canvas.getContext('2d').createImageData(width, height);
-                    frame_pixels = new Uint32Array(frame_image.data.buffer);
-                }
-                const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
-                const indices = frame.indices;
-                for (let i = 0; i < frame_pixels.length; ++i) frame_pixels[i] = colours[indices[i]];
-                frame_canvas.getContext('2d').putImageData(frame_image, 0, 0);
+                const frame_canvas = picture(frame, width, height);
                 screen.imageSmoothingEnabled = false;
                 screen.drawImage(frame_canvas, 0, 0, target.width, target.height);
             },
@@ -394,6 +405,22 @@
                 .then(() => navigator.keyboard && navigator.keyboard.lock(['Escape']))
                 .catch((error) => console.warn(error.message));
         }
+    }
+
+    // The frame on the screen as a PNG of its own pixels, downloaded under the name the
+    // desktop gives its screenshots (frames numbered from 0 over both shows, as the capture
+    // tool numbers them). It is the newest frame presented, the one the page draws.
+    function save_frame() {
+        if (!newest_frame) return;
+        const name = 'tornpaper-frame-' + String(newest_frame_number).padStart(6, '0') + '.png';
+        frame_picture()(newest_frame, frame_width, frame_height).toBlob((png) => {
+            const link = document.createElement('a');
+            link.href = URL.createObjectURL(png);
+            link.download = name;
+            link.click();
+            hook.savedFrames.push(name);
+            setTimeout(() => URL.revokeObjectURL(link.href), 60000);  // the download has it by then
+        }, 'image/png');
     }
 
     // --- What the intro's module asks of the page (platform/web/web_pc.js) --------------------
@@ -602,6 +629,7 @@
          run: () => change_music_level(1), repeats: true},
         {is: (e) => (e.ctrlKey && e.code === 'ArrowDown') || e.code === 'AudioVolumeDown',
          run: () => change_music_level(-1), repeats: true},
+        {is: (e) => (e.ctrlKey && e.code === 'KeyS') || e.code === 'PrintScreen', run: save_frame},
     ];
 
     // A link on the first screen is followed, not taken for the start gesture.

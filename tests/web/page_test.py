@@ -40,6 +40,8 @@ first_screen_and_keys  before the gesture, the preview frame, the title, what to
                        and music, a key for the show ends it; Ctrl+Up, Ctrl+Down and Ctrl+M
                        set the music's level and never reach the show, whose frames and song
                        stay the headless PC's; F1 on the end screen stays the page's
+ctrl_s_saves_the_frame Ctrl+S downloads the frame on the screen (its name and pixels the capture
+                       tool's), not the page
 without_scripts        in a frame that forbids scripts the page says so, and not that a key
                        would start it
 touch_controls         on a phone (mobile emulation, real touch events): the controls appear on a
@@ -314,7 +316,7 @@ def held_frame(page):
 # device pixels (1280 x 881 and 1366 x 625 put a fraction of a pixel at its edges), wider and
 # taller than 4:3. Each page is itself whole device pixels, as a screen's is.
 VIEWPORTS = [(1000, 700, 1), (600, 900, 1), (1280, 881, 1), (1366, 625, 1), (1364, 628, 1.25),
-             (500, 900, 1.25), (778, 1004, 1.5), (777, 1003, 2), (427, 239, 3)]
+             (500, 900, 1.25), (402, 600, 1.5), (389, 301, 2), (427, 239, 3)]
 
 # The canvas as the browser laid it out, in device pixels (fractions where it is off them).
 DEVICE_GEOMETRY = """
@@ -736,7 +738,7 @@ def first_screen_and_keys(page, site, tool):
         problems.append('the preview frame is not shown')
     if first['title'] != 'tornpaper' or not (first['prompt'] or '').startswith('Click, tap or press a key'):
         problems.append('title %r, prompt %r' % (first['title'], first['prompt']))
-    for key in ('Escape', 'F1', 'Pause', 'Ctrl+M', 'Alt+Enter'):
+    for key in ('Escape', 'F1', 'Pause', 'Ctrl+M', 'Ctrl+S', 'Alt+Enter'):
         if key not in first['keys']:
             problems.append('the keys leave out %s' % key)
     for words in ('GNU', 'Lesser General Public License', 'AdPlug 2.', 'libbinio 1.', 'apt-get source'):
@@ -784,6 +786,33 @@ def first_screen_and_keys(page, site, tool):
     page.wait_for('__f1Kept.length > 0', 'F1 on the end screen')
     if not all(page.js('return __f1Kept')):
         raise TestFailure('F1 went on to the browser: %s' % page.js('return __f1Kept'))
+    check_no_errors(page)
+
+
+def ctrl_s_saves_the_frame(page, site, tool):
+    """Ctrl+S saves the frame on the screen, not the page: a download named as the desktop
+    names its screenshots, whose pixels are the capture tool's frame of that number."""
+    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    with tempfile.TemporaryDirectory(prefix='intro-downloads-') as downloads:
+        page.cdp('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+        browser.start_intro(page, site.url)
+        wait_for_frames(page, 100)
+        page.press('s', modifier='Control')
+        page.wait_for('introHook.savedFrames.length > 0', 'Ctrl+S to save the frame')
+        name = page.js('return introHook.savedFrames[0]')
+        saved = os.path.join(downloads, name)
+        browser.wait_until(lambda: os.listdir(downloads) == [name], 'the download of %s' % name)
+        frame = int(name[len('tornpaper-frame-'):-len('.png')])
+        frames = os.path.join(downloads, 'frames')
+        subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from', str(frame)],
+                       check=True, capture_output=True, timeout=browser.DEADLINE_S)
+        result = subprocess.run(
+            [probe, saved, os.path.join(frames, 'frame-%06d.png' % frame), 'nearest', '0', '0',
+             '320', '200'], capture_output=True, text=True, timeout=browser.DEADLINE_S)
+        if result.returncode != 0:
+            raise TestFailure('the saved frame %d: %s' % (frame, (result.stdout + result.stderr).strip()))
+    if key_log(page) or page.js('return introHook.state') != 'running':
+        raise TestFailure('Ctrl+S reached the show: %s' % key_log(page))
     check_no_errors(page)
 
 
@@ -836,6 +865,8 @@ CASES = {
     'in_a_frame': (in_a_frame, ALL, {}),
     'first_screen_and_keys': (first_screen_and_keys, ALL, {}),
     'without_scripts': (without_scripts, ALL, {}),
+    # Downloads go to a folder of the test's through the DevTools protocol.
+    'ctrl_s_saves_the_frame': (ctrl_s_saves_the_frame, ('chromium',), {}),
     # Mobile emulation and touch events are Chromium's (DevTools protocol).
     'touch_controls': (touch_controls, ('chromium',), {'mobile': {'deviceMetrics': PHONE_LANDSCAPE}}),
 }
