@@ -66,6 +66,18 @@ TEST(CaptureVideoLook, SizeAndQualityHaveDefaultsAndBounds) {
     EXPECT_EQ(plain.video_look.width, 1280);
     EXPECT_EQ(plain.video_look.height, 960);
     EXPECT_EQ(plain.video_look.crf, 20);
+    EXPECT_EQ(plain.video_look.scaling, sdl::Scaling::sharp);
+    for (const auto& [name, scaling] :
+         {std::pair{"vga", sdl::Scaling::vga}, std::pair{"sharp", sdl::Scaling::sharp}}) {
+        CaptureOptions options;
+        ASSERT_TRUE(parse_capture_arguments(
+            {"--frames", "9", "--video", "v.mp4", "--scaling", name}, options, error))
+            << error;
+        EXPECT_EQ(options.video_look.scaling, scaling);
+    }
+    CaptureOptions blurry;
+    EXPECT_FALSE(parse_capture_arguments({"--frames", "9", "--scaling", "nearest"}, blurry, error));
+    EXPECT_EQ(error, "--scaling: \"nearest\" is not sharp or vga");
 
     struct Case {
         const char* size;

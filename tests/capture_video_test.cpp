@@ -6,9 +6,12 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 #include "capture_run.h"
 
@@ -35,6 +38,49 @@ TEST(CaptureTool, VideoIsH264At4To3WithTheRefreshRateAndTheMusic) {
     EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
     fs::remove(dir / "probe.txt");
     EXPECT_EQ(directory_contents(dir).size(), 1u);  // nothing but the film is left behind
+    fs::remove_all(dir);
+}
+
+// With --scaling vga the film shows what the window shows: down a column of the first frame's
+// white paper (frame rows 10 to 39 at column 100), two scan lines a frame row in the full look
+// of 2160 rows; sharp keeps the paper flat.
+TEST(CaptureTool, VideoInVgaScalingShowsTheScanLines) {
+    if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
+    const fs::path dir = make_scratch_directory();
+    constexpr int width = 2880, height = 2160, first_row = 10, rows = 30;
+    for (const char* scaling : {"vga", "sharp"}) {
+        const ToolRun run =
+            run_tool(dir, {"--frames", "1", "--video", "film.mp4", "--video-size", "2880x2160",
+                           "--video-quality", "best", "--scaling", scaling, "--force"});
+        ASSERT_EQ(run.exit_status, 0) << run.error_text;
+        ASSERT_EQ(run_program("ffmpeg", {"-v", "error", "-y", "-i", (dir / "film.mp4").string(),
+                                         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
+                                         (dir / "frame.rgb").string()})
+                      .exit_status,
+                  0);
+        const std::string rgb = read_file(dir / "frame.rgb");
+        ASSERT_EQ(rgb.size(), std::size_t{3} * width * height);
+        std::vector<double> brightness;
+        const int x = 100 * width / 320 + 4;
+        for (int y = first_row * height / 200; y < (first_row + rows) * height / 200; ++y) {
+            const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) +
+                            3 * (static_cast<std::size_t>(y) * width + x);
+            brightness.push_back((p[0] + p[1] + p[2]) / 3.0);
+        }
+        const double mean = std::accumulate(brightness.begin(), brightness.end(), 0.0) /
+                            static_cast<double>(brightness.size());
+        const auto [darkest, brightest] = std::minmax_element(brightness.begin(), brightness.end());
+        int lines = 0;  // rises through the mean
+        for (std::size_t i = 1; i < brightness.size(); ++i)
+            lines += brightness[i - 1] < mean && brightness[i] >= mean;
+        if (std::string(scaling) == "vga") {
+            EXPECT_EQ(lines, 2 * rows);
+            EXPECT_GE((*brightest - *darkest) / mean, 0.3);
+            EXPECT_GE(mean, 0.7 * 255);
+        } else {
+            EXPECT_LE(*brightest - *darkest, 6) << "sharp paper is flat";
+        }
+    }
     fs::remove_all(dir);
 }
 

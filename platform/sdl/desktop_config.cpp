@@ -20,6 +20,11 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     config.remembered_window_path = remembered_window_path(xdg_config_home, home, program_name);
     const RememberedFile file = load_remembered_window(config.remembered_window_path, program_name);
     config.remembered = file.window;
+    // The scaling the window last showed, unless one is asked for.
+    if (!options.scaling && !std::getenv("INTRO_SCALING") && config.remembered &&
+        config.remembered->scaling) {
+        config.display.scaling = *config.remembered->scaling;
+    }
     // A file that could not be read is the user's to look at, not to be written over.
     if (!file.replaceable) config.remembered_window_path.clear();
     config.window_size = options.window_size;

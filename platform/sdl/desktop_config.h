@@ -12,7 +12,8 @@
 namespace sdl {
 
 struct DesktopConfig {
-    // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, with --scaling and --renderer over them.
+    // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, with --scaling and --renderer over them;
+    // without either scaling, the one the remembered window showed.
     DisplaySettings display;
     // The window's size from --window-size or --scale; without, the remembered size when it
     // fits the desktop, else one fitted to it.

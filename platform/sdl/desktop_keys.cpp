@@ -81,6 +81,10 @@ void run_desktop_command(DesktopCommand command) {
             std::fprintf(stderr, "%s: music volume %d%%\n", program_name, tenths * 10);
             break;
         }
+        case DesktopCommand::scan_lines:
+            std::fprintf(stderr, "%s: scaling %s\n", program_name,
+                         scaling_name(toggle_scan_lines()));
+            break;
         case DesktopCommand::mute:
             std::fprintf(stderr, "%s: music %s\n", program_name,
                          toggle_music_mute() ? "muted" : "on");

@@ -24,8 +24,10 @@ struct DisplaySettings {
     std::optional<std::uint64_t> hold_frame;
 };
 
-// "sharp", "nearest", "integer"; "auto", "surface", "gpu". Nothing for any other name.
+// "sharp", "nearest", "integer", "vga"; "auto", "surface", "gpu". Nothing for any other name.
 std::optional<Scaling> scaling_named(std::string_view name);
+// The name of a scaling, as scaling_named takes it.
+const char* scaling_name(Scaling scaling);
 std::optional<Renderer> renderer_named(std::string_view name);
 
 // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, where set, over `settings`. False with

@@ -1,6 +1,6 @@
 // Showing the 320 x 200 mode 13h picture on a desktop window.
 //
-// The picture fills the rectangle that window_geometry.h gives it, in one of three ways:
+// The picture fills the rectangle that window_geometry.h gives it, in one of four ways:
 //
 //   sharp    each frame pixel covers exactly its share of the rectangle, and a window pixel
 //            that straddles the edge between two frame pixels shows their colours mixed by
@@ -11,11 +11,14 @@
 //            3.6 window rows per frame row some rows are 3 pixels tall and some 4.
 //   integer  nearest neighbour at the largest whole multiple that fits, with the pixel's
 //            height to width as near 1.2 as whole numbers allow, centred in black borders.
+//   vga      sharp, seen on a VGA monitor: each frame row drawn as two scan lines, with the
+//            phosphor's stripes where the window has the rows for it (scan_lines.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/sdl/scan_lines.h"
 #include "platform/sdl/window_geometry.h"
 
 namespace sdl {
@@ -30,6 +33,9 @@ class PictureScaler {
   public:
     // `integer` scales as `nearest` does; the rectangle makes the difference.
     void set_scaling(Scaling scaling);
+    // Which of the four lanes hold red, green and blue: the phosphor stripes of `vga` need to
+    // know (by default red in the lowest byte, then green and blue).
+    void set_colour_lanes(int red, int green, int blue);
     // Writes the frame, through `palette`, into the `width` x `height` pixels at `target`, whose
     // rows are `pitch_bytes` apart, where they differ from what the last call wrote there.
     // Returns the rectangle of target pixels that changed (empty when none did).
@@ -56,8 +62,24 @@ class PictureScaler {
         Tap tap;
     };
     void lay_out(int width, int height);
+    void lay_out_scan_lines();
+    // The colours of a target row of `vga`, from the colours the sharp rule gives it.
+    void draw_scan_line_run(std::uint32_t* row, int y, int begin, int end,
+                            std::uint32_t colour) const;
 
     bool sharp_ = true;
+    bool vga_ = false;
+    ScanLineLook look_ = ScanLineLook::none;
+    int lanes_[3] = {0, 1, 2};  // red, green, blue
+    // For each target row of `vga`, a channel's value as shown, for each value: on its own
+    // phosphor stripe and on the others' (the same when the look has no stripes). Rows whose
+    // points lie alike in their lines share one.
+    struct ScanLineTable {
+        std::uint8_t lit[256];
+        std::uint8_t unlit[256];
+    };
+    std::vector<ScanLineTable> scan_line_tables_;
+    std::vector<int> scan_line_table_at_row_;
     int width_ = 0;
     int height_ = 0;
     bool target_valid_ = false;

@@ -17,6 +17,10 @@ bool display_open();
 void handle_window_event(const SDL_WindowEvent& event);
 // The full-screen key: the open window goes full screen, or back into its window.
 void toggle_full_screen();
+// The scan lines' key: vga scaling, or from it sharp. Returns the scaling now shown.
+Scaling toggle_scan_lines();
+// The scaling the window shows (or will show), for the window's file.
+Scaling current_scaling();
 // Shows the newest frame the show has published, if it is not on the screen yet.
 void present_newest_frame();
 // The frame the window shows now, or nullptr before the first.

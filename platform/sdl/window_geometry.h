@@ -17,7 +17,7 @@ constexpr int picture_height = mode_13h_height;
 constexpr int picture_aspect_width = 4;
 constexpr int picture_aspect_height = 3;
 
-enum class Scaling { sharp, nearest, integer };
+enum class Scaling { sharp, nearest, integer, vga };
 
 struct PixelRect {
     int x = 0;

@@ -133,6 +133,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
                                                         std::string& error) {
     std::optional<WindowSize> size;
     std::optional<bool> full_screen;
+    std::optional<Scaling> scaling;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -153,22 +154,27 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
             if (full_screen) return problem("fullscreen given twice");
             if (value != "yes" && value != "no") return problem("fullscreen is neither yes nor no");
             full_screen = value == "yes";
+        } else if (key == "scaling") {
+            if (scaling) return problem("scaling given twice");
+            scaling = scaling_named(value);
+            if (!scaling) return problem(quoted(value) + " is not sharp, nearest, integer or vga");
         } else {
-            return problem(quoted(key) + " is not window-size or fullscreen");
+            return problem(quoted(key) + " is not window-size, fullscreen or scaling");
         }
     }
     if (!size || !full_screen) {
         error = "window-size or fullscreen is missing";
         return std::nullopt;
     }
-    return RememberedWindow{*size, *full_screen};
+    return RememberedWindow{*size, *full_screen, scaling};
 }
 
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program) {
     return "# " + program + " remembers its window here; delete the file to forget it\n" +
            "window-size " + std::to_string(window.size.width) + "x" +
            std::to_string(window.size.height) + "\n" + "fullscreen " +
-           (window.full_screen ? "yes" : "no") + "\n";
+           (window.full_screen ? "yes" : "no") + "\n" +
+           (window.scaling ? std::string("scaling ") + scaling_name(*window.scaling) + "\n" : "");
 }
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {

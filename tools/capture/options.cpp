@@ -40,6 +40,10 @@ same arguments give the same files on every run.
                        as the intro's window does by default (sharp), black bars
                        around it when WxH is not 4:3. 1600x1200 repeats each
                        pixel exactly 5 x 6 times.
+  --scaling MODE       sharp (the default) or vga: the video as the intro's window
+                       shows it with --scaling vga, each frame row two scan lines
+                       of a VGA monitor (from 1000 rows of picture; with the
+                       phosphor's stripes from 2000, e.g. --video-size 2880x2160)
   --video-quality Q    best, good or small (default good): H.264 at a constant
                        rate factor of 14, 20 or 26 (20 s of the show at 1280x960
                        take about 10, 8 and 6 MB)
@@ -277,6 +281,13 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
                     "\" is not WxH with even numbers from 320x200 to 3840x2880";
             return false;
         }
+    } else if (option == "--scaling") {
+        if (!reader.value(text)) return false;
+        if (text != "sharp" && text != "vga") {
+            error = "--scaling: \"" + text + "\" is not sharp or vga";
+            return false;
+        }
+        options.video_look.scaling = text == "vga" ? sdl::Scaling::vga : sdl::Scaling::sharp;
     } else if (option == "--video-quality") {
         if (!reader.value(text)) return false;
         const auto quality = std::find_if(std::begin(video_qualities), std::end(video_qualities),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/sdl/window_geometry.h"
 
 constexpr std::uint32_t max_capture_frames = 1'000'000;  // frame numbers keep six digits
 
@@ -16,12 +17,14 @@ struct ScriptedKey {
     KeyStroke stroke;
 };
 
-// The MP4's picture: its size in pixels (the frame fills it at 4:3 by the sharp rule, centred
-// in black bars when the size is not 4:3) and H.264's constant rate factor (lower is better).
+// The MP4's picture: its size in pixels (the frame fills it at 4:3 by the sharp rule, or the
+// VGA monitor's scan lines of vga scaling, centred in black bars when the size is not 4:3) and
+// H.264's constant rate factor (lower is better).
 struct VideoLook {
     int width = 1280;
     int height = 960;
     int crf = 20;
+    sdl::Scaling scaling = sdl::Scaling::sharp;
 };
 
 struct CaptureOptions {

@@ -181,8 +181,15 @@ bool VideoEncoder::start(const std::string& video_path, const VideoLook& look, s
     // This end is the tool's alone: it waits for room in write_unless_interrupted, not in write.
     fcntl(pipe_fd_, F_SETFL, fcntl(pipe_fd_, F_GETFL) | O_NONBLOCK);
     look_ = look;
-    picture_ = sdl::picture_rect_in_window(sdl::Scaling::sharp, look.width, look.height);
-    scaler_.set_scaling(sdl::Scaling::sharp);
+    picture_ = sdl::picture_rect_in_window(look.scaling, look.width, look.height);
+    scaler_.set_scaling(look.scaling);
+    // The lanes that hold the bytes red, green and blue (add_frame), for vga's phosphor stripes.
+    const std::uint8_t byte_numbers[4] = {0, 1, 2, 3};
+    std::uint32_t numbered = 0;
+    std::memcpy(&numbered, byte_numbers, 4);
+    int lane_of_byte[4] = {};
+    for (int lane = 0; lane < 4; ++lane) lane_of_byte[(numbered >> (8 * lane)) & 0xFF] = lane;
+    scaler_.set_colour_lanes(lane_of_byte[0], lane_of_byte[1], lane_of_byte[2]);
     video_.assign(static_cast<std::size_t>(look.width) * look.height, 0);  // black bars
     return true;
 }
