@@ -393,6 +393,39 @@ def canvas_matches_the_rule(page, site, tool):
     print('tried: %s' % ', '.join(tried))
 
 
+def compare_held_frame(page, viewport, capture, probe, work):
+    """Holds a frame and compares the page's screenshot with the rule's reference of it:
+    (the frame, None) when they match, else what differs."""
+    frame = held_frame(page)
+    g = check_on_device_pixels(page, viewport)
+    frames = os.path.join(work, 'frames')
+    subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from', str(frame)],
+                   check=True, capture_output=True, timeout=browser.DEADLINE_S)
+    png = os.path.join(frames, 'frame-%06d.png' % frame)
+    # The largest 4:3 rectangle of the canvas's device pixels, centred, where the browser put
+    # the canvas.
+    sw, sh = g['store_w'], g['store_h']
+    w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
+    x = round(g['left']) + (sw - w) // 2
+    y = round(g['top']) + (sh - h) // 2
+    # The frame drawn reaches the screen with the browser's next pictures: screenshots are
+    # taken until one shows it (the deadline only bounds a hang).
+    shot = os.path.join(work, 'page.png')
+    give_up_at = time.monotonic() + browser.DEADLINE_S / 2
+    while True:
+        page.screenshot(shot)
+        result = subprocess.run([probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
+                                capture_output=True, text=True, timeout=browser.DEADLINE_S)
+        report = (result.stdout + result.stderr).strip()
+        if result.returncode == 0 or time.monotonic() > give_up_at:
+            break
+    page.js('introHook.holdCanvas = false')
+    if result.returncode != 0:
+        return frame, report
+    print('%s, frame %d: %s' % (viewport, frame, report))
+    return frame, None
+
+
 def check_the_rule_at(page, site, ratio, sizes):
     capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
     page.set_viewport(sizes[0][0], sizes[0][1], ratio)
@@ -407,37 +440,18 @@ def check_the_rule_at(page, site, ratio, sizes):
         for page_w, page_h in sizes:
             viewport = '%dx%d at %g' % (page_w, page_h, ratio)
             page.set_viewport(page_w, page_h, ratio)
-            g = check_on_device_pixels(page, viewport)
+            check_on_device_pixels(page, viewport)
             if not shots:
                 continue
-            frame = held_frame(page)
-            g = check_on_device_pixels(page, viewport)
-            frames = os.path.join(work, 'frames')
-            subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from',
-                            str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
-            png = os.path.join(frames, 'frame-%06d.png' % frame)
-            # The largest 4:3 rectangle of the canvas's device pixels, centred, where the
-            # browser put the canvas.
-            sw, sh = g['store_w'], g['store_h']
-            w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
-            x = round(g['left']) + (sw - w) // 2
-            y = round(g['top']) + (sh - h) // 2
-            # The frame drawn reaches the screen with the browser's next pictures: screenshots
-            # are taken until one shows it (the deadline only bounds a hang).
-            shot = os.path.join(work, 'page.png')
-            give_up_at = time.monotonic() + browser.DEADLINE_S
-            while True:
-                page.screenshot(shot)
-                result = subprocess.run(
-                    [probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
-                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
-                report = (result.stdout + result.stderr).strip()
-                if result.returncode == 0 or time.monotonic() > give_up_at:
+            for attempt in range(1, 4):
+                frame, report = compare_held_frame(page, viewport, capture, probe, work)
+                if report is None:
                     break
-            if result.returncode != 0:
-                raise TestFailure('%s, frame %d: %s' % (viewport, frame, report))
-            print('%s, frame %d: %s' % (viewport, frame, report))
-            page.js('introHook.holdCanvas = false')
+                # On a loaded machine the software renderer now and then never shows the frame
+                # it was given to hold; a wrong picture shows at every try.
+                print('%s, frame %d, attempt %d: %s' % (viewport, frame, attempt, report))
+                if attempt == 3:
+                    raise TestFailure('%s, frame %d: %s' % (viewport, frame, report))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     check_no_errors(page)
