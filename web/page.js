@@ -328,7 +328,10 @@
                        width: w, height: h};
         // In the browser's own layout units (1/64 of a CSS pixel in Chromium, 1/60 in Firefox),
         // the nearest rather than the one below, so that no edge falls short of its pixel.
-        for (const side in place) canvas.style[side] = Math.round(place[side] / ratio * 960) / 960 + 'px';
+        for (const side in place) {
+            const css = Math.round(place[side] / ratio * 960) / 960 + 'px';
+            if (canvas.style[side] !== css) canvas.style[side] = css;
+        }
         hook.canvasPlace = place;
     }
     const box_observer = new ResizeObserver((entries) => {
@@ -371,6 +374,7 @@
     }
 
     function draw_frame() {
+        place_canvas();  // should a change of the page's size have slipped past the observer
         fit_canvas();
         if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
         if (hook.holdCanvas && drawn_frame_number >= 0) {
