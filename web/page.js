@@ -328,12 +328,15 @@
                        width: w, height: h};
         // In the browser's own layout units (1/64 of a CSS pixel in Chromium, 1/60 in Firefox),
         // the nearest rather than the one below, so that no edge falls short of its pixel.
-        for (const side in place) {
-            const css = Math.round(place[side] / ratio * 960) / 960 + 'px';
-            if (canvas.style[side] !== css) canvas.style[side] = css;
-        }
+        const css = {};
+        for (const side in place) css[side] = Math.round(place[side] / ratio * 960) / 960 + 'px';
+        const placed = JSON.stringify(css);
+        if (placed === canvas_placed) return;
+        canvas_placed = placed;
+        Object.assign(canvas.style, css);
         hook.canvasPlace = place;
     }
+    let canvas_placed = '';
     const box_observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
         const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
