@@ -16,6 +16,7 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/event_pump.h"
 #include "platform/sdl/screenshot_file.h"
@@ -77,7 +78,8 @@ void wake_main_thread() {
 
 int run_desktop(const DesktopConfig& config, int (*program)()) {
     config_given = config;
-    note_file_creation_mask();  // before the watchdog's timer, SDL and the show start threads
+    remove_stale_screenshot_temporaries(screenshot_folder(config.config_folder, config.home),
+                                        program_name);
     prepare_end_watchdog();
     prepare_sdl();
     main_thread_id = std::this_thread::get_id();
@@ -118,6 +120,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
         if (!due.empty()) changed.notify_all();
         if (!running) break;
         pump_events();
+        show_pause_in_title();
         present_newest_frame();
     }
     show.join();
