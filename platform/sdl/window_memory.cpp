@@ -21,11 +21,6 @@ namespace sdl {
 
 namespace {
 
-std::string folder_of(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
 // Every missing folder on the way, as mkdir -p, private to the user as the XDG base
 // directory rules ask.
 bool make_folders(const std::string& folder) {
@@ -182,7 +177,7 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {
     if (path.empty()) return {};
-    const std::string name = path.substr(path.find_last_of(path_separators) + 1);
+    const std::string name = name_of(path);
     remove_stale_temporaries(folder_of(path), [&](const std::string& entry) {
         return final_name_of_temporary(entry) == name;
     });
