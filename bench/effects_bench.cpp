@@ -4,6 +4,7 @@
 // frame's timing, not its work.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -42,14 +43,28 @@ void run_phases(benchmark::State& state, Draw draw) {
     }
 }
 
+void copy_two_frames() {
+    std::memcpy(back_buffer, background_picture, frame_bytes);
+    benchmark::ClobberMemory();
+    std::memcpy(screen, back_buffer, frame_bytes);
+    benchmark::ClobberMemory();
+}
+
+// The floor's time per iteration in this run, in nanoseconds (0 until measured).
+double floor_nanoseconds = 0;
+
+// Runs the benchmark's loop and returns its wall time per iteration in nanoseconds.
+template <typename Body>
+double timed_loop(benchmark::State& state, Body body) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / static_cast<double>(state.iterations());
+}
+
 void floor_two_frame_copies(benchmark::State& state) {
     set_up_show();
-    for (auto _ : state) {
-        std::memcpy(back_buffer, background_picture, frame_bytes);
-        benchmark::ClobberMemory();
-        std::memcpy(screen, back_buffer, frame_bytes);
-        benchmark::ClobberMemory();
-    }
+    floor_nanoseconds = timed_loop(state, copy_two_frames);
 }
 BENCHMARK(floor_two_frame_copies);
 
@@ -114,9 +129,13 @@ void frame_main_show_slot(benchmark::State& state) {
 }
 BENCHMARK(frame_main_show_slot)->DenseRange(0, 7);
 
-// One hidden-show frame: the heaviest frame of the program.
+// One hidden-show frame: the heaviest frame of the program. Its counter x_floor is its time
+// over the floor's in the same run (the floor measured here when its benchmark was filtered
+// out); the goal is at most 5.
 void frame_hidden_show(benchmark::State& state) {
-    run_phases(state, [](std::int16_t phase) {
+    set_up_show();
+    std::int16_t phase = 0;
+    const double frame = timed_loop(state, [&phase] {
         clear_to_background();
         cycle_palette(phase);
         draw_plasma_panel(phase);
@@ -124,7 +143,17 @@ void frame_hidden_show(benchmark::State& state) {
         draw_bob_chain_a(phase, 64);
         draw_bob_chain_b(phase, 128);
         present_frame();
+        benchmark::ClobberMemory();
+        phase = static_cast<std::int16_t>(phase + 1);
     });
+    if (floor_nanoseconds == 0) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20000; ++i) copy_two_frames();
+        const std::chrono::duration<double, std::nano> spent =
+            std::chrono::steady_clock::now() - start;
+        floor_nanoseconds = spent.count() / 20000;
+    }
+    state.counters["x_floor"] = frame / floor_nanoseconds;
 }
 BENCHMARK(frame_hidden_show);
 
