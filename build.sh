@@ -21,6 +21,8 @@ program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libad
 test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
                xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db lintian
                appstream
+               # MPFR: the oracle the sine and cosine are tested against
+               libmpfr-dev
                # the check that the C++ files are formatted as .clang-format says
                clang-format
                # Mesa's software OpenGL, on which the tests run the GPU display path

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -152,6 +153,71 @@ TEST(ShowSineCosine, AreCorrectlyRoundedAcrossTheRanges) {
                   0)
             << range.name;
     }
+}
+
+// Hard cases built on purpose: for x = 2^-k (1 + j 2^-52), sin x = x - F ulp(x) and
+// cos x = 1 - F 2^-53 with F growing slowly and smoothly in j, so that bisection finds the j
+// where F crosses a midpoint n + 1/2 between two doubles: there the value lies within about
+// 2^-(2k) ulp of the midpoint, and only the exact evaluation can round it. Each must be declined
+// by the quick evaluation's rounding test and come out as MPFR's.
+TEST(ShowSineCosine, RoundNearMidpointsTheHardWay) {
+    mpfr_t x, f, target;
+    mpfr_inits2(300, x, f, target, static_cast<mpfr_ptr>(nullptr));
+    // F for the double 2^-k (1 + j 2^-52), into f.
+    const auto compute_f = [&](bool cosine, int k, std::uint64_t j) {
+        mpfr_set_d(x, std::ldexp(1.0 + static_cast<double>(j) * 0x1p-52, -k), MPFR_RNDN);
+        if (cosine) {
+            mpfr_cos(f, x, MPFR_RNDN);
+            mpfr_ui_sub(f, 1, f, MPFR_RNDN);
+            mpfr_mul_2si(f, f, 53, MPFR_RNDN);
+        } else {
+            mpfr_sin(f, x, MPFR_RNDN);
+            mpfr_sub(f, x, f, MPFR_RNDN);
+            mpfr_mul_2si(f, f, 52 + k, MPFR_RNDN);
+        }
+    };
+    long cases = 0, declined = 0, differ = 0;
+    double easiest = 1000, hardest = 0;
+    for (const bool cosine : {false, true}) {
+        for (int k = 8; k <= (cosine ? 26 : 25); ++k) {
+            // From j = 2^50 on, sin x stays in x's binade (cos x above 1/2), and F rises with j.
+            std::uint64_t low = 1ull << 50, high = (1ull << 52) - 1;
+            compute_f(cosine, k, low);
+            mpfr_add_d(target, f, 0.5, MPFR_RNDN);
+            mpfr_floor(target, target);
+            mpfr_add_d(target, target, 0.5, MPFR_RNDN);  // the first midpoint above F(low)
+            while (high - low > 1) {
+                const std::uint64_t middle = low + (high - low) / 2;
+                compute_f(cosine, k, middle);
+                (mpfr_cmp(f, target) < 0 ? low : high) = middle;
+            }
+            // The nearer of the two doubles on either side of the crossing.
+            double bits = 0;
+            std::uint64_t nearest = low;
+            for (const std::uint64_t j : {low, high}) {
+                compute_f(cosine, k, j);
+                mpfr_sub(f, f, target, MPFR_RNDN);
+                const double b = -std::log2(std::fabs(mpfr_get_d(f, MPFR_RNDN)));
+                if (b > bits) bits = b, nearest = j;
+            }
+            easiest = std::min(easiest, bits);
+            hardest = std::max(hardest, bits);
+            const double arg = std::ldexp(1.0 + static_cast<double>(nearest) * 0x1p-52, -k);
+            const long before = sine_cosine_exact_evaluations();
+            const double got = cosine ? show_cos(arg) : show_sin(arg);
+            declined += sine_cosine_exact_evaluations() - before;
+            ++cases;
+            if (bits_of(got) != bits_of(oracle(arg, cosine)) && ++differ <= 5) {
+                ADD_FAILURE() << (cosine ? "cos " : "sin ") << std::hexfloat << arg;
+            }
+        }
+    }
+    mpfr_clears(x, f, target, static_cast<mpfr_ptr>(nullptr));
+    std::printf("hard cases: %ld, from 2^-%.1f to 2^-%.1f ulp off a midpoint\n", cases, easiest,
+                hardest);
+    EXPECT_GT(easiest, 14) << "the construction no longer finds hard cases";
+    EXPECT_EQ(declined, cases);
+    EXPECT_EQ(differ, 0);
 }
 
 // Signed zeros, subnormals, the tiny arguments whose sine rounds to themselves and the edge of
