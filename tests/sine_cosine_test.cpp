@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "effects/double_bits.h"
+#include "tests/sine_digest/show_arguments.h"
 
 namespace {
 
@@ -31,43 +32,6 @@ struct Bits {
         return double_of((next() & 0x800FFFFFFFFFFFFF) | exponent << 52);
     }
 };
-
-// Every argument the effects can give the sine and the cosine, over every 16-bit phase, in
-// the forms the effects write them, passed to `visit` with true for a cosine.
-template <typename Visit>
-void for_each_show_argument(Visit visit) {
-    for (int j = 0; j < 125; ++j) visit(j * 0.05, false);  // the plasma
-    for (int i = 0; i < 200; ++i) {
-        visit(i * 0.07, false);
-        for (int j = 0; j < 125; ++j) {
-            const double e = show_sin(i * 0.1 + j * 0.07) + (i + j) * 0.02;
-            visit(i * 0.1 + j * 0.07, false);
-            visit(e, false);
-        }
-    }
-    for (int sx = -32768; sx < 32768; ++sx)
-        visit(static_cast<double>(sx) * 0.05, false);  // scroller
-    for (int p = -32768; p < 32768; ++p) {
-        const auto phase = static_cast<std::int16_t>(p);
-        for (int j = 0; j < 32; ++j) {  // the tunnel's dots
-            const double angle = static_cast<float>(((phase * 0.1 + j) * 3.14159) * 0.0625);
-            visit(angle, false);
-            visit(angle, true);
-        }
-        visit(phase * 0.08, false);  // its ring centres
-        visit(phase * 0.1, false);
-        for (const int spread : {1, 3}) {  // chain A, orange and green
-            for (int k = 0; k < 10; ++k) {
-                visit((k * 0.3) * spread + phase * 0.07, false);
-                visit((k * 0.4) * spread + phase * 0.05, true);
-            }
-        }
-        for (int k = 0; k < 8; ++k) {  // chain B
-            visit(k * 0.3 + phase * 0.04, false);
-            visit(k * 0.4 + phase * 0.03, true);
-        }
-    }
-}
 
 // The oracle: sin x or cos x rounded to the nearest double by MPFR.
 double oracle(double x, bool cosine) {
@@ -105,25 +69,22 @@ long differences(const char* what, const std::function<void(std::function<void(d
 // Every value the show can ask for, against the oracle, summed up in one digest of their bits
 // that any other build of the functions must reproduce.
 TEST(ShowSineCosine, AreCorrectlyRoundedOnEveryShowArgument) {
-    std::uint64_t digest = 0xcbf29ce484222325;  // FNV-1a over the results' bytes
-    long count = 0, differ = 0;
+    ShowResultsDigest results;
+    long differ = 0;
     const long exact_before = sine_cosine_exact_evaluations();
     for_each_show_argument([&](double x, bool cosine) {
         const double y = cosine ? show_cos(x) : show_sin(x);
-        ++count;
-        for (std::uint64_t u = bits_of(y), k = 0; k < 8; ++k, u >>= 8) {
-            digest = (digest ^ (u & 0xFF)) * 0x100000001b3;
-        }
+        results.add(y);
         if (bits_of(y) != bits_of(oracle(x, cosine)) && ++differ <= 5) {
             ADD_FAILURE() << (cosine ? "cos " : "sin ") << std::hexfloat << x;
         }
     });
     // (The enumeration's own sines of the plasma count too: 25,000 of the calls.)
-    std::printf("show arguments: %ld, decided by the exact evaluation: %ld\n", count,
+    std::printf("show arguments: %ld, decided by the exact evaluation: %ld\n", results.count,
                 sine_cosine_exact_evaluations() - exact_before);
-    EXPECT_EQ(count, 8111253);
+    EXPECT_EQ(results.count, 8111253);
     EXPECT_EQ(differ, 0);
-    EXPECT_EQ(digest, 0x2d0d335b15264e4u);
+    EXPECT_EQ(results.digest, 0x02d0d335b15264e4u);
 }
 
 // Random arguments over each range the reduction treats apart: none (below pi/4), the quick
