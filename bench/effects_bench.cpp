@@ -4,8 +4,8 @@
 // frame's timing, not its work.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "assets/assets.h"
@@ -53,13 +53,18 @@ void copy_two_frames() {
 // The floor's time per iteration in this run, in nanoseconds (0 until measured).
 double floor_nanoseconds = 0;
 
-// Runs the benchmark's loop and returns its wall time per iteration in nanoseconds.
+// The processor time of this process in nanoseconds: unlike the wall clock, it does not count
+// the time other processes of a busy machine take the processor away.
+double processor_nanoseconds() {
+    return static_cast<double>(std::clock()) * (1e9 / CLOCKS_PER_SEC);
+}
+
+// Runs the benchmark's loop and returns its processor time per iteration in nanoseconds.
 template <typename Body>
 double timed_loop(benchmark::State& state, Body body) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = processor_nanoseconds();
     for (auto _ : state) body();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / static_cast<double>(state.iterations());
+    return (processor_nanoseconds() - start) / static_cast<double>(state.iterations());
 }
 
 void floor_two_frame_copies(benchmark::State& state) {
@@ -129,9 +134,9 @@ void frame_main_show_slot(benchmark::State& state) {
 }
 BENCHMARK(frame_main_show_slot)->DenseRange(0, 7);
 
-// One hidden-show frame: the heaviest frame of the program. Its counter x_floor is its time
-// over the floor's in the same run (the floor measured here when its benchmark was filtered
-// out); the goal is at most 5.
+// One hidden-show frame: the heaviest frame of the program. Its counter x_floor is its
+// processor time over the floor's in the same run (the floor measured here when its benchmark
+// was filtered out); the goal is at most 5.
 void frame_hidden_show(benchmark::State& state) {
     set_up_show();
     std::int16_t phase = 0;
@@ -147,11 +152,9 @@ void frame_hidden_show(benchmark::State& state) {
         phase = static_cast<std::int16_t>(phase + 1);
     });
     if (floor_nanoseconds == 0) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 20000; ++i) copy_two_frames();
-        const std::chrono::duration<double, std::nano> spent =
-            std::chrono::steady_clock::now() - start;
-        floor_nanoseconds = spent.count() / 20000;
+        const double start = processor_nanoseconds();
+        for (int i = 0; i < 100000; ++i) copy_two_frames();
+        floor_nanoseconds = (processor_nanoseconds() - start) / 100000;
     }
     state.counters["x_floor"] = frame / floor_nanoseconds;
 }
