@@ -1,5 +1,8 @@
 
+#include <cstdint>
+
 #include "effects/arith.h"
+#include "effects/double_bits.h"
 #include "effects/effects.h"
 #include "effects/sine_cosine.h"
 #include "video/frame.h"
@@ -38,6 +41,28 @@ const CentreSwings& centre_swings() {
     return table;
 }
 
+// The sine and cosine of the dots' latest angles on this thread, by angle. As the phase grows
+// by 10, the angle of dot j - 1 nearly always comes to the very float that dot j had, so that a
+// frame finds most of its angles here, the same bits as computed anew. A slot's key is the
+// complement of its angle's bits: 0, the complement of a NaN, marks it empty.
+struct AngleSlot {
+    std::uint64_t key;
+    double sine, cosine;
+};
+constexpr int angle_slots = 2048;
+thread_local AngleSlot recent_angles[angle_slots];
+
+void sine_and_cosine(double angle, double& sine, double& cosine) {
+    const std::uint64_t bits = bits_of(angle);
+    AngleSlot& slot = recent_angles[(bits ^ bits >> 29) * 0x9E3779B97F4A7C15 >> 53];
+    if (slot.key != ~bits) {
+        slot.key = ~bits;
+        show_sin_cos(angle, slot.sine, slot.cosine);
+    }
+    sine = slot.sine;
+    cosine = slot.cosine;
+}
+
 }  // namespace
 
 void draw_dot_tunnel(std::int16_t phase) {
@@ -46,7 +71,7 @@ void draw_dot_tunnel(std::int16_t phase) {
     double dot_sin[dots_per_ring];
     double dot_cos[dots_per_ring];
     for (int j = 0; j < dots_per_ring; ++j)
-        show_sin_cos(dot_angle(phase, j), dot_sin[j], dot_cos[j]);
+        sine_and_cosine(dot_angle(phase, j), dot_sin[j], dot_cos[j]);
 
     const CentreSwings& swings = centre_swings();
     for (int i = 0; i < ring_count; ++i) {
