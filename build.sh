@@ -3,7 +3,9 @@
 # they are missing, configures, builds, then runs the intro or every test. Each command installs
 # and builds only what it needs.
 #
-#   ./build.sh run     build and run the intro (Escape ends it); the program alone
+#   ./build.sh run [OPTION...]
+#                      build and run the intro, with those options (Escape ends it);
+#                      the program alone
 #   ./build.sh web     build the web page: a static site in build-web/site
 #   ./build.sh windows cross-build the Windows programs (64-bit, mingw-w64) and their zip:
 #                      build-windows/tornpaper-VERSION-windows-x64.zip
@@ -23,8 +25,9 @@ test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixe
                appstream
                # MPFR: the oracle the sine and cosine are tested against
                libmpfr-dev
-               # the check that the C++ files are formatted as .clang-format says
-               clang-format
+               # the check that the C++ files are formatted as .clang-format says, and the
+               # shell scripts' lint
+               clang-format shellcheck
                # Mesa's software OpenGL, on which the tests run the GPU display path
                libgl1-mesa-dri libglx-mesa0)
 web_packages=(emscripten)
@@ -54,8 +57,11 @@ install_missing_packages() {
     echo "Installing: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+    # Another apt-get (a second build, the machine's own updates) may hold the package lock:
+    # wait for it rather than fail.
+    local wait_for_lock=(-o DPkg::Lock::Timeout=900)
+    "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait_for_lock[@]}" install -y -qq "${missing[@]}"
 }
 
 build() {
@@ -132,9 +138,10 @@ sanitized_ctest() {
 
 case "${1:-}" in
     run)
+        shift
         install_missing_packages "${program_packages[@]}"
         build_program
-        exec ./build/app/tornpaper
+        exec ./build/platform/sdl/tornpaper "$@"
         ;;
     web)
         install_missing_packages "${program_packages[@]}" "${web_packages[@]}"

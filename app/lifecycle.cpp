@@ -1,5 +1,7 @@
-#include "app/lifecycle.h"
-
+// The program's whole life, top to bottom: detect the card, report, pause, start the music,
+// credits, mode 13h, the show, text mode, stop the music. intro_main is declared in
+// platform/pc.h, for the backends' mains and the tools that run the program.
+#include <cstdint>
 #include <cstdio>
 
 #include "assets/assets.h"
@@ -7,10 +9,12 @@
 #include "platform/pc.h"
 #include "show/show.h"
 
+namespace {
+
+// The program's own state, as the DOS program kept it: whether the card was found, and the
+// module the player was given.
 std::int16_t adlib_present = 0;
 const std::uint8_t* music_module = nullptr;
-
-namespace {
 
 // A fixed count of busy iterations, as the original paused: its length depends on the
 // processor. The volatile counter keeps the optimiser from removing the loop.

@@ -1,5 +1,7 @@
 #include "base/system_files.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 // windows.h first: these need its types.
@@ -8,7 +10,6 @@
 #include <io.h>
 #include <process.h>
 #include <shellapi.h>
-#include <shlobj.h>
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
@@ -147,24 +148,12 @@ int rename_if_free(const std::string& from, const std::string& to) {
     return -1;
 }
 
-namespace {
-
-std::string known_folder(const KNOWNFOLDERID& id) {
-    wchar_t* path = nullptr;
-    std::string folder;
-    if (SHGetKnownFolderPath(id, 0, nullptr, &path) == S_OK) folder = utf8(path);
-    CoTaskMemFree(path);
-    return folder;
-}
-
-}  // namespace
-
-std::string user_pictures_folder() {
-    return known_folder(FOLDERID_Pictures);
-}
-
-std::string user_settings_folder() {
-    return known_folder(FOLDERID_RoamingAppData);
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    std::string path = folder;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (path.back() != '\\') path += '\\';
+    return path + name;
 }
 
 std::filesystem::path path_from_utf8(const std::string& path) {
@@ -233,6 +222,11 @@ bool is_writable_directory(const std::string& path) {
 
 int process_id() {
     return getpid();
+}
+
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 std::filesystem::path path_from_utf8(const std::string& path) {

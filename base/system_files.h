@@ -16,6 +16,11 @@ inline constexpr const char* path_separators = "/\\";
 inline constexpr const char* path_separators = "/";
 #endif
 
+// `name` in `folder`, joined by the system's separator. On Windows a folder written with '/'
+// (as a user may type it) is given '\' throughout, so that a path the program prints has one
+// kind of separator. An empty folder is the current one: `name` alone.
+std::string path_in_folder(const std::string& folder, const std::string& name);
+
 // The program's arguments as UTF-8, without the program's own name.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
@@ -48,10 +53,6 @@ int process_id();
 // Puts `from` under the name `to` only when nothing has that name yet: 0, or -1 with errno
 // set (EEXIST when the name is taken).
 int rename_if_free(const std::string& from, const std::string& to);
-// The shell's folders for the user's pictures and for programs' settings (%APPDATA%), which the
-// user may have moved; empty when the shell knows none.
-std::string user_pictures_folder();
-std::string user_settings_folder();
 #endif
 
 std::filesystem::path path_from_utf8(const std::string& path);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"

@@ -1,19 +1,9 @@
-#include <cstring>
-
 #include "effects/arith.h"
 #include "effects/effects.h"
 #include "effects/sine_cosine.h"
 #include "video/frame.h"
 
 std::uint8_t plasma_table[plasma_table_bytes];
-
-namespace {
-
-// The table as the panel shows it: transposed once when it is built, so that each frame copies
-// 125 rows of 200 bytes instead of gathering every byte across the frame's rows.
-std::uint8_t plasma_panel_image[panel_height][panel_width];
-
-}  // namespace
 
 void build_plasma_table() {
     // sin(j * 0.05) and sin(i * 0.07) depend on one index each: computed once per index, they
@@ -31,15 +21,16 @@ void build_plasma_table() {
             const double v = ((show_sin(e) + a) + 4.0) * 8.0 + 192.0;
             const auto entry = static_cast<std::uint8_t>(trunc16(v));
             plasma_table[i * panel_height + j] = entry;
-            plasma_panel_image[j][i] = entry;
         }
     }
 }
 
 // Every call writes the same pixels: the plasma moves by colour cycling alone.
 void draw_plasma_panel(std::int16_t) {
-    for (int y = 0; y < panel_height; ++y) {
-        std::memcpy(back_buffer + pixel_offset(panel_left, panel_top + y), plasma_panel_image[y],
-                    panel_width);
+    for (int i = 0; i < panel_width; ++i) {
+        const std::uint8_t* column = plasma_table + i * panel_height;
+        for (int j = 0; j < panel_height; ++j) {
+            back_buffer[pixel_offset(panel_left + i, panel_top + j)] = column[j];
+        }
     }
 }

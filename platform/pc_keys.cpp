@@ -56,10 +56,6 @@ const PcKey* find_key(Matches matches) {
 
 }  // namespace
 
-std::span<const PcKey> pc_keys() {
-    return keys;
-}
-
 const PcKey* pc_key_by_usb_usage(std::uint16_t usage) {
     return find_key([usage](const PcKey& key) { return key.usb_usage == usage; });
 }

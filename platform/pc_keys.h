@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "platform/keyboard_buffer.h"
@@ -19,8 +18,6 @@ struct PcKey {
     KeyStroke stroke;         // what the BIOS stores
     char typed_character;     // the character a desktop's text input gives for it, or 0
 };
-
-std::span<const PcKey> pc_keys();
 
 const PcKey* pc_key_by_usb_usage(std::uint16_t usage);
 const PcKey* pc_key_by_dom_code(std::string_view code);

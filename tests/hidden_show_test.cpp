@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "platform/digests.h"
 #include "platform/headless/headless.h"
+#include "platform/pc.h"
 #include "show/show.h"
 #include "video/frame.h"
 

@@ -1,14 +1,12 @@
 // The program's life on the headless PC: what it prints, which modes it sets and which player
 // commands it gives, in which order, on every path.
-#include "app/lifecycle.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "assets/assets.h"
 #include "platform/headless/headless.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -53,8 +51,6 @@ TEST(Lifecycle, WithoutCardPrintsOneLineAndTouchesNothing) {
     ASSERT_EQ(run.events.size(), 1u);  // no mode switch, no start, no stop
     EXPECT_EQ(run.events[0], (Event{EventKind::player_detect, 0, 0}));
     EXPECT_EQ(headless::video_mode(), video_mode_text);
-    EXPECT_EQ(adlib_present, 0);
-    EXPECT_EQ(music_module, compiled_music_module);  // set on this path too
 }
 
 TEST(Lifecycle, WithCardPrintsDetectionAndCreditsThenRunsTheShowInMode13h) {
@@ -62,7 +58,6 @@ TEST(Lifecycle, WithCardPrintsDetectionAndCreditsThenRunsTheShowInMode13h) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, std::string("Adlib detected and used.\n") + credits);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(adlib_present, 1);
     const std::vector<Event> expected = {
         {EventKind::player_detect, 1, 0},
         {EventKind::player_start, 0, 0},

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/headless/headless.h"
+#include "ring_colours.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ TEST(Palette, BandRotatesByOneEntryPerPhaseAndRepeatsEvery64) {
         EXPECT_EQ(a, b) << "phase " << t;
         for (int q = 0; q < 64; ++q) {
             const int ring = ((q - t) % 64 + 64) % 64;
-            const PaletteColour c = band_colour(ring);
-            EXPECT_EQ(a[192 + q], rgb(c[0], c[1], c[2])) << "phase " << t << " entry " << 192 + q;
+            EXPECT_EQ(a[192 + q], ring_colour(ring)) << "phase " << t << " entry " << 192 + q;
         }
     }
     // 65535 read as 16 bits is -1; the next phase, 0, is exactly one step on.
@@ -79,10 +79,12 @@ TEST(Palette, BandRotatesByOneEntryPerPhaseAndRepeatsEvery64) {
 }
 
 TEST(Palette, RingColoursAreDistinctAndChangeSmoothly) {
-    std::set<PaletteColour> seen;
+    headless::reset();
+    const DacPalette ring = band_after(0);  // entry 192 + j holds C(j)
+    std::set<DacEntry> seen;
     for (int j = 0; j < 64; ++j) {
-        const PaletteColour c = band_colour(j);
-        const PaletteColour next = band_colour((j + 1) % 64);
+        const DacEntry& c = ring[192 + j];
+        const DacEntry& next = ring[192 + (j + 1) % 64];
         seen.insert(c);
         for (int k = 0; k < 3; ++k) {
             EXPECT_LE(c[k], 63);

@@ -11,7 +11,6 @@
 #include "platform/retrace_clock.h"
 #include "show/show.h"
 #include "video/frame.h"
-#include "video/palette.h"
 
 TEST(Presentation, FrameWithNothingDrawnShowsExactlyThePicture) {
     headless::reset({.record_frames = true});
@@ -34,10 +33,8 @@ TEST(Presentation, EachFrameIsShownWithThePaletteOfItsOwnPhaseOnePerRefresh) {
     const auto& frames = headless::recorded_frames();
     ASSERT_EQ(frames.size(), 130u);
     for (std::size_t k = 0; k < frames.size(); ++k) {
-        // Band phase k puts ring colour 0 at entry 192 + k mod 64.
-        const PaletteColour c0 = band_colour(0);
-        EXPECT_EQ(frames[k].palette[192 + k % 64], (DacEntry{c0[0], c0[1], c0[2]}))
-            << "frame " << k;
+        // Band phase k puts ring colour 0, (0, 0, 3), at entry 192 + k mod 64.
+        EXPECT_EQ(frames[k].palette[192 + k % 64], (DacEntry{0, 0, 3})) << "frame " << k;
         EXPECT_EQ(frames[k].palette[63], (DacEntry{63, 63, 63}));
         // Presented as a retrace ends, and exactly one retrace end after the previous frame.
         EXPECT_EQ(frames[k].dot % vga_dots_per_refresh, retrace_end_dot);

@@ -46,6 +46,7 @@ mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial"
 : >"$apt_dir/sources.list"
 
 # The machine's own sources, wherever its apt configuration keeps them.
+source_list='' source_parts=''
 eval "$(apt-config shell source_list Dir::Etc::sourcelist/f source_parts Dir::Etc::sourceparts/d)"
 
 # One-line format: every "deb" line once more as "deb-src".

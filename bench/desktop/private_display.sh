@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the desktop measurements: a scratch folder in $work and a private 1920 x 1080
 # Xvfb as $DISPLAY (start_private_display makes another), all gone at exit together with the
 # intro started as $intro_pid.
@@ -27,6 +28,7 @@ start_private_display() {
         kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
         sleep 0.05
     done
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
 }
-start_private_display
+start_private_display 1920x1080x24

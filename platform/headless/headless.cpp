@@ -75,14 +75,8 @@ std::uint32_t frames_presented() {
 std::uint8_t video_mode() {
     return machine().mode;
 }
-std::uint64_t now_dot() {
-    return machine().dot;
-}
 const DacPalette& dac() {
     return machine().dac.entries;
-}
-const KeyboardBuffer& keyboard() {
-    return machine().keyboard;
 }
 bool allocated() {
     return machine().block != nullptr;

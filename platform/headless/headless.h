@@ -64,9 +64,7 @@ const std::vector<Event>& events();
 const std::vector<RecordedFrame>& recorded_frames();
 std::uint32_t frames_presented();
 std::uint8_t video_mode();
-std::uint64_t now_dot();
 const DacPalette& dac();
-const KeyboardBuffer& keyboard();
 bool allocated();  // the show's one block is currently held
 
 // The music since the start command, pulled in order: `frames` stereo frames at
@@ -77,9 +75,6 @@ bool music_playing();
 constexpr KeyStroke escape_key{27, 0x01};
 constexpr KeyStroke extended_key(std::uint8_t scan) {
     return KeyStroke{0, scan};
-}
-constexpr KeyStroke ascii_key(char c, std::uint8_t scan = 0) {
-    return KeyStroke{static_cast<std::uint8_t>(c), scan};
 }
 
 }  // namespace headless

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/program_info.h"
-#include "platform/sdl/config_folder.h"
+#include "platform/sdl/system_folders.h"
 
 namespace sdl {
 
@@ -15,11 +15,16 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
 
     const char* xdg_config_home = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    config.config_folder = xdg_config_folder(xdg_config_home, home);
+    config.config_folder = user_settings_folder(xdg_config_home, home);
     config.home = home ? home : "";
     config.remembered_window_path = remembered_window_path(xdg_config_home, home, program_name);
     const RememberedFile file = load_remembered_window(config.remembered_window_path, program_name);
     config.remembered = file.window;
+    // The scaling the window last showed, unless one is asked for.
+    if (!options.scaling && !std::getenv("INTRO_SCALING") && config.remembered &&
+        config.remembered->scaling) {
+        config.display.scaling = *config.remembered->scaling;
+    }
     // A file that could not be read is the user's to look at, not to be written over.
     if (!file.replaceable) config.remembered_window_path.clear();
     config.window_size = options.window_size;

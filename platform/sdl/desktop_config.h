@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_settings.h"
 #include "platform/sdl/launch_options.h"
 #include "platform/sdl/window_memory.h"
 
 namespace sdl {
 
 struct DesktopConfig {
-    // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, with --scaling and --renderer over them.
+    // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, with --scaling and --renderer over them;
+    // without either scaling, the one the remembered window showed.
     DisplaySettings display;
     // The window's size from --window-size or --scale; without, the remembered size when it
     // fits the desktop, else one fitted to it.
@@ -23,7 +24,7 @@ struct DesktopConfig {
     // Where the window is remembered when it closes; empty when there is no place for it, or
     // when the file there could not be read.
     std::string remembered_window_path;
-    // The user's configuration folder (config_folder.h) and HOME, for the screenshots' folder.
+    // The user's settings folder (system_folders.h) and HOME, for the screenshots' folder.
     std::string config_folder;
     std::string home;
     bool no_sound = false;

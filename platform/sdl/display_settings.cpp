@@ -1,8 +1,8 @@
 // The launcher's choices for the window, by name, and from the environment for tests.
+#include "platform/sdl/display_settings.h"
+
 #include <cerrno>
 #include <cstdlib>
-
-#include "platform/sdl/desktop.h"
 
 namespace sdl {
 
@@ -10,7 +10,22 @@ std::optional<Scaling> scaling_named(std::string_view name) {
     if (name == "sharp") return Scaling::sharp;
     if (name == "nearest") return Scaling::nearest;
     if (name == "integer") return Scaling::integer;
+    if (name == "vga") return Scaling::vga;
     return std::nullopt;
+}
+
+const char* scaling_name(Scaling scaling) {
+    switch (scaling) {
+        case Scaling::sharp:
+            return "sharp";
+        case Scaling::nearest:
+            return "nearest";
+        case Scaling::integer:
+            return "integer";
+        case Scaling::vga:
+            return "vga";
+    }
+    return "sharp";
 }
 
 std::optional<Renderer> renderer_named(std::string_view name) {
@@ -25,7 +40,7 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
         const auto scaling = scaling_named(value);
         if (!scaling) {
             error = std::string("INTRO_SCALING is \"") + value +
-                    "\", not one of sharp, nearest, integer";
+                    "\", not one of sharp, nearest, integer, vga";
             return false;
         }
         settings.scaling = *scaling;

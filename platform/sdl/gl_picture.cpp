@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/sdl/picture_shaders.h"  // made from platform/shaders at build time
+#include "platform/sdl/scan_lines.h"
 
 namespace sdl {
 namespace {
@@ -70,6 +71,7 @@ bool GlPicture::create(const GlFunctions& gl, std::string& error) {
     picture_location_ = gl.GetUniformLocation(program_, "picture");
     target_height_location_ = gl.GetUniformLocation(program_, "target_height");
     sharp_location_ = gl.GetUniformLocation(program_, "sharp");
+    scan_line_look_location_ = gl.GetUniformLocation(program_, "scan_line_look");
     gl.GenVertexArrays(1, &vertex_array_);  // a core context draws nothing without one
 
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -122,7 +124,9 @@ void GlPicture::draw(Scaling scaling, const PixelRect& rect, int target_width, i
     gl.UseProgram(program_);
     gl.Uniform4i(picture_location_, rect.x, rect.y, rect.width, rect.height);
     gl.Uniform1i(target_height_location_, target_height);
-    gl.Uniform1i(sharp_location_, scaling == Scaling::sharp ? 1 : 0);
+    const bool vga = scaling == Scaling::vga;
+    gl.Uniform1i(sharp_location_, scaling == Scaling::sharp || vga ? 1 : 0);
+    gl.Uniform1i(scan_line_look_location_, vga ? static_cast<int>(scan_line_look(rect.height)) : 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, indices_);
     gl.ActiveTexture(GL_TEXTURE1);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sdl/gl_functions.h"
-#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/window_geometry.h"
 #include "platform/vga_dac.h"
 
 namespace sdl {
@@ -23,8 +23,6 @@ class GlPicture {
 
     // The frame's indices (320 x 200, rows from the top) and its palette.
     void upload(const std::uint8_t* indices, const DacPalette& palette);
-    // Bytes one upload sends to the GPU.
-    static constexpr int upload_bytes = picture_width * picture_height + 256 * 4;
 
     // Draws the last frame uploaded into the bound framebuffer, `target_width` x
     // `target_height`: the picture in `rect` (counted from the top left), black around it.
@@ -39,6 +37,7 @@ class GlPicture {
     GLint picture_location_ = -1;
     GLint target_height_location_ = -1;
     GLint sharp_location_ = -1;
+    GLint scan_line_look_location_ = -1;
 };
 
 }  // namespace sdl

@@ -30,6 +30,7 @@ std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint
     if (key == SDLK_AUDIOMUTE || key == SDLK_MUTE || (ctrl && key == SDLK_m)) {
         return DesktopCommand::mute;
     }
+    if (ctrl && key == SDLK_l) return DesktopCommand::scan_lines;
     return std::nullopt;
 }
 

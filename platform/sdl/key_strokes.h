@@ -15,8 +15,17 @@ namespace sdl {
 std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
 // Ctrl-C and Ctrl-Break.
 bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
-// The desktop's own keys (full screen, screenshot, pause, volume); none reaches the show.
-enum class DesktopCommand { full_screen, screenshot, pause, volume_up, volume_down, mute };
+// The desktop's own keys (full screen, screenshot, pause, volume, the scan lines of vga
+// scaling); none reaches the show.
+enum class DesktopCommand {
+    full_screen,
+    screenshot,
+    pause,
+    volume_up,
+    volume_down,
+    mute,
+    scan_lines
+};
 std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers);
 
 }  // namespace sdl

@@ -56,7 +56,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
     } else if (id == scaling) {
         options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
-            error = "--scaling: '" + value + "' is not sharp, nearest or integer";
+            error = "--scaling: '" + value + "' is not sharp, nearest, integer or vga";
             return false;
         }
     } else if (id == renderer) {
@@ -154,15 +154,19 @@ std::string launch_usage(const std::string& program) {
 
 Runs the intro in a window, with its AdLib music, until Escape. Without
 options the window opens at the size it had when it was last closed (or one
-that fits the desktop), full screen if it was closed full screen.
+that fits the desktop), full screen if it was closed full screen, with the
+scaling it showed.
 
   --fullscreen         start full screen
   --window-size WxH    a window of W x H pixels (320x240 to 16384x16384)
   --scale N            a window of N x 320 by N x 240 pixels (N from 1 to 16)
   --scaling MODE       how the picture fills the window: sharp (the default:
                        the largest 4:3 rectangle, edges between pixels mixed),
-                       nearest (the same rectangle, pixels as they fall) or
-                       integer (whole multiples of the pixels only)
+                       nearest (the same rectangle, pixels as they fall),
+                       integer (whole multiples of the pixels only) or vga
+                       (sharp on a VGA monitor: each row two scan lines, with
+                       phosphor stripes from 2000 picture rows, a softer
+                       form from 1000, below that sharp as it is)
   --renderer NAME      how frames reach the window: auto (the default: the
                        GPU where there is a real one), surface or gpu
   --no-sound           run the show in silence, without a sound output
@@ -185,6 +189,7 @@ Keys in the window:
                        it does) or a break
   Ctrl+Up, Ctrl+Down   music louder, quieter (also the volume keys)
   Ctrl+M               music off and on again (also the mute key)
+  Ctrl+L               scan lines: vga scaling, and back to sharp
   Ctrl+C, Ctrl+Break   end the program, as closing the window does
 
 Exit status: 0 after a normal end and without a sound output; 1 when the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_settings.h"
 
 namespace sdl {
 

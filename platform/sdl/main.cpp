@@ -1,9 +1,4 @@
 // The desktop program: the launcher's options around the intro's own life, which takes none.
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 #include <cstdio>
 #include <new>
 #include <string>
@@ -16,6 +11,7 @@
 #include "platform/sdl/desktop_config.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/launch_options.h"
+#include "platform/sdl/system_console.h"
 
 namespace {
 constexpr int exit_bad_options = 2;
@@ -24,17 +20,6 @@ constexpr int exit_bad_options = 2;
 // display) stops the music with the process and leaves nothing running.
 void end_out_of_memory() {
     sdl::end_at_once("out of memory", 1);
-}
-
-// Started with a double-click, a console program gets a console window of its own, which
-// closes with it: a line saying why the intro ended at once would be gone unread.
-bool console_of_its_own() {
-#ifdef _WIN32
-    DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1;
-#else
-    return false;
-#endif
 }
 
 }  // namespace
@@ -46,8 +31,8 @@ int main(int argc, char** argv) {
     sdl::LaunchOptions options;
     std::string error;
     if (!sdl::parse_launch_options(args, options, error)) {
-        std::fprintf(stderr, "%s: %s\n%s", program_name, error.c_str(),
-                     sdl::launch_usage(program_name).c_str());
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program_name, error.c_str(),
+                     program_name);
         return exit_bad_options;
     }
     if (options.show_help) {
@@ -67,6 +52,6 @@ int main(int argc, char** argv) {
 
     const int status = sdl::run_desktop(config, [] { return intro_main(); });
     // Started from a menu, or from Explorer, nobody reads standard output.
-    if (config.message_box || console_of_its_own()) sdl::show_why_it_ended();
+    if (config.message_box || sdl::console_of_its_own()) sdl::show_why_it_ended();
     return status;
 }

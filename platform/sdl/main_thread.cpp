@@ -16,9 +16,11 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
-#include "platform/sdl/machine.h"
+#include "platform/sdl/event_pump.h"
 #include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/sdl_start.h"
 #include "platform/sdl/window.h"
 
 namespace sdl {
@@ -117,6 +119,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
         if (!due.empty()) changed.notify_all();
         if (!running) break;
         pump_events();
+        show_pause_in_title();
         present_newest_frame();
     }
     show.join();

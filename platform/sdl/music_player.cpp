@@ -22,8 +22,8 @@
 #include "base/program_info.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
-#include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/sdl_start.h"
 
 namespace sdl {
 namespace {

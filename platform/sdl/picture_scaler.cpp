@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace sdl {
 
@@ -72,60 +72,72 @@ std::uint32_t lane(std::uint32_t colour, int index) {
 
 }  // namespace
 
-PixelRect fit_picture_in_window(int window_width, int window_height) {
-    PixelRect rect;
-    if (window_width <= 0 || window_height <= 0) return rect;
-    const auto wide = static_cast<std::int64_t>(window_width) * picture_aspect_height;
-    const auto tall = static_cast<std::int64_t>(window_height) * picture_aspect_width;
-    if (wide >= tall) {  // bars left and right
-        rect.height = window_height;
-        rect.width = static_cast<int>(tall / picture_aspect_height);
-    } else {  // bars above and below
-        rect.width = window_width;
-        rect.height = static_cast<int>(wide / picture_aspect_width);
-    }
-    rect.x = (window_width - rect.width) / 2;
-    rect.y = (window_height - rect.height) / 2;
-    return rect;
+void PictureScaler::set_scaling(Scaling scaling) {
+    const bool sharp = scaling == Scaling::sharp || scaling == Scaling::vga;
+    const bool vga = scaling == Scaling::vga;
+    if (sharp != sharp_ || vga != vga_) width_ = height_ = 0;  // lay out afresh at the next call
+    sharp_ = sharp;
+    vga_ = vga;
 }
 
-PixelRect picture_rect_in_window(Scaling scaling, int window_width, int window_height) {
-    if (scaling != Scaling::integer) return fit_picture_in_window(window_width, window_height);
-    // The tallest whole multiple of the rows that fits, then the column multiple that brings
-    // the pixel's height to width nearest 1.2 (of two equally near, the wider).
-    const int rows = window_height / picture_height;
-    const int most_columns = window_width / picture_width;
-    if (rows < 1 || most_columns < 1) return fit_picture_in_window(window_width, window_height);
-    // A pixel's height to width on the monitor, tall / wide: 960 / 800, that is 1.2.
-    constexpr int tall = picture_width * picture_aspect_height;
-    constexpr int wide = picture_height * picture_aspect_width;
-    int columns = 1;
-    for (int c = 1; c <= most_columns; ++c) {
-        // |rows / c - tall / wide| compared as |wide * rows - tall * c| / c, cross-multiplied.
-        const auto off = [&](int k) { return std::abs(wide * rows - tall * k); };
-        if (static_cast<std::int64_t>(off(c)) * columns <=
-            static_cast<std::int64_t>(off(columns)) * c) {
-            columns = c;
+void PictureScaler::set_colour_lanes(int red, int green, int blue) {
+    if (red == lanes_[0] && green == lanes_[1] && blue == lanes_[2]) return;
+    lanes_[0] = red;
+    lanes_[1] = green;
+    lanes_[2] = blue;
+    width_ = height_ = 0;
+}
+
+void PictureScaler::lay_out_scan_lines() {
+    look_ = vga_ ? scan_line_look(height_) : ScanLineLook::none;
+    scan_line_tables_.clear();
+    scan_line_table_at_row_.clear();
+    if (look_ == ScanLineLook::none) return;
+    const bool striped = look_ == ScanLineLook::full;
+    std::unordered_map<std::uint32_t, int> table_of_places;
+    scan_line_table_at_row_.resize(static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        const std::uint32_t places = scan_line_places(y, height_);
+        const auto [known, added] =
+            table_of_places.try_emplace(places, static_cast<int>(scan_line_tables_.size()));
+        scan_line_table_at_row_[y] = known->second;
+        if (!added) continue;
+        ScanLineTable& table = scan_line_tables_.emplace_back();
+        for (int value = 0; value < 256; ++value) {
+            const int gain = scan_line_gain(look_, places, value);
+            table.lit[value] = static_cast<std::uint8_t>(
+                lit_channel(value, gain, striped ? phosphor_lit : phosphor_none));
+            table.unlit[value] = static_cast<std::uint8_t>(
+                lit_channel(value, gain, striped ? phosphor_unlit : phosphor_none));
         }
     }
-    PixelRect rect{0, 0, columns * picture_width, rows * picture_height};
-    rect.x = (window_width - rect.width) / 2;
-    rect.y = (window_height - rect.height) / 2;
-    return rect;
 }
 
-PixelRect default_window_size(int desktop_width, int desktop_height) {
-    constexpr int unit_width = picture_width;
-    constexpr int unit_height = picture_width * picture_aspect_height / picture_aspect_width;
-    const int scale = std::max(
-        1, std::min(desktop_width * 3 / 4 / unit_width, desktop_height * 3 / 4 / unit_height));
-    return PixelRect{0, 0, unit_width * scale, unit_height * scale};
-}
-
-void PictureScaler::set_scaling(Scaling scaling) {
-    const bool sharp = scaling == Scaling::sharp;
-    if (sharp != sharp_) width_ = height_ = 0;  // lay out afresh at the next call
-    sharp_ = sharp;
+void PictureScaler::draw_scan_line_run(std::uint32_t* row, int y, int begin, int end,
+                                       std::uint32_t colour) const {
+    const ScanLineTable& table = scan_line_tables_[scan_line_table_at_row_[y]];
+    const int fourth_lane = 6 - lanes_[0] - lanes_[1] - lanes_[2];
+    const std::uint32_t kept = colour & (0xFFu << (8 * fourth_lane));
+    // The run's colour on each of the three stripes: its own channel lit, the others not.
+    std::uint32_t striped[3];
+    for (int stripe = 0; stripe < 3; ++stripe) {
+        std::uint32_t out = kept;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t value = lane(colour, lanes_[k]);
+            out |= std::uint32_t{k == stripe ? table.lit[value] : table.unlit[value]}
+                   << (8 * lanes_[k]);
+        }
+        striped[stripe] = out;
+    }
+    if (look_ != ScanLineLook::full) {
+        std::fill(row + begin, row + end, striped[0]);
+        return;
+    }
+    int stripe = phosphor_stripe(begin);
+    for (int x = begin; x < end; ++x) {
+        row[x] = striped[stripe];
+        stripe = stripe == 2 ? 0 : stripe + 1;
+    }
 }
 
 void PictureScaler::lay_out(int width, int height) {
@@ -167,6 +179,7 @@ void PictureScaler::lay_out(int width, int height) {
     }
     shown_.assign(static_cast<std::size_t>(picture_width) * picture_height, 0);
     target_valid_ = false;
+    lay_out_scan_lines();
 }
 
 PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* palette,
@@ -218,13 +231,14 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * pitch_bytes);
         const std::uint32_t* upper_colours = shown_.data() + upper * picture_width;
         const std::uint32_t* lower_colours = shown_.data() + lower * picture_width;
+        const bool scan_lines_shown = look_ != ScanLineLook::none;
         if (row_tap.next_weight == 0 && copyable_row >= 0 &&
             row_taps_[copyable_row].source == upper) {
             // The same frame row as the target row above, and the same span.
             const auto* above = target + static_cast<std::ptrdiff_t>(copyable_row) * pitch_bytes;
             std::memcpy(row + x_begin, above + x_begin * 4,
                         static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
-        } else if (row_tap.next_weight == 0 && columns_unmixed_) {
+        } else if (row_tap.next_weight == 0 && columns_unmixed_ && !scan_lines_shown) {
             // Nearest neighbour across: one look-up a pixel, the tightest loop.
             for (int x = x_begin; x < x_end; ++x) row[x] = upper_colours[source_column_[x]];
             copyable_row = y;
@@ -248,9 +262,14 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
                                   lower_colours[c + 1], run.tap.next_weight, row_tap.next_weight)
                             : mix(upper_colours[c], lower_colours[c], row_tap.next_weight);
                 }
-                std::fill(row + run.begin, row + run.end, colour);
+                if (scan_lines_shown) {
+                    draw_scan_line_run(row, y, run.begin, run.end, colour);
+                } else {
+                    std::fill(row + run.begin, row + run.end, colour);
+                }
             }
-            copyable_row = mixed_row ? -1 : y;
+            // Each row of scan lines has a brightness of its own.
+            copyable_row = mixed_row || scan_lines_shown ? -1 : y;
         }
         changed_left = std::min(changed_left, x_begin);
         changed_right = std::max(changed_right, x_end);

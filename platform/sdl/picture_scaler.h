@@ -1,8 +1,6 @@
 // Showing the 320 x 200 mode 13h picture on a desktop window.
 //
-// A VGA monitor stretched the 200 rows over the height of a 4:3 screen, so each pixel was 1.2
-// times as tall as wide. The window keeps that shape: the picture takes the largest 4:3
-// rectangle that fits, centred, with black bars in the rest. Three ways to fill it:
+// The picture fills the rectangle that window_geometry.h gives it, in one of four ways:
 //
 //   sharp    each frame pixel covers exactly its share of the rectangle, and a window pixel
 //            that straddles the edge between two frame pixels shows their colours mixed by
@@ -13,41 +11,17 @@
 //            3.6 window rows per frame row some rows are 3 pixels tall and some 4.
 //   integer  nearest neighbour at the largest whole multiple that fits, with the pixel's
 //            height to width as near 1.2 as whole numbers allow, centred in black borders.
+//   vga      sharp, seen on a VGA monitor: each frame row drawn as two scan lines, with the
+//            phosphor's stripes where the window has the rows for it (scan_lines.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/sdl/scan_lines.h"
+#include "platform/sdl/window_geometry.h"
 
 namespace sdl {
-
-constexpr int picture_width = mode_13h_width;
-constexpr int picture_height = mode_13h_height;
-// The shape the picture had on the monitor.
-constexpr int picture_aspect_width = 4;
-constexpr int picture_aspect_height = 3;
-
-enum class Scaling { sharp, nearest, integer };
-
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
-
-// The largest 4:3 rectangle inside a window of the given size, centred.
-PixelRect fit_picture_in_window(int window_width, int window_height);
-
-// Where the picture goes in a window of the given size: the 4:3 rectangle, or for `integer`
-// the whole multiple of 320 x 200 described above (the 4:3 rectangle when not even 1 x 1 fits).
-PixelRect picture_rect_in_window(Scaling scaling, int window_width, int window_height);
-
-// The window size to open with: the largest whole multiple of 320 x 240 that takes no more than
-// three quarters of the usable desktop in each direction, at least 320 x 240.
-PixelRect default_window_size(int desktop_width, int desktop_height);
 
 // Expansion of a frame of palette indices into 32-bit pixels of four 8-bit lanes (any order of
 // red, green, blue and a fourth byte: lanes are mixed alike).
@@ -59,6 +33,9 @@ class PictureScaler {
   public:
     // `integer` scales as `nearest` does; the rectangle makes the difference.
     void set_scaling(Scaling scaling);
+    // Which of the four lanes hold red, green and blue: the phosphor stripes of `vga` need to
+    // know (by default red in the lowest byte, then green and blue).
+    void set_colour_lanes(int red, int green, int blue);
     // Writes the frame, through `palette`, into the `width` x `height` pixels at `target`, whose
     // rows are `pitch_bytes` apart, where they differ from what the last call wrote there.
     // Returns the rectangle of target pixels that changed (empty when none did).
@@ -85,8 +62,24 @@ class PictureScaler {
         Tap tap;
     };
     void lay_out(int width, int height);
+    void lay_out_scan_lines();
+    // The colours of a target row of `vga`, from the colours the sharp rule gives it.
+    void draw_scan_line_run(std::uint32_t* row, int y, int begin, int end,
+                            std::uint32_t colour) const;
 
     bool sharp_ = true;
+    bool vga_ = false;
+    ScanLineLook look_ = ScanLineLook::none;
+    int lanes_[3] = {0, 1, 2};  // red, green, blue
+    // For each target row of `vga`, a channel's value as shown, for each value: on its own
+    // phosphor stripe and on the others' (the same when the look has no stripes). Rows whose
+    // points lie alike in their lines share one.
+    struct ScanLineTable {
+        std::uint8_t lit[256];
+        std::uint8_t unlit[256];
+    };
+    std::vector<ScanLineTable> scan_line_tables_;
+    std::vector<int> scan_line_table_at_row_;
     int width_ = 0;
     int height_ = 0;
     bool target_valid_ = false;

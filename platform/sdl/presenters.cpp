@@ -49,6 +49,11 @@ bool scaler_can_write(const SDL_PixelFormat* format) {
            whole_byte(format->Bmask);
 }
 
+// The phosphor stripes of vga scaling follow red, green and blue wherever the format has them.
+void set_colour_lanes(PictureScaler& scaler, const SDL_PixelFormat* format) {
+    scaler.set_colour_lanes(format->Rshift / 8, format->Gshift / 8, format->Bshift / 8);
+}
+
 // Our own scaler into the window surface, which SDL hands to the X server or compositor.
 class SurfacePresenter : public Presenter {
   public:
@@ -66,6 +71,7 @@ class SurfacePresenter : public Presenter {
         }
         SDL_Surface* target = staging_ ? staging_ : surface_;
         map_palette(frame.palette, target->format, palette_);
+        set_colour_lanes(scaler_, target->format);
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         const int x = staging_ ? 0 : rect_.x;
         const int y = staging_ ? 0 : rect_.y;
@@ -93,6 +99,12 @@ class SurfacePresenter : public Presenter {
     void window_changed() override {
         surface_ = nullptr;
         whole_window_due_ = true;
+    }
+
+    void set_scaling(Scaling scaling) override {
+        scaling_ = scaling;
+        scaler_.set_scaling(scaling);
+        window_changed();  // the picture's rectangle may move, and the bars with it
     }
 
     const char* name() const override { return "surface"; }
@@ -143,6 +155,7 @@ class TexturePresenter : public Presenter {
           scaling_(scaling),
           format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {
         scaler_.set_scaling(scaling);
+        set_colour_lanes(scaler_, format_);
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer, &info) == 0) {
             max_width_ = info.max_texture_width;
@@ -188,6 +201,11 @@ class TexturePresenter : public Presenter {
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         SDL_RenderPresent(renderer_);
         return true;
+    }
+
+    void set_scaling(Scaling scaling) override {
+        scaling_ = scaling;
+        scaler_.set_scaling(scaling);
     }
 
     const char* name() const override { return "texture"; }

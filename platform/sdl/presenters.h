@@ -19,6 +19,8 @@ class Presenter {
     virtual bool present(const PublishedFrame& frame) = 0;
     // The window was resized or exposed.
     virtual void window_changed() {}
+    // From the next frame on, the picture is scaled so.
+    virtual void set_scaling(Scaling scaling) = 0;
     // "surface", "texture" or "shader", for messages.
     virtual const char* name() const = 0;
 };

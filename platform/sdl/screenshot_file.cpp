@@ -9,11 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "base/png_frame.h"
 #include "base/system_files.h"
+#include "platform/sdl/system_folders.h"
 
 namespace sdl {
 
@@ -44,44 +43,19 @@ void note_file_creation_mask() {
 }
 #endif
 
-std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
-                                                     const std::string& home) {
-    std::istringstream lines(user_dirs_text);
-    std::string line;
-    std::optional<std::string> found;
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(lines, line)) {
-        const auto start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
-        const auto end = line.rfind('"');
-        if (end < start + key.size()) continue;
-        std::string value = line.substr(start + key.size(), end - start - key.size());
-        if (value.starts_with("$HOME")) {
-            value = home + value.substr(5);
-        } else if (!value.starts_with("/")) {
-            continue;  // the format allows nothing else
-        }
-        while (value.size() > 1 && value.back() == '/') value.pop_back();
-        found = value;
-    }
-    if (found && *found == home) return std::nullopt;  // the folder is "disabled"
-    return found;
-}
-
-#ifdef _WIN32
-// The user's Pictures folder, wherever the shell keeps it (moved, or in OneDrive).
-std::string screenshot_folder(const std::string&, const std::string&) {
-    const std::string pictures = user_pictures_folder();
+std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
+    const std::string pictures = user_pictures_folder(config_folder, home);
     return !pictures.empty() && is_folder(pictures) ? pictures : ".";
 }
 
+#ifdef _WIN32
 // Written under a temporary name, then given the first free name: a rename that refuses to
 // replace, so that a name taken meanwhile is simply skipped.
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error) {
-    const std::string temporary =
-        folder + "/." + program + "-frame-" + std::to_string(process_id()) + ".partial";
+    const std::string temporary = path_in_folder(
+        folder, "." + program + "-frame-" + std::to_string(process_id()) + ".partial");
     std::FILE* file = open_file(temporary, "wb");
     if (!file) {
         error = folder + ": " + std::strerror(errno);
@@ -94,7 +68,8 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     }
     std::optional<std::string> saved;
     for (int copy = 1; written && !saved; ++copy) {
-        const std::string path = folder + "/" + frame_file_name(program, frame_index, copy);
+        const std::string path =
+            path_in_folder(folder, frame_file_name(program, frame_index, copy));
         if (rename_if_free(temporary, path) == 0) {
             saved = path;
         } else if (errno != EEXIST) {
@@ -106,20 +81,11 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     return saved;
 }
 #else
-std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
-    if (!home.starts_with('/')) return ".";
-    std::ifstream file(config_folder + "/user-dirs.dirs");
-    if (!file) return ".";
-    std::ostringstream text;
-    text << file.rdbuf();
-    const auto pictures = pictures_dir_in_user_dirs(text.str(), home);
-    return pictures && is_folder(*pictures) ? *pictures : ".";
-}
 
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error) {
-    std::string temporary = folder + "/." + program + "-frame-XXXXXX";
+    std::string temporary = path_in_folder(folder, "." + program + "-frame-XXXXXX");
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) {
         error = folder + ": " + std::strerror(errno);
@@ -137,7 +103,8 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     // link() never replaces a file, unlike rename(): a name taken meanwhile is simply skipped.
     // Where there are no hard links (FAT), the name is claimed as an empty file first.
     for (int copy = 1; written && !saved; ++copy) {
-        const std::string path = folder + "/" + frame_file_name(program, frame_index, copy);
+        const std::string path =
+            path_in_folder(folder, frame_file_name(program, frame_index, copy));
         if (link(temporary.c_str(), path.c_str()) == 0) {
             saved = path;
         } else if (errno == EPERM || errno == ENOTSUP) {

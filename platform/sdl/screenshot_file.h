@@ -13,13 +13,7 @@ namespace sdl {
 // for a moment, for the whole process: this is done once, before any other thread starts.
 void note_file_creation_mask();
 
-// XDG_PICTURES_DIR from the text of user-dirs.dirs ("$HOME/Pictures" or an absolute path);
-// nothing when the file does not set it, or sets it to the home folder itself (no such folder).
-std::optional<std::string> pictures_dir_in_user_dirs(const std::string& user_dirs_text,
-                                                     const std::string& home);
-
-// The user's pictures folder, as user-dirs.dirs in the configuration folder (config_folder.h)
-// names it, when it exists; else the current folder, and also when HOME is not absolute.
+// The user's pictures folder (system_folders.h) when it exists, else the current folder.
 std::string screenshot_folder(const std::string& config_folder, const std::string& home);
 
 // PROGRAM-frame-NNNNNN.png in `folder` for frame `frame_index`, or PROGRAM-frame-NNNNNN-2.png

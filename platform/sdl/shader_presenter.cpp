@@ -45,6 +45,8 @@ class ShaderPresenter : public Presenter {
         return true;
     }
 
+    void set_scaling(Scaling scaling) override { scaling_ = scaling; }
+
     const char* name() const override { return "shader"; }
 
   private:

@@ -4,15 +4,17 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/program_info.h"
+#include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/end_watchdog.h"
-#include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/presenters.h"
+#include "platform/sdl/sdl_start.h"
+#include "platform/sdl/system_window.h"
 #include "platform/sdl/window_state.h"
-#include "platform/sdl/x11_window.h"
 
 namespace sdl {
 namespace {
@@ -39,6 +41,7 @@ struct Display {
     bool redraw_due = false;  // the window changed: show the last frame again
     bool failed = false;
     bool hold_reported = false;
+    std::optional<Scaling> scaling;  // once changed by its key: the configuration's otherwise
 };
 
 // Never destroyed: text mode closes the window. Should the process end with it open (its X
@@ -47,6 +50,7 @@ Display& display = *new Display;
 
 bool open_window() {
     const DisplaySettings& settings = desktop_config().display;
+    const Scaling scaling = current_scaling();
     prepare_sdl();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "%s: no display to open a window on: %s\n", program_name,
@@ -81,9 +85,9 @@ bool open_window() {
     if (settings.renderer != Renderer::surface && worth_trying_gpu(gpu_asked)) {
         ask_for_shader_context();
         if (SDL_Window* window = make_window(SDL_WINDOW_OPENGL)) {
-            display.presenter = make_shader_presenter(window, settings.scaling, gpu_asked);
+            display.presenter = make_shader_presenter(window, scaling, gpu_asked);
             if (!display.presenter) {
-                display.presenter = make_texture_presenter(window, settings.scaling, gpu_asked);
+                display.presenter = make_texture_presenter(window, scaling, gpu_asked);
             }
         } else if (gpu_asked) {
             std::fprintf(stderr, "%s: no window for OpenGL: %s\n", program_name, SDL_GetError());
@@ -102,11 +106,12 @@ bool open_window() {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
-        display.presenter = make_surface_presenter(display.window.get(), settings.scaling);
+        display.presenter = make_surface_presenter(display.window.get(), scaling);
     }
     frames.reset();
     display.redraw_due = false;
     window_created(display.window.get());
+    set_window_icon(display.window.get());
     show_window_without_waiting(display.window.get());
     return true;
 }
@@ -165,6 +170,23 @@ void handle_window_event(const SDL_WindowEvent& event) {
 
 void toggle_full_screen() {
     if (display.window) set_window_full_screen(display.window.get(), !window_full_screen());
+}
+
+void set_window_title(const std::string& title) {
+    if (display.window) SDL_SetWindowTitle(display.window.get(), title.c_str());
+}
+
+Scaling current_scaling() {
+    return display.scaling.value_or(desktop_config().display.scaling);
+}
+
+Scaling toggle_scan_lines() {
+    display.scaling = current_scaling() == Scaling::vga ? Scaling::sharp : Scaling::vga;
+    if (display.presenter) {
+        display.presenter->set_scaling(*display.scaling);
+        display.redraw_due = true;
+    }
+    return *display.scaling;
 }
 
 const PublishedFrame* frame_on_screen() {

@@ -4,8 +4,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
-#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_settings.h"
 #include "platform/sdl/frame_mailbox.h"
 
 namespace sdl {
@@ -17,6 +18,12 @@ bool display_open();
 void handle_window_event(const SDL_WindowEvent& event);
 // The full-screen key: the open window goes full screen, or back into its window.
 void toggle_full_screen();
+// The open window's title (the program's name, and what the window is doing).
+void set_window_title(const std::string& title);
+// The scan lines' key: vga scaling, or from it sharp. Returns the scaling now shown.
+Scaling toggle_scan_lines();
+// The scaling the window shows (or will show), for the window's file.
+Scaling current_scaling();
 // Shows the newest frame the show has published, if it is not on the screen yet.
 void present_newest_frame();
 // The frame the window shows now, or nullptr before the first.

@@ -14,7 +14,7 @@
 
 #include "base/output_file.h"
 #include "base/system_files.h"
-#include "platform/sdl/config_folder.h"
+#include "platform/sdl/system_folders.h"
 
 namespace sdl {
 
@@ -125,21 +125,15 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
 
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program) {
-#ifdef _WIN32
-    // Settings on Windows live in the roaming application data folder, %APPDATA%.
-    (void)xdg_config_home;
-    (void)home;
-    const std::string folder = user_settings_folder();
-#else
-    const std::string folder = xdg_config_folder(xdg_config_home, home);
-#endif
-    return folder.empty() ? "" : folder + "/" + program + "/window";
+    const std::string folder = user_settings_folder(xdg_config_home, home);
+    return folder.empty() ? "" : path_in_folder(path_in_folder(folder, program), "window");
 }
 
 std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
                                                         std::string& error) {
     std::optional<WindowSize> size;
     std::optional<bool> full_screen;
+    std::optional<Scaling> scaling;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -160,22 +154,27 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
             if (full_screen) return problem("fullscreen given twice");
             if (value != "yes" && value != "no") return problem("fullscreen is neither yes nor no");
             full_screen = value == "yes";
+        } else if (key == "scaling") {
+            if (scaling) return problem("scaling given twice");
+            scaling = scaling_named(value);
+            if (!scaling) return problem(quoted(value) + " is not sharp, nearest, integer or vga");
         } else {
-            return problem(quoted(key) + " is not window-size or fullscreen");
+            return problem(quoted(key) + " is not window-size, fullscreen or scaling");
         }
     }
     if (!size || !full_screen) {
         error = "window-size or fullscreen is missing";
         return std::nullopt;
     }
-    return RememberedWindow{*size, *full_screen};
+    return RememberedWindow{*size, *full_screen, scaling};
 }
 
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program) {
     return "# " + program + " remembers its window here; delete the file to forget it\n" +
            "window-size " + std::to_string(window.size.width) + "x" +
            std::to_string(window.size.height) + "\n" + "fullscreen " +
-           (window.full_screen ? "yes" : "no") + "\n";
+           (window.full_screen ? "yes" : "no") + "\n" +
+           (window.scaling ? std::string("scaling ") + scaling_name(*window.scaling) + "\n" : "");
 }
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {

@@ -4,7 +4,9 @@
 //   # tornpaper remembers its window here; delete the file to forget it
 //   window-size 960x720
 //   fullscreen no
+//   scaling vga
 //
+// (scaling, which the scan lines' key changes, is left out by files of earlier versions.)
 // A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
 // of a few kilobytes is read; one that is not (a FIFO, a device, a huge file) or that cannot be
 // read is left as it is, never replaced.
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/display_settings.h"
 #include "platform/sdl/launch_options.h"
 
 namespace sdl {
@@ -20,10 +23,11 @@ namespace sdl {
 struct RememberedWindow {
     WindowSize size;  // the size in a window, also when it ended full screen
     bool full_screen = false;
+    std::optional<Scaling> scaling;  // as it was shown last
     bool operator==(const RememberedWindow&) const = default;
 };
 
-// PROGRAM/window in the configuration folder (config_folder.h); empty when there is none.
+// PROGRAM/window in the configuration folder (system_folders.h); empty when there is none.
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program);
 

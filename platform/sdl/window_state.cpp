@@ -6,9 +6,10 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/main_thread.h"
-#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/system_window.h"
+#include "platform/sdl/window.h"
+#include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_memory.h"
-#include "platform/sdl/x11_window.h"
 
 namespace sdl {
 namespace {
@@ -79,8 +80,9 @@ void note_window_resized(SDL_Window* window) {
 }
 
 void window_closing(SDL_Window*) {
-    save_remembered_window(desktop_config().remembered_window_path,
-                           RememberedWindow{state.windowed_size, state.full_screen}, program_name);
+    save_remembered_window(
+        desktop_config().remembered_window_path,
+        RememberedWindow{state.windowed_size, state.full_screen, current_scaling()}, program_name);
 }
 
 }  // namespace sdl

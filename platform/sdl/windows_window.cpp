@@ -1,12 +1,21 @@
 // The window on Windows: SDL maps it without waiting on anyone, a window manager is always
 // there, no display connection can be lost, and key events carry no X server time.
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/system_window.h"
 
 namespace sdl {
+
+void set_window_system_hints() {
+    // The window's icon is the program's own (its first icon resource), in the title bar and on
+    // the taskbar.
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
+}
 
 void show_window_without_waiting(SDL_Window* window) {
     SDL_ShowWindow(window);
 }
+
+void set_window_icon(SDL_Window*) {}  // the .exe's icon resource is the window's
 
 void window_shown(SDL_Window*) {}
 

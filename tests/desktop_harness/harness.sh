@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The steps that the desktop's end-to-end and fault tests share, sourced by each test script.
 #
 # A script is run as `SCRIPT [ARGUMENTS...]`, its own arguments alone; the programs it drives
@@ -22,11 +23,15 @@ set -euo pipefail
 
 intro=${INTRO:?names the desktop program}
 window_probe=${WINDOW_PROBE:-}
-keyboard_probe=${KEYBOARD_PROBE:-}
-sound_probe=${SOUND_PROBE:-}
-screenshot_probe=${SCREENSHOT_PROBE:-}
-render_music=${RENDER_MUSIC:-}
-capture=${CAPTURE:-}
+# These the harness itself never runs: only the scripts that source it.
+# shellcheck disable=SC2034
+{
+    keyboard_probe=${KEYBOARD_PROBE:-}
+    sound_probe=${SOUND_PROBE:-}
+    screenshot_probe=${SCREENSHOT_PROBE:-}
+    render_music=${RENDER_MUSIC:-}
+    capture=${CAPTURE:-}
+}
 harness_dir=$(dirname "${BASH_SOURCE[0]}")
 
 # A sanitizer build reports leaks at exit; those of system libraries are not the intro's.
@@ -111,7 +116,8 @@ start_xvfb() {
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_until "Xvfb did not start" xvfb_ready
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
 }
 
 # A window manager, for what only a window manager does: minimising, decorations, focus.

@@ -1,6 +1,6 @@
 // Compares the intro's window with our own reference of the scaling rule:
 //
-//   screenshot_probe WINDOW|SCREENSHOT.png FRAME_PNG sharp|nearest X Y WIDTH HEIGHT
+//   screenshot_probe WINDOW|SCREENSHOT.png FRAME_PNG sharp|nearest|vga X Y WIDTH HEIGHT
 //
 // WINDOW is an X window's id; a name ending in .png is a screenshot of the picture taken some
 // other way (a browser's), compared as it is.
@@ -12,6 +12,12 @@
 // its channel more), be black outside the rectangle, and in sharp scaling give every frame row its
 // exact share of window rows (on a screen of 8 bits a channel): measured from the blended rows,
 // where two frame rows of clearly different colours meet.
+//
+// For `vga` the reference is the sharp one seen through the beam model of the VGA monitor's
+// scan lines (tests/sdl/vga_reference.h), which the window must match within 3 in each channel
+// and within half a level on average; where the look is the full one, a flat patch of the
+// frame's brightest paper must show two lines a frame row, its brightness down the rows swinging
+// by at least 30 % of its mean, and that mean at least 70 % of the plain picture's.
 //
 // The window is read again and again until it matches (30 s at most, which only bounds a
 // hang): a window just resized or switched to full screen is drawn anew when the intro gets
@@ -28,6 +34,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/sdl/vga_reference.h"
 
 namespace {
 
@@ -70,7 +78,10 @@ double overlap(double a0, double a1, double b0, double b1) {
     return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
 }
 
-std::vector<Rgb> reference(const std::vector<Rgb>& frame, bool sharp, int width, int height) {
+enum class Mode { sharp, nearest, vga };
+
+std::vector<Rgb> reference(const std::vector<Rgb>& frame, Mode mode, int width, int height) {
+    const bool sharp = mode != Mode::nearest;
     std::vector<Rgb> out(static_cast<std::size_t>(width) * height);
     const double sx = double(frame_width) / width, sy = double(frame_height) / height;
     for (int y = 0; y < height; ++y) {
@@ -90,6 +101,13 @@ std::vector<Rgb> reference(const std::vector<Rgb>& frame, bool sharp, int width,
                 }
             }
             for (double& v : pixel.channel) v /= sx * sy;
+            if (mode != Mode::vga) continue;
+            // The scaler's sharp colour is whole levels before its scan lines light it.
+            const auto look = vga_reference::look_at(height);
+            for (int k = 0; k < 3; ++k) {
+                pixel.channel[k] =
+                    vga_reference::lit(look, y, height, std::round(pixel.channel[k]), k, x % 3);
+            }
         }
     }
     return out;
@@ -142,6 +160,61 @@ bool read_screenshot(const char* path, Seen& seen) {
         for (int k = 0; k < 3; ++k) seen.pixels[i].channel[k] = rgb[3 * i + k];
     }
     return true;
+}
+
+// The brightest flat patch of the frame, a block of 4 x 6 frame pixels of one colour, in the
+// window's picture: down a column in the middle of it, over its inner four frame rows, the
+// brightness (the channels' mean) of each window row.
+struct Paper {
+    bool found = false;
+    double plain = 0, mean = 0, swing = 0;
+    int rows = 0, lines = 0;
+};
+
+Paper measure_paper(const Seen& seen, const std::vector<Rgb>& frame, int left, int top, int width,
+                    int height) {
+    Paper paper;
+    constexpr int across = 4, down = 6;
+    int best_c = 0, best_r = 0;
+    for (int r = 0; r + down <= frame_height; ++r) {
+        for (int c = 0; c + across <= frame_width; ++c) {
+            const Rgb& first = frame[r * frame_width + c];
+            bool flat = true;
+            for (int rr = r; rr < r + down && flat; ++rr) {
+                for (int cc = c; cc < c + across && flat; ++cc) {
+                    const Rgb& p = frame[rr * frame_width + cc];
+                    for (int k = 0; k < 3; ++k) flat = flat && p.channel[k] == first.channel[k];
+                }
+            }
+            const double level = (first.channel[0] + first.channel[1] + first.channel[2]) / 3;
+            if (flat && level > paper.plain) {
+                paper.found = true;
+                paper.plain = level;
+                best_c = c;
+                best_r = r;
+            }
+        }
+    }
+    if (!paper.found) return paper;
+    const int x = left + (best_c + across / 2) * width / frame_width;
+    const int y0 = top + (best_r + 1) * height / frame_height;
+    const int y1 = top + (best_r + down - 1) * height / frame_height;
+    std::vector<double> rows;
+    for (int y = y0; y < y1; ++y) {
+        const Rgb& p = seen.pixels[static_cast<std::size_t>(y) * seen.width + x];
+        rows.push_back((p.channel[0] + p.channel[1] + p.channel[2]) / 3);
+    }
+    double sum = 0;
+    for (const double r : rows) sum += r;
+    paper.rows = down - 2;
+    paper.mean = sum / static_cast<double>(rows.size());
+    const auto [darkest, brightest] = std::minmax_element(rows.begin(), rows.end());
+    paper.swing = (*brightest - *darkest) / paper.mean;
+    // A line is a rise through the mean; the rows begin and end on a frame row's edge, in a gap.
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i - 1] < paper.mean && rows[i] >= paper.mean) ++paper.lines;
+    }
+    return paper;
 }
 
 struct Verdict {
@@ -200,7 +273,10 @@ void measure_row_shares(const Seen& seen, const std::vector<Rgb>& frame, int lef
 }
 
 Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vector<Rgb>& expected,
-                bool sharp, int left, int top, int width, int height) {
+                Mode mode, int left, int top, int width, int height) {
+    const bool sharp = mode == Mode::sharp;
+    // The beam model in floating point and the scaler's whole numbers differ by a level or two.
+    const double model_error = mode == Mode::vga ? 3.0 : 1.0;
     Verdict verdict;
     if (left < 0 || top < 0 || left + width > seen.width || top + height > seen.height) {
         verdict.report = "the rectangle is not inside the " + std::to_string(seen.width) + "x" +
@@ -208,7 +284,7 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
         return verdict;
     }
     long wrong = 0, bars = 0;
-    double worst = 0;
+    double worst = 0, total_error = 0;
     char first[160] = "";
     for (int y = 0; y < seen.height; ++y) {
         for (int x = 0; x < seen.width; ++x) {
@@ -223,9 +299,11 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
             for (int k = 0; k < 3; ++k) {
                 // Within 1 of the reference on a screen of 8 bits a channel; on a shallower one
                 // a step of its channel more, the precision that the conversion to it loses.
-                const double allowed = seen.step[k] > 1.0 ? seen.step[k] + 1.0 : 1.0;
+                const double allowed =
+                    seen.step[k] > 1.0 ? seen.step[k] + model_error : model_error;
                 const double error = std::abs(s.channel[k] - e.channel[k]);
                 worst = std::max(worst, error / seen.step[k]);
+                total_error += error;
                 if (error > allowed) off = true;
             }
             if (off && wrong++ == 0) {
@@ -255,21 +333,40 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
     verdict.passed =
         wrong == 0 && bars == 0 &&
         (!sharp || (seen.step[0] > 1.0 || (shares_measured >= 100 && share_error <= 0.05)));
+    if (mode == Mode::vga) {
+        const double mean_error = total_error / (3.0 * width * height);
+        std::snprintf(line, sizeof line, "; mean error %.3f", mean_error);
+        verdict.report += line;
+        verdict.passed = verdict.passed && mean_error <= 0.5;
+        if (vga_reference::look_at(height) == vga_reference::Look::full) {
+            const Paper paper = measure_paper(seen, frame, left, top, width, height);
+            std::snprintf(line, sizeof line,
+                          "; paper at %.0f: %d lines over %d frame rows, mean %.0f (%.0f %%), "
+                          "swing %.0f %% of it",
+                          paper.plain, paper.lines, paper.rows, paper.mean,
+                          100 * paper.mean / paper.plain, 100 * paper.swing);
+            verdict.report += paper.found ? line : "; no flat paper found";
+            verdict.passed = verdict.passed && paper.found && paper.lines == 2 * paper.rows &&
+                             paper.swing >= 0.3 && paper.mean >= 0.7 * paper.plain;
+        }
+    }
     return verdict;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8 || (std::string(argv[3]) != "sharp" && std::string(argv[3]) != "nearest")) {
-        std::fprintf(
-            stderr,
-            "usage: screenshot_probe WINDOW|SCREENSHOT.png FRAME_PNG sharp|nearest X Y WIDTH "
-            "HEIGHT\n");
+    const std::string mode_name = argc == 8 ? argv[3] : "";
+    if (mode_name != "sharp" && mode_name != "nearest" && mode_name != "vga") {
+        std::fprintf(stderr,
+                     "usage: screenshot_probe WINDOW|SCREENSHOT.png FRAME_PNG sharp|nearest|vga X "
+                     "Y WIDTH HEIGHT\n");
         return 2;
     }
     const std::string target = argv[1];
-    const bool sharp = std::string(argv[3]) == "sharp";
+    const Mode mode = mode_name == "sharp" ? Mode::sharp
+                      : mode_name == "vga" ? Mode::vga
+                                           : Mode::nearest;
     const int left = std::atoi(argv[4]), top = std::atoi(argv[5]);
     const int width = std::atoi(argv[6]), height = std::atoi(argv[7]);
     std::vector<Rgb> frame;
@@ -281,14 +378,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot_probe: an empty rectangle\n");
         return 2;
     }
-    const std::vector<Rgb> expected = reference(frame, sharp, width, height);
+    const std::vector<Rgb> expected = reference(frame, mode, width, height);
     if (target.size() > 4 && target.ends_with(".png")) {
         Seen seen;
         if (!read_screenshot(target.c_str(), seen)) {
             std::fprintf(stderr, "screenshot_probe: %s cannot be read\n", target.c_str());
             return 2;
         }
-        const Verdict verdict = compare(seen, frame, expected, sharp, left, top, width, height);
+        const Verdict verdict = compare(seen, frame, expected, mode, left, top, width, height);
         std::printf("%s\n", verdict.report.c_str());
         return verdict.passed ? 0 : 1;
     }
@@ -307,7 +404,7 @@ int main(int argc, char** argv) {
             verdict.report = "the window cannot be read";
             break;
         }
-        verdict = compare(seen, frame, expected, sharp, left, top, width, height);
+        verdict = compare(seen, frame, expected, mode, left, top, width, height);
         if (verdict.passed) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < deadline);

@@ -1,31 +1,41 @@
 #!/usr/bin/env bash
-# The window's size and full screen are remembered between runs in $XDG_CONFIG_HOME; the
-# options win over what was remembered; a broken file is reported and ignored, and so is a
+# The window's size, full screen and scaling are remembered between runs in $XDG_CONFIG_HOME;
+# the options win over what was remembered; a broken file is reported and ignored, and so is a
 # folder where the file cannot be written.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
+window_size_is_not() {
+    ! window_size_is "$1"
+}
 
-# intro arguments | the window's size at the start | Alt+Enter before the end? | the file then
+# intro arguments | the window's size at the start | a key before the end (alt+Return, ctrl+l:
+# the scan lines) | the file then
 runs=(
-    "--scale 2|640x480|no|window-size 640x480,fullscreen no"
-    "|640x480|yes|window-size 640x480,fullscreen yes"
-    "|1920x1080|yes|window-size 640x480,fullscreen no"
-    "--window-size=1000x750|1000x750|no|window-size 1000x750,fullscreen no"
-    "--fullscreen|1920x1080|no|window-size 1000x750,fullscreen yes"
-    "--window-size 800x600|800x600|no|window-size 800x600,fullscreen no"
+    "--scale 2|640x480||window-size 640x480,fullscreen no,scaling sharp"
+    "|640x480|alt+Return|window-size 640x480,fullscreen yes,scaling sharp"
+    "|1920x1080|alt+Return|window-size 640x480,fullscreen no,scaling sharp"
+    "--window-size=1000x750|1000x750||window-size 1000x750,fullscreen no,scaling sharp"
+    "--fullscreen|1920x1080|ctrl+l|window-size 1000x750,fullscreen yes,scaling vga"
+    "|1920x1080||window-size 1000x750,fullscreen yes,scaling vga"
+    "--window-size 800x600|800x600|ctrl+l|window-size 800x600,fullscreen no,scaling sharp"
+    "--scaling nearest|800x600||window-size 800x600,fullscreen no,scaling nearest"
 )
 for run in "${runs[@]}"; do
-    IFS='|' read -r arguments size toggle expected <<<"$run"
+    IFS='|' read -r arguments size key expected <<<"$run"
     fail_context="run with '$arguments'"
     read -r -a intro_args <<<"$arguments"
     start_intro
     wait_for_window
     wait_until "the window is $(window_size), not $size" window_size_is "$size"
-    if [ "$toggle" = yes ]; then
+    if [ "$key" = alt+Return ]; then
         before=$(window_size)
         press alt+Return
-        wait_until "Alt+Enter did not change the window" eval '! window_size_is "$before"'
+        wait_until "Alt+Enter did not change the window" window_size_is_not "$before"
+    elif [ "$key" = ctrl+l ]; then
+        press ctrl+l
+        wait_until "Ctrl+L did not switch the scaling" \
+            grep -q -E "^[a-z-]+: scaling (vga|sharp)$" "$work/stderr"
     fi
     press Escape
     expect_clean_end
@@ -43,7 +53,7 @@ press Escape
 expect_clean_end
 has_line "^[a-z-]+: $config: line 1: '123x45' is not a window size such as 960x720; the file is ignored$" \
     "$work/stderr" || fail "the broken file was not reported"
-[ "$(grep -v '^#' "$config" | paste -sd,)" = "window-size 960x720,fullscreen no" ] ||
+[ "$(grep -v '^#' "$config" | paste -sd,)" = "window-size 960x720,fullscreen no,scaling sharp" ] ||
     fail "the broken file was not replaced at the end"
 
 fail_context="a configuration folder that is a file"

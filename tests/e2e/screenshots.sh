@@ -3,11 +3,12 @@
 # reference of the scaling rule computed from the capture tool's PNG of the same frame: on a
 # 1920 x 1080 screen at the default 960 x 720, after a resize to an odd size and in full screen;
 # on a 3840 x 2160 one at its default size and in full screen.
-#   screenshots.sh PATH sharp|nearest|integer DEPTH [4k]
+#   screenshots.sh PATH sharp|nearest|integer|vga DEPTH [4k]
 # PATH: surface; shader, the GPU path with our shader; texture, the GPU path on a driver that
 # offers no OpenGL 3.3 context (Mesa told to offer 3.0), where SDL's renderer takes the picture
 # scaled by the processor. The surface path is checked at the default size alone but in sharp
-# scaling, whose rule it shares with the others.
+# and vga scaling, whose rules it shares with the others. In vga scaling, full screen on the 4K
+# screen also shows two scan lines a frame row on the paper (screenshot_probe says how).
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 path=$1 scaling=$2 depth=$3 screen=${4:-}
 frame=300  # the scroller, the plasma and a ball chain, all on screen
@@ -41,8 +42,8 @@ check_window() {
     local what=$1 size rect
     size=$(window_size)
     rect=$(picture_rect "$size")
-    local mode=sharp
-    [ "$scaling" = sharp ] || mode=nearest
+    local mode=nearest
+    [ "$scaling" = sharp ] || [ "$scaling" = vga ] && mode=$scaling
     # shellcheck disable=SC2086
     "$screenshot_probe" "$window" "$png" "$mode" $rect >"$work/probe" 2>&1 ||
         fail "$what ($size): $(cat "$work/probe")"
@@ -88,7 +89,7 @@ if grep -q -E "swrast_dri|libgallium|libGLX_mesa" "/proc/$intro_pid/maps"; then 
 
 window_size_is "$default_size" || fail "default window $(window_size), not $default_size"
 check_window "default size"
-if [ "$path" != surface ] || [ "$scaling" = sharp ]; then
+if [ "$path" != surface ] || [ "$scaling" = sharp ] || [ "$scaling" = vga ]; then
     if [ "$screen" != 4k ]; then
         xdotool windowsize --sync "$window" 1234 925
         check_window "resized"
@@ -96,6 +97,11 @@ if [ "$path" != surface ] || [ "$scaling" = sharp ]; then
     press alt+Return
     until_deadline window_size_is "$screen_size" || fail "full screen is $(window_size), not $screen_size"
     check_window "full screen"
+fi
+if [ "$scaling" = vga ]; then
+    # Ctrl+L takes the scan lines away, while the show runs.
+    press ctrl+l
+    scaling=sharp check_window "Ctrl+L, sharp"
 fi
 press Escape
 expect_clean_end

@@ -28,6 +28,8 @@ reader_ended() {
 start_with_a_short_reader() {
     mkfifo "$work/audio.fifo"
     if [ "${1:-}" = held ]; then
+        # sleep reads nothing: the redirection alone holds the pipe open.
+        # shellcheck disable=SC2217
         sleep infinity <"$work/audio.fifo" >/dev/null 2>&1 &
         helper_pids+=($!)
     fi

@@ -91,7 +91,7 @@ ignored"
         printf 'window-size 960x720\nfullscreen no\n%03000d\n' 0 >"$config"
         start_and_escape
         long_key=$(printf '%03000d' 0)
-        said "$config: line 3: '${long_key:0:40}...' is not window-size or fullscreen"
+        said "$config: line 3: '${long_key:0:40}...' is not window-size, fullscreen or scaling"
         said_briefly
         ;;
     crlf)

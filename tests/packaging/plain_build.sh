@@ -31,6 +31,7 @@ fail() {
 
 # What build.sh installs for the program and for the tests; hidden is what only the second
 # brings in, with their dependencies.
+program_packages=() test_packages=()
 eval "$(sed -n '/^program_packages=(/,/)$/p; /^test_packages=(/,/)$/p' "$source_dir/build.sh")"
 closure() {
     apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \

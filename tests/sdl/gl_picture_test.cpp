@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/picture_scaler.h"
+
 namespace {
 
 using namespace sdl;
@@ -146,7 +148,7 @@ Frame GlPictureTest::frame;
 
 TEST_F(GlPictureTest, EveryWidthAndEveryHeightGivesTheScalersColumnsAndRows) {
     constexpr int across = 3;  // rows of a picture of each width, columns of each height
-    for (const Scaling scaling : {Scaling::sharp, Scaling::nearest}) {
+    for (const Scaling scaling : {Scaling::sharp, Scaling::nearest, Scaling::vga}) {
         int worst = 0;
         std::string at;
         for (int size = 1; size <= largest; ++size) {
@@ -161,7 +163,9 @@ TEST_F(GlPictureTest, EveryWidthAndEveryHeightGivesTheScalersColumnsAndRows) {
                                                 largest, where);
             if (tall > worst) worst = tall, at = std::to_string(size) + " tall at " + where;
         }
-        const char* name = scaling == Scaling::sharp ? "sharp" : "nearest";
+        const char* name = scaling == Scaling::sharp     ? "sharp"
+                           : scaling == Scaling::nearest ? "nearest"
+                                                         : "vga";
         EXPECT_LE(worst, 1) << name << ": " << at;
         std::printf("%s: largest difference over every width and height %d\n", name, worst);
     }
@@ -170,8 +174,9 @@ TEST_F(GlPictureTest, EveryWidthAndEveryHeightGivesTheScalersColumnsAndRows) {
 TEST_F(GlPictureTest, WholeWindowsMatchTheScalerWithBlackAroundThePicture) {
     const std::pair<int, int> windows[] = {{960, 720},   {1234, 925}, {1920, 1080}, {3840, 2160},
                                            {1023, 767},  {321, 241},  {1600, 1200}, {800, 1300},
-                                           {2560, 1440}, {1366, 768}};
-    for (const Scaling scaling : {Scaling::sharp, Scaling::nearest, Scaling::integer}) {
+                                           {2560, 1440}, {1366, 768}, {2667, 2000}, {1333, 1000}};
+    for (const Scaling scaling :
+         {Scaling::sharp, Scaling::nearest, Scaling::integer, Scaling::vga}) {
         for (const auto& [width, height] : windows) {
             std::string where;
             const PixelRect rect = picture_rect_in_window(scaling, width, height);

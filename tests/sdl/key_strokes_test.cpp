@@ -64,6 +64,8 @@ TEST(SdlKeyStrokes, DesktopKeysAreTheirChordsOnly) {
         {SDLK_VOLUMEDOWN, KMOD_NONE, DesktopCommand::volume_down},
         {SDLK_DOWN, KMOD_LCTRL, DesktopCommand::volume_down},
         {SDLK_AUDIOMUTE, KMOD_NONE, DesktopCommand::mute},
+        {SDLK_l, KMOD_RCTRL, DesktopCommand::scan_lines},
+        {SDLK_l, KMOD_NONE, std::nullopt},
         {SDLK_m, KMOD_LCTRL, DesktopCommand::mute},
         {SDLK_m, KMOD_NONE, std::nullopt},
         {SDLK_F1, KMOD_NONE, std::nullopt},

@@ -10,6 +10,7 @@
 #include "platform/sdl/desktop_config.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window_memory.h"
+#include "platform/sdl/xdg_folders.h"
 
 using namespace sdl;  // the desktop backend's names
 
@@ -53,6 +54,7 @@ TEST(LaunchOptions, EachOptionInItsSpellings) {
     EXPECT_EQ(parsed({"--scale=16"}).window_size, (WindowSize{5120, 3840}));
     EXPECT_EQ(parsed({"--scaling", "integer"}).scaling, Scaling::integer);
     EXPECT_EQ(parsed({"--scaling=nearest"}).scaling, Scaling::nearest);
+    EXPECT_EQ(parsed({"--scaling", "vga"}).scaling, Scaling::vga);
     EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl::Renderer::surface);
     const LaunchOptions several = parsed({"--no-sound", "--fullscreen", "--scale", "2"});
     EXPECT_TRUE(several.no_sound && several.full_screen);
@@ -71,7 +73,7 @@ TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--scale", "17"}, "--scale: '17' is not a whole number from 1 to 16"},
         {{"--scale", "2.5"}, "--scale: '2.5' is not a whole number from 1 to 16"},
         {{"--scale", "+2"}, "--scale: '+2' is not a whole number from 1 to 16"},
-        {{"--scaling", "blurry"}, "--scaling: 'blurry' is not sharp, nearest or integer"},
+        {{"--scaling", "blurry"}, "--scaling: 'blurry' is not sharp, nearest, integer or vga"},
         {{"--renderer", "vulkan"}, "--renderer: 'vulkan' is not auto, surface or gpu"},
         {{"--scale", "2", "--window-size", "640x480"},
          "--window-size and --scale both set the window's size; give one of them once"},
@@ -89,7 +91,8 @@ TEST(LaunchOptions, WindowSizesOutsideTheLimitsAreRefused) {
 
 TEST(RememberedWindow, WrittenTextReadsBackAsTheSameWindow) {
     for (const RememberedWindow window :
-         {RememberedWindow{{960, 720}, false}, RememberedWindow{{1280, 1024}, true}}) {
+         {RememberedWindow{{960, 720}, false, {}}, RememberedWindow{{1280, 1024}, true, {}},
+          RememberedWindow{{1920, 1440}, true, Scaling::vga}}) {
         std::string error;
         EXPECT_EQ(parse_remembered_window(format_remembered_window(window, "prog"), error), window)
             << error;
@@ -100,7 +103,7 @@ TEST(RememberedWindow, NewFoldersArePrivate) {
     const std::string config = testing::TempDir() + "remembered-window-folders";
     std::filesystem::remove_all(config);
     const std::string path = remembered_window_path(config.c_str(), "/home/u", "prog");
-    save_remembered_window(path, RememberedWindow{{640, 480}, false}, "prog");
+    save_remembered_window(path, RememberedWindow{{640, 480}, false, {}}, "prog");
     for (const std::string& folder : {config, config + "/prog"}) {
         EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all)
             << folder;
@@ -115,9 +118,12 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
         {"window-size 960x720\nfullscreen maybe\n", "line 2: fullscreen is neither yes nor no"},
         {"window-size 96x72\nfullscreen no\n",
          "line 1: '96x72' is not a window size such as 960x720"},
-        {"# note\ncolour blue\n", "line 2: 'colour' is not window-size or fullscreen"},
+        {"# note\ncolour blue\n", "line 2: 'colour' is not window-size, fullscreen or scaling"},
+        {"window-size 960x720\nfullscreen no\nscaling blurry\n",
+         "line 3: 'blurry' is not sharp, nearest, integer or vga"},
+        {"scaling vga\nscaling sharp\n", "line 2: scaling given twice"},
         {"fullscreen no\nfullscreen yes\n", "line 2: fullscreen given twice"},
-        {"\x89PNG\r\n\x1a\n", "line 1: '\\x89PNG' is not window-size or fullscreen"},
+        {"\x89PNG\r\n\x1a\n", "line 1: '\\x89PNG' is not window-size, fullscreen or scaling"},
         // A bad value is quoted short and printable.
         {std::string("window-size 960x7\0\0\n", 20),
          "line 1: '960x7\\x00\\x00' is not a window size such as 960x720"},
@@ -134,7 +140,7 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
 TEST(RememberedWindow, ReadsCrlfLineEndings) {
     std::string error;
     EXPECT_EQ(parse_remembered_window("# note\r\nwindow-size 800x600\r\nfullscreen yes\r\n", error),
-              (RememberedWindow{{800, 600}, true}))
+              (RememberedWindow{{800, 600}, true, {}}))
         << error;
 }
 
@@ -148,9 +154,9 @@ TEST(RememberedWindow, SavesOnlySizesTheNextStartTakes) {
         {{1234, 925}, {1234, 925}},
     };
     for (const auto& [resized, remembered] : cases) {
-        save_remembered_window(path, RememberedWindow{resized, false}, "prog");
+        save_remembered_window(path, RememberedWindow{resized, false, {}}, "prog");
         const RememberedFile file = load_remembered_window(path, "prog");
-        EXPECT_EQ(file.window, (RememberedWindow{remembered, false})) << resized.width;
+        EXPECT_EQ(file.window, (RememberedWindow{remembered, false, {}})) << resized.width;
     }
     std::filesystem::remove_all(config);
 }
@@ -189,7 +195,8 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
     const std::string config_home = testing::TempDir() + "desktop-config";
     std::filesystem::remove_all(config_home);
     std::filesystem::create_directories(config_home + "/tornpaper");
-    std::ofstream(config_home + "/tornpaper/window") << "window-size 1000x750\nfullscreen yes\n";
+    std::ofstream(config_home + "/tornpaper/window")
+        << "window-size 1000x750\nfullscreen yes\nscaling vga\n";
     setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
     setenv("INTRO_SCALING", "nearest", 1);
     setenv("INTRO_RENDERER", "surface", 1);
@@ -215,9 +222,19 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         EXPECT_EQ(config.display.renderer, sdl::Renderer::surface);
         EXPECT_EQ(config.window_size, c.window_size);
         EXPECT_EQ(config.full_screen, c.full_screen);
-        EXPECT_EQ(config.remembered, (RememberedWindow{{1000, 750}, true}));
+        EXPECT_EQ(config.remembered, (RememberedWindow{{1000, 750}, true, Scaling::vga}));
         EXPECT_EQ(config.remembered_window_path, config_home + "/tornpaper/window");
         EXPECT_EQ(config.config_folder, config_home);
+    }
+    // Without a scaling asked for, the one the window last showed.
+    unsetenv("INTRO_SCALING");
+    for (const auto& [args, scaling] :
+         {std::pair{std::vector<std::string>{}, Scaling::vga},
+          std::pair{std::vector<std::string>{"--scaling", "sharp"}, Scaling::sharp}}) {
+        sdl::DesktopConfig config;
+        std::string error;
+        ASSERT_TRUE(sdl::make_desktop_config(parsed(args), config, error)) << error;
+        EXPECT_EQ(config.display.scaling, scaling) << args.size();
     }
     setenv("INTRO_RENDERER", "vulkan", 1);
     sdl::DesktopConfig config;

@@ -19,7 +19,8 @@ until [ -s "$work/display" ]; do  # written once the server takes connections
     [ "$SECONDS" -lt "$give_up_at" ] || { echo "Xvfb did not start" >&2; exit 1; }
     sleep 0.02
 done
-export DISPLAY=":$(cat "$work/display")" LP_NUM_THREADS=2
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY LP_NUM_THREADS=2
 # Mesa's own allocations at exit are not the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$@"

@@ -6,59 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <string>
 #include <vector>
 
+#include "tests/sdl/vga_reference.h"
+
 using namespace sdl;  // the desktop backend's names
-
-TEST(PictureScaler, PictureTakesTheLargest4By3RectangleCentred) {
-    struct Case {
-        int window_width, window_height;
-        PixelRect picture;
-    };
-    const Case cases[] = {
-        {960, 720, {0, 0, 960, 720}},     // exactly 4:3
-        {1200, 600, {200, 0, 800, 600}},  // wide: bars left and right
-        {800, 900, {0, 150, 800, 600}},   // tall: bars above and below
-        {1920, 1080, {240, 0, 1440, 1080}},
-        {3840, 2160, {480, 0, 2880, 2160}},
-        {321, 240, {0, 0, 320, 240}},  // the odd column goes to the right-hand bar
-        {0, 480, {0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(fit_picture_in_window(c.window_width, c.window_height), c.picture)
-            << c.window_width << "x" << c.window_height;
-    }
-}
-
-TEST(PictureScaler, DefaultWindowIsAWholeMultipleOf320By240WithRoomToSpare) {
-    EXPECT_EQ(default_window_size(1920, 1080), (PixelRect{0, 0, 960, 720}));
-    EXPECT_EQ(default_window_size(2560, 1440), (PixelRect{0, 0, 1280, 960}));
-    EXPECT_EQ(default_window_size(3840, 2160), (PixelRect{0, 0, 1920, 1440}));
-    EXPECT_EQ(default_window_size(1366, 768), (PixelRect{0, 0, 640, 480}));
-    EXPECT_EQ(default_window_size(640, 480), (PixelRect{0, 0, 320, 240}));  // never below 1x
-}
-
-TEST(PictureScaler, IntegerScalingTakesTheTallestWholeMultipleWithPixelsNearest1Point2) {
-    struct Case {
-        int window_width, window_height;
-        PixelRect picture;
-    };
-    const Case cases[] = {
-        {1600, 1200, {0, 0, 1600, 1200}},     // 5 x 6 blocks: exactly 1.2
-        {960, 720, {0, 60, 960, 600}},        // 3 x 3 (1.0) is nearer 1.2 than 2 x 3 (1.5)
-        {1920, 1080, {320, 40, 1280, 1000}},  // 4 x 5 (1.25)
-        {1234, 925, {137, 62, 960, 800}},     // 3 x 4 (1.33), the most columns that fit
-        {320, 240, {0, 20, 320, 200}},
-        {319, 240, {0, 0, 319, 239}},  // not even 1 x 1: the 4:3 rectangle
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(picture_rect_in_window(Scaling::integer, c.window_width, c.window_height),
-                  c.picture)
-            << c.window_width << "x" << c.window_height;
-        EXPECT_EQ(picture_rect_in_window(Scaling::sharp, c.window_width, c.window_height),
-                  fit_picture_in_window(c.window_width, c.window_height));
-    }
-}
 
 // Every target pixel shows the palette colour of the frame pixel under its top-left corner, and
 // nothing beyond the picture's width in a row is touched.
@@ -276,4 +230,124 @@ TEST(PictureScaler, SharpRedrawsOnlyWhatChangedAndEndsWithTheWholePicture) {
     PictureScaler full;
     scale_into(full, fresh);
     EXPECT_EQ(target, fresh);
+}
+
+// The vga scaling against the beam model computed in floating point (vga_reference.h), lane by
+// lane, on random colours in both orders of the lanes. It is the sharp picture where the window has
+// too few rows for scan lines.
+TEST(PictureScaler, VgaDrawsTheBeamsOfFourHundredLines) {
+    std::vector<std::uint8_t> frame(picture_width * picture_height);
+    std::srand(11);
+    for (auto& p : frame) p = static_cast<std::uint8_t>(std::rand());
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = 0xFF000000u | (((i * 5) & 0xFF) << 16) | ((255 - i) << 8) | i;
+    struct Case {
+        int width, height;
+        ScanLineLook look;
+    };
+    for (const Case& c :
+         {Case{2880, 2160, ScanLineLook::full}, Case{2667, 2000, ScanLineLook::full},
+          Case{1440, 1080, ScanLineLook::soft}, Case{1333, 1000, ScanLineLook::soft},
+          Case{1920, 1440, ScanLineLook::soft}}) {
+        EXPECT_EQ(scan_line_look(c.height), c.look) << c.height;
+        std::vector<std::uint32_t> sharp(static_cast<std::size_t>(c.width) * c.height);
+        std::vector<std::uint32_t> vga(sharp.size());
+        PictureScaler sharp_scaler, vga_scaler;
+        vga_scaler.set_scaling(Scaling::vga);
+        for (const bool red_first : {true, false}) {
+            // The lanes of red, green and blue: the stripes follow the colours, not the lanes.
+            const int lanes[3] = {red_first ? 0 : 2, 1, red_first ? 2 : 0};
+            vga_scaler.set_colour_lanes(lanes[0], lanes[1], lanes[2]);
+            sharp_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(sharp.data()),
+                               c.width * 4, c.width, c.height);
+            vga_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(vga.data()),
+                             c.width * 4, c.width, c.height);
+            int worst = 0;
+            double total = 0;
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * c.width + x;
+                    for (int colour = 0; colour < 3; ++colour) {
+                        const int lane = lanes[colour];
+                        const double expected =
+                            vga_reference::lit(vga_reference::look_at(c.height), y, c.height,
+                                               (sharp[i] >> (8 * lane)) & 0xFF, colour, x % 3);
+                        const double off = std::abs(int((vga[i] >> (8 * lane)) & 0xFF) - expected);
+                        worst = std::max(worst, int(std::lround(off)));
+                        total += off;
+                    }
+                    ASSERT_EQ(vga[i] >> (8 * (6 - lanes[0] - lanes[1] - lanes[2])) & 0xFF, 0xFFu);
+                }
+            }
+            EXPECT_LE(worst, 2) << c.width << "x" << c.height;
+            EXPECT_LT(total / (3.0 * static_cast<double>(sharp.size())), 0.5)
+                << c.width << "x" << c.height;
+        }
+    }
+    for (const auto& [width, height] :
+         {std::pair{960, 720}, std::pair{1233, 925}, std::pair{1319, 999}}) {
+        std::vector<std::uint32_t> sharp(static_cast<std::size_t>(width) * height);
+        std::vector<std::uint32_t> vga(sharp.size());
+        PictureScaler sharp_scaler, vga_scaler;
+        vga_scaler.set_scaling(Scaling::vga);
+        sharp_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(sharp.data()),
+                           width * 4, width, height);
+        vga_scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(vga.data()),
+                         width * 4, width, height);
+        EXPECT_EQ(vga, sharp) << width << "x" << height;
+    }
+}
+
+// Down a column of flat paper: two lines a frame row whose brightness swings by a third of its
+// mean or more, most of the plain picture's brightness kept, and, in the soft form and the
+// full one alike, nothing slower than the lines in the rows' brightness (no moiré).
+TEST(PictureScaler, VgaShowsTwoLinesAFrameRowOnPaperWithoutMoire) {
+    std::vector<std::uint8_t> frame(picture_width * picture_height, 1);
+    struct Case {
+        int height;
+        double least_swing;  // of the mean, from the brightest row to the darkest
+        double most_beat;    // of the mean: the strongest wave slower than the lines
+    };
+    for (const int level : {255, 232, 180, 90, 30}) {
+        std::uint32_t palette[256] = {};
+        palette[1] = 0xFF000000u | level * 0x010101u;
+        for (const Case& c : {Case{2160, 0.3, 0.015}, Case{2000, 0.3, 0.015}, Case{1080, 0.2, 0.01},
+                              Case{1440, 0.2, 0.01}, Case{1000, 0.2, 0.015}}) {
+            const int width = c.height * 4 / 3;
+            std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * c.height);
+            PictureScaler scaler;
+            scaler.set_scaling(Scaling::vga);
+            scaler.scale(frame.data(), palette, reinterpret_cast<std::uint8_t*>(target.data()),
+                         width * 4, width, c.height);
+            // A column on the green stripe: the brightness of its three channels.
+            std::vector<double> rows(static_cast<std::size_t>(c.height));
+            for (int y = 0; y < c.height; ++y) {
+                const std::uint32_t p = target[static_cast<std::size_t>(y) * width + 301];
+                rows[y] = ((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) / 3.0;
+            }
+            const double mean = std::accumulate(rows.begin(), rows.end(), 0.0) / c.height;
+            const auto [darkest, brightest] = std::minmax_element(rows.begin(), rows.end());
+            const std::string what = std::to_string(level) + " at " + std::to_string(c.height);
+            EXPECT_GE(mean, 0.7 * level) << what;
+            EXPECT_GE((*brightest - *darkest) / mean, c.least_swing) << what;
+            // Two lines in each frame row: 400 rises through the mean.
+            int rises = 0;
+            for (int y = 1; y < c.height; ++y) rises += rows[y - 1] < mean && rows[y] >= mean;
+            EXPECT_EQ(rises, scan_lines) << what;
+            // The rows' spectrum, below 0.85 times the lines' frequency.
+            double beat = 0;
+            for (int k = 1; k < c.height / 2; ++k) {
+                if (k >= 0.85 * scan_lines) break;
+                double re = 0, im = 0;
+                for (int y = 0; y < c.height; ++y) {
+                    re += rows[y] * std::cos(2 * M_PI * k * y / c.height);
+                    im += rows[y] * std::sin(2 * M_PI * k * y / c.height);
+                }
+                beat = std::max(beat, 2 * std::hypot(re, im) / c.height);
+            }
+            // (or within half a level: the steps of a dark colour make a faint beat of their own)
+            EXPECT_LE(beat, std::max(c.most_beat * mean, 0.5)) << what;
+        }
+    }
 }

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "assets/assets.h"
 #include "platform/digests.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
+#include "platform/pc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 # frames with a visit to the hidden show, into folders named beyond ASCII.
 #   capture_is_linux.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
-arguments=(--frames 3000 --keys 1000:F1,1700:Escape)
+arguments=(--frames 3000 --keys "1000:F1,1700:Escape")
 mkdir -p "$work/windows ü" "$work/linux"
 (cd "$work/windows ü" && wine tornpaper-capture.exe "${arguments[@]}" --png "kader – 画" \
     --wav "musik – 音.wav") || fail "tornpaper-capture.exe failed"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the tests of the Windows programs under Wine, sourced by each test script, on
 # top of the desktop tests' harness (its Xvfb, window manager, waits, failure report and
 # clean-up), with tornpaper.exe as the intro.
@@ -72,4 +73,19 @@ expect_three_lines() {
         "C implementation by R-Wick/QZ" | cmp -s - "$work/stdout" ||
         fail "standard output is not the three lines"
     ! grep -q "stopped answering" "$work/stderr" || fail "the end was held up"
+}
+
+# close_message_box TITLE: waits for the message box titled TITLE of the program started in the
+# background ($intro_pid), then closes it with Return.
+close_message_box() {
+    local title=$1
+    box_shown() {
+        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && return 0
+        intro_running || fail "the program ended without a message box"
+        return 1
+    }
+    wait_until "no message box appeared" box_shown
+    xdotool windowfocus --sync "$window"
+    press Return
 }

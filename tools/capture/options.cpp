@@ -1,7 +1,11 @@
 #include "tools/capture/options.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "base/parse_number.h"
 #include "platform/pc_keys.h"
+#include "platform/retrace_clock.h"
 
 const char* const capture_usage =
     R"(usage: tornpaper-capture --frames N [options]
@@ -13,6 +17,9 @@ same arguments give the same files on every run.
   --frames N           record presented frames 0 to N-1 (1 to 1000000), numbered
                        over both shows in the order they are presented; then
                        every show loop ends as if Escape had been pressed
+  --seconds S          instead of --frames: record the first S seconds (a decimal
+                       number such as 20 or 2.5), the frames that begin in them
+                       (70.086 a second)
   --keys F:KEY[,...]   KEY waits in the keyboard buffer when the show polls the
                        keyboard after presenting frame F; several keys at one
                        frame keep their order. KEY is Escape, Enter, Space, Tab,
@@ -26,8 +33,20 @@ same arguments give the same files on every run.
                        (default 1)
   --wav FILE           the music of the recorded frames, 16-bit PCM at 49716 Hz;
                        frame k starts at k x 800 x 449 / 25175000 seconds
-  --video FILE         an MP4 (H.264, 4:3, 25175000/359200 frames per second,
-                       music muxed in); needs ffmpeg on PATH
+  --video FILE         an MP4 (H.264, 25175000/359200 frames per second, music
+                       muxed in); needs ffmpeg on PATH
+  --video-size WxH     the video's size in pixels, even numbers from 320x200 to
+                       3840x2880 (default 1280x960); the picture fills it at 4:3
+                       as the intro's window does by default (sharp), black bars
+                       around it when WxH is not 4:3. 1600x1200 repeats each
+                       pixel exactly 5 x 6 times.
+  --scaling MODE       sharp (the default) or vga: the video as the intro's window
+                       shows it with --scaling vga, each frame row two scan lines
+                       of a VGA monitor (from 1000 rows of picture; with the
+                       phosphor's stripes from 2000, e.g. --video-size 2880x2160)
+  --video-quality Q    best, good or small (default good): H.264 at a constant
+                       rate factor of 14, 20 or 26 (20 s of the show at 1280x960
+                       take about 10, 8 and 6 MB)
   --export-assets DIR  the compiled-in data as raw files: music_module.hsc,
                        font.bin, ball_sprite.bin, scroll_text.bin,
                        background_picture.bin
@@ -97,7 +116,61 @@ std::optional<KeyStroke> key_stroke_named(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> frames_in_seconds(std::string_view seconds) {
+    // S seconds hold the frames k with k x 1796 / 125875 < S (359200 / 25175000 in lowest
+    // terms), so ceil(S x 125875 / 1796) of them, counted in integers: S = digits / 10^decimals.
+    const std::size_t point = seconds.find('.');
+    const std::string_view whole = seconds.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : seconds.substr(point + 1);
+    const auto all_digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.size() + decimals.size() == 0 || whole.size() + decimals.size() > 12 ||
+        !all_digits(whole) || !all_digits(decimals) ||
+        (point != std::string_view::npos && decimals.empty())) {
+        return std::nullopt;
+    }
+    std::uint64_t digits = 0;
+    std::uint64_t scale = 1;
+    for (const char c : whole) digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
+    for (const char c : decimals) {
+        digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
+        scale *= 10;
+    }
+    constexpr std::uint64_t common = std::gcd(vga_dot_clock_hz, vga_dots_per_refresh);
+    const std::uint64_t numerator = digits * (vga_dot_clock_hz / common);       // x 125875
+    const std::uint64_t denominator = scale * (vga_dots_per_refresh / common);  // x 1796
+    const std::uint64_t frames = (numerator + denominator - 1) / denominator;
+    if (frames == 0 || frames > max_capture_frames) return std::nullopt;
+    return static_cast<std::uint32_t>(frames);
+}
+
 namespace {
+
+// "WxH" with both numbers even and within the bounds the video takes.
+bool parse_video_size(std::string_view text, VideoLook& look) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int width = 0;
+    int height = 0;
+    if (!parse_number(text.substr(0, x), width) || !parse_number(text.substr(x + 1), height)) {
+        return false;
+    }
+    if (width < 320 || width > 3840 || height < 200 || height > 2880 || width % 2 != 0 ||
+        height % 2 != 0) {
+        return false;
+    }
+    look.width = width;
+    look.height = height;
+    return true;
+}
+
+struct VideoQuality {
+    const char* name;
+    int crf;
+};
+constexpr VideoQuality video_qualities[] = {{"best", 14}, {"good", 20}, {"small", 26}};
 
 // The arguments one option at a time, each with its value: attached (--frames=9) or the next
 // argument.
@@ -170,9 +243,25 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
     } else if (option == "--force") {
         if (!reader.no_value()) return false;
         options.force = true;
-    } else if (option == "--frames") {
-        if (!reader.number_value(number)) return false;
-        options.frame_total = number;
+    } else if (option == "--frames" || option == "--seconds") {
+        const bool in_seconds = option == "--seconds";
+        if (options.frame_total && options.length_in_seconds != in_seconds) {
+            error = "give the length as --frames or as --seconds, not both";
+            return false;
+        }
+        options.length_in_seconds = in_seconds;
+        if (!in_seconds) {
+            if (!reader.number_value(number)) return false;
+            options.frame_total = number;
+        } else {
+            if (!reader.value(text)) return false;
+            options.frame_total = frames_in_seconds(text);
+            if (!options.frame_total) {
+                error = "--seconds: \"" + text +
+                        "\" is not a length of 0.015 to 14268 seconds (a decimal number)";
+                return false;
+            }
+        }
     } else if (option == "--keys") {
         if (!reader.value(text) || !parse_key_list(text, options.keys, error)) return false;
     } else if (option == "--png") {
@@ -185,6 +274,29 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
         if (!reader.value(options.wav_path)) return false;
     } else if (option == "--video") {
         if (!reader.value(options.video_path)) return false;
+    } else if (option == "--video-size") {
+        if (!reader.value(text)) return false;
+        if (!parse_video_size(text, options.video_look)) {
+            error = "--video-size: \"" + text +
+                    "\" is not WxH with even numbers from 320x200 to 3840x2880";
+            return false;
+        }
+    } else if (option == "--scaling") {
+        if (!reader.value(text)) return false;
+        if (text != "sharp" && text != "vga") {
+            error = "--scaling: \"" + text + "\" is not sharp or vga";
+            return false;
+        }
+        options.video_look.scaling = text == "vga" ? sdl::Scaling::vga : sdl::Scaling::sharp;
+    } else if (option == "--video-quality") {
+        if (!reader.value(text)) return false;
+        const auto quality = std::find_if(std::begin(video_qualities), std::end(video_qualities),
+                                          [&](const VideoQuality& q) { return text == q.name; });
+        if (quality == std::end(video_qualities)) {
+            error = "--video-quality: \"" + text + "\" is not best, good or small";
+            return false;
+        }
+        options.video_look.crf = quality->crf;
     } else if (option == "--export-assets") {
         if (!reader.value(options.export_dir)) return false;
     } else {
@@ -201,7 +313,7 @@ bool check_option_values(const CaptureOptions& options, std::string& error) {
                          !options.video_path.empty() || !options.keys.empty();
     if (!options.frame_total) {
         if (records || options.export_dir.empty()) {
-            error = "--frames N is needed to know how many frames to record";
+            error = "--frames N or --seconds S is needed to know how many frames to record";
             return false;
         }
         return true;

@@ -1,6 +1,6 @@
 #include "tools/capture/show_recorder.h"
 
-#include "app/lifecycle.h"
+#include "platform/pc.h"
 
 ShowResult record_show(std::uint32_t frame_total, const std::vector<ScriptedKey>& keys,
                        bool render_music, const FrameHandler& handle_frame) {

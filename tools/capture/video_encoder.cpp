@@ -22,12 +22,6 @@ extern char** environ;
 
 namespace {
 
-const std::string picture_size =
-    std::to_string(mode_13h_width) + "x" + std::to_string(mode_13h_height);
-// Mode 13h shown at 4:3 has pixels 1.2 times as tall as wide: 5 x 6 copies of each keeps them
-// square on the screen and needs no blending of neighbours.
-const std::string scale_filter = "scale=" + std::to_string(5 * mode_13h_width) + ":" +
-                                 std::to_string(6 * mode_13h_height) + ":flags=neighbor,setsar=1";
 // The refresh rate 25175000 / 359200 in lowest terms.
 constexpr const char* frame_rate = "125875/1796";
 
@@ -136,22 +130,44 @@ VideoEncoder::~VideoEncoder() {
     abandon();
 }
 
-bool VideoEncoder::start(const std::string& video_path, std::string& error) {
+bool VideoEncoder::start(const std::string& video_path, const VideoLook& look, std::string& error) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    const std::vector<std::string> args{"-hide_banner", "-loglevel",  "error",
-                                        "-y",           "-f",         "rawvideo",
-                                        "-pix_fmt",     "rgb24",      "-video_size",
-                                        picture_size,   "-framerate", frame_rate,
-                                        "-i",           "pipe:0",     "-vf",
-                                        scale_filter,   "-c:v",       "libx264",
-                                        "-preset",      "veryfast",   "-crf",
-                                        "16",           "-pix_fmt",   "yuv420p",
-                                        "-r",           frame_rate,   "-video_track_timescale",
-                                        "125875",       "-f",         "mp4",
+    // The pixels arrive at the video's size, square, so ffmpeg only converts and encodes them.
+    const std::string video_size = std::to_string(look.width) + "x" + std::to_string(look.height);
+    const std::vector<std::string> args{"-hide_banner",
+                                        "-loglevel",
+                                        "error",
+                                        "-y",
+                                        "-f",
+                                        "rawvideo",
+                                        "-pix_fmt",
+                                        "rgb0",
+                                        "-video_size",
+                                        video_size,
+                                        "-framerate",
+                                        frame_rate,
+                                        "-i",
+                                        "pipe:0",
+                                        "-vf",
+                                        "setsar=1",
+                                        "-c:v",
+                                        "libx264",
+                                        "-preset",
+                                        "veryfast",
+                                        "-crf",
+                                        std::to_string(look.crf),
+                                        "-pix_fmt",
+                                        "yuv420p",
+                                        "-r",
+                                        frame_rate,
+                                        "-video_track_timescale",
+                                        "125875",
+                                        "-f",
+                                        "mp4",
                                         video_path};
     const bool spawned = spawn_ffmpeg(args, fds[0], pid_, error);
     close(fds[0]);
@@ -164,20 +180,36 @@ bool VideoEncoder::start(const std::string& video_path, std::string& error) {
     path_ = video_path;
     // This end is the tool's alone: it waits for room in write_unless_interrupted, not in write.
     fcntl(pipe_fd_, F_SETFL, fcntl(pipe_fd_, F_GETFL) | O_NONBLOCK);
-    rgb_.resize(video_memory_bytes * 3);
+    look_ = look;
+    picture_ = sdl::picture_rect_in_window(look.scaling, look.width, look.height);
+    scaler_.set_scaling(look.scaling);
+    // The lanes that hold the bytes red, green and blue (add_frame), for vga's phosphor stripes.
+    const std::uint8_t byte_numbers[4] = {0, 1, 2, 3};
+    std::uint32_t numbered = 0;
+    std::memcpy(&numbered, byte_numbers, 4);
+    int lane_of_byte[4] = {};
+    for (int lane = 0; lane < 4; ++lane) lane_of_byte[(numbered >> (8 * lane)) & 0xFF] = lane;
+    scaler_.set_colour_lanes(lane_of_byte[0], lane_of_byte[1], lane_of_byte[2]);
+    video_.assign(static_cast<std::size_t>(look.width) * look.height, 0);  // black bars
     return true;
 }
 
 bool VideoEncoder::add_frame(const std::uint8_t* pixels, const DacPalette& palette,
                              std::string& error) {
-    std::uint8_t colours[256][3];
+    // Each colour as the bytes red, green, blue, 0 in memory, whatever the processor's order.
+    std::uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) colours[i][c] = widen_dac_value(palette[i][c]);
+        const std::uint8_t bytes[4] = {widen_dac_value(palette[i][0]),
+                                       widen_dac_value(palette[i][1]),
+                                       widen_dac_value(palette[i][2]), 0};
+        std::memcpy(&colours[i], bytes, 4);
     }
-    for (std::size_t p = 0; p < video_memory_bytes; ++p) {
-        std::memcpy(&rgb_[3 * p], colours[pixels[p]], 3);
-    }
-    if (write_unless_interrupted(pipe_fd_, rgb_.data(), rgb_.size())) return true;
+    const int pitch_bytes = look_.width * 4;
+    std::uint8_t* picture_start = reinterpret_cast<std::uint8_t*>(video_.data()) +
+                                  static_cast<std::ptrdiff_t>(picture_.y) * pitch_bytes +
+                                  static_cast<std::ptrdiff_t>(picture_.x) * 4;
+    scaler_.scale(pixels, colours, picture_start, pitch_bytes, picture_.width, picture_.height);
+    if (write_unless_interrupted(pipe_fd_, video_.data(), video_.size() * 4)) return true;
     error =
         errno == EINTR ? "interrupted" : "ffmpeg stopped taking frames (see its messages above)";
     return false;

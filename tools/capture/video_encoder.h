@@ -1,6 +1,6 @@
-// The recording as an MP4, made by ffmpeg: the frames go through a pipe as RGB, scaled up
-// without blur to 4:3 and encoded as H.264 at the exact mode 13h refresh rate; the music is
-// muxed in afterwards from the recording's WAV file.
+// The recording as an MP4, made by ffmpeg: the frames are scaled to the video's size by the
+// desktop window's own scaler, go through a pipe as RGB and are encoded as H.264 at the exact
+// mode 13h refresh rate; the music is muxed in afterwards from the recording's WAV file.
 #pragma once
 
 #include <sys/types.h>
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/picture_scaler.h"
 #include "platform/vga_dac.h"
+#include "tools/capture/options.h"
 
 // True when an executable ffmpeg is found on PATH.
 bool ffmpeg_available();
@@ -21,8 +23,8 @@ class VideoEncoder {
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // Starts ffmpeg writing the picture alone to `video_path`.
-    bool start(const std::string& video_path, std::string& error);
+    // Starts ffmpeg writing the picture alone to `video_path`, in the size and quality of `look`.
+    bool start(const std::string& video_path, const VideoLook& look, std::string& error);
     bool add_frame(const std::uint8_t* pixels, const DacPalette& palette, std::string& error);
     // Ends the picture stream and waits for ffmpeg; false unless it made a video.
     bool finish(std::string& error);
@@ -33,7 +35,10 @@ class VideoEncoder {
     pid_t pid_ = -1;
     int pipe_fd_ = -1;
     std::string path_;
-    std::vector<std::uint8_t> rgb_;
+    VideoLook look_;
+    sdl::PixelRect picture_;  // where the picture lies in the video's pixels
+    sdl::PictureScaler scaler_;
+    std::vector<std::uint32_t> video_;  // one picture of the video, bytes red, green, blue, 0
 };
 
 // Joins the picture of `video_path` and the music of `wav_path` into `output_path`; false

@@ -12,7 +12,7 @@ bool ffmpeg_available() {
 
 VideoEncoder::~VideoEncoder() = default;
 
-bool VideoEncoder::start(const std::string&, std::string& error) {
+bool VideoEncoder::start(const std::string&, const VideoLook&, std::string& error) {
     error = not_here;
     return false;
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "assets/assets.h"
 #include "platform/headless/headless.h"
+#include "platform/pc.h"
 #include "platform/vga_dac.h"
 #include "tools/common/png_file.h"
 #include "video/frame.h"

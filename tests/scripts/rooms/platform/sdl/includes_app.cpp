@@ -2,4 +2,4 @@
 // clang-format off
 #include "platform/sdl/frame_mailbox.h"
 #include "base/program_info.h"
-#include "app/lifecycle.h"
+#include "app/any_header.h"

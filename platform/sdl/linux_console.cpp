@@ -1,25 +1,27 @@
+// The console and the break signals on Linux.
+//
 // A program started with standard input, output or error closed (`tornpaper >&-`) would hand the
 // descriptor to the next file it opens, and its console lines and SDL's messages would go
 // into that file: the audio output, the X connection. Each one closed is opened on /dev/null.
-#include "platform/sdl/desktop.h"
-
-#ifdef _WIN32
-
-namespace sdl {
-
-// Windows's C library never gives the numbers of the standard streams to other files.
-void open_closed_standard_streams() {}
-
-}  // namespace sdl
-
-#else
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <initializer_list>
+
+#include "platform/sdl/system_console.h"
 
 namespace sdl {
+namespace {
+
+void (*break_noted)() = nullptr;
+
+void note_break_signal(int) {
+    break_noted();
+}
+
+}  // namespace
 
 void open_closed_standard_streams() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -30,6 +32,17 @@ void open_closed_standard_streams() {
     }
 }
 
-}  // namespace sdl
+bool console_of_its_own() {
+    return false;  // a terminal outlives the programs it starts
+}
 
-#endif
+void handle_break_signals(void (*note_break)()) {
+    break_noted = note_break;
+    struct sigaction action {};
+    action.sa_handler = note_break_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace sdl

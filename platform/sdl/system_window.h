@@ -1,5 +1,6 @@
-// What the desktop asks of the X server itself, where SDL would wait or guess (x11_window.cpp).
-// Off X11 each does what SDL alone would.
+// What the desktop's window asks of the system itself, where SDL would wait or guess: of the X
+// server on Linux (linux_window.cpp), of nobody on Windows (windows_window.cpp). Off X11 each
+// does what SDL alone would.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +11,12 @@
 
 namespace sdl {
 
+// The window's hints that only one system has (before any subsystem starts; see prepare_sdl).
+void set_window_system_hints();
+
+// Gives the window the program's icon where the window itself must carry it (X11); on Windows
+// the program's icon resource serves.
+void set_window_icon(SDL_Window* window);
 // Maps a window created hidden, without waiting for the map to be granted (SDL would wait).
 void show_window_without_waiting(SDL_Window* window);
 // The window is on the screen (SDL_WINDOWEVENT_SHOWN): without a window manager it takes the

@@ -6,14 +6,14 @@
 // starting up, or hung, leaves the request unanswered, and the program would wait for good,
 // deaf to its keys and to the end of the show. So the window is created hidden and mapped here
 // without waiting: SDL learns of the map from its events as usual, and the show runs meanwhile.
-#include "platform/sdl/x11_window.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <optional>
 
 #include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/system_window.h"
+#include "platform/sdl/window_icon.h"
 
 namespace sdl {
 namespace {
@@ -43,6 +43,8 @@ int end_at_lost_display(::Display*) {
 }
 
 }  // namespace
+
+void set_window_system_hints() {}
 
 void end_when_the_display_is_lost() {
     XSetIOErrorHandler(end_at_lost_display);
@@ -81,6 +83,15 @@ void show_window_without_waiting(SDL_Window* window) {
     }
     XMapRaised(x11.display, x11.window);
     XFlush(x11.display);
+}
+
+void set_window_icon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(window_icon_rgb), window_icon_size, window_icon_size, 24,
+        window_icon_size * 3, SDL_PIXELFORMAT_RGB24);
+    if (!icon) return;  // a window without an icon is still the show's
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void window_shown(SDL_Window* window) {

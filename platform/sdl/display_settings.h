@@ -1,0 +1,37 @@
+// How the desktop draws its picture: the scaling and the renderer, by name, and from the
+// environment for tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/sdl/window_geometry.h"
+
+namespace sdl {
+
+// How frames reach the window: scaled on the processor into the window surface, or as a
+// streaming texture through SDL's GPU renderer, presented with the monitor's refresh.
+// `automatic` takes the GPU where there is a real one and the surface otherwise.
+enum class Renderer { automatic, surface, gpu };
+
+struct DisplaySettings {
+    Scaling scaling = Scaling::sharp;
+    Renderer renderer = Renderer::automatic;
+    // For tests: presented frame F (counted from 0, as the capture tool counts them) stays on
+    // the screen while the show goes on, and standard error says so once it is there.
+    std::optional<std::uint64_t> hold_frame;
+};
+
+// "sharp", "nearest", "integer", "vga"; "auto", "surface", "gpu". Nothing for any other name.
+std::optional<Scaling> scaling_named(std::string_view name);
+// The name of a scaling, as scaling_named takes it.
+const char* scaling_name(Scaling scaling);
+std::optional<Renderer> renderer_named(std::string_view name);
+
+// INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, where set, over `settings`. False with
+// the reason in `error` when one holds no such name or number.
+bool apply_display_environment(DisplaySettings& settings, std::string& error);
+
+}  // namespace sdl
