@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "base/output_file.h"
+#include "base/system_files.h"
 
 namespace {
 
@@ -22,6 +24,19 @@ void report_png_error(png_structp png, png_const_charp message) {
 }
 
 void ignore_png_warning(png_structp, png_const_charp) {}
+
+// libpng's own writer says only "Write Error"; this one says why the file took no more (a
+// full disk, the file size limit).
+void write_to_file(png_structp png, png_bytep bytes, std::size_t size) {
+    if (std::fwrite(bytes, 1, size, static_cast<std::FILE*>(png_get_io_ptr(png))) == size) return;
+    thread_local char message[128];
+    std::snprintf(message, sizeof message, "cannot write: %s", std::strerror(errno));
+    png_error(png, message);
+}
+
+void flush_file(png_structp png) {
+    std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png)));
+}
 
 // libpng and zlib allocate the same few large blocks for every file. Handing them back to the
 // C library each time costs more than encoding a frame (the heap is trimmed and the pages are
@@ -93,7 +108,7 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
         widened[i].blue = widen_dac_value(palette[i][2]);
     }
 
-    png_init_io(png, file);
+    png_set_write_fn(png, file, write_to_file, flush_file);
     // Capture speed matters more than file size: the fastest deflate on unfiltered rows still
     // shrinks the picture's long runs of black and white well.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -110,10 +125,12 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
     return true;
 }
 
-bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
-                            const DacPalette& palette, std::string& error) {
+bool write_indexed_png_file(const HeldFolder& folder, const std::string& name,
+                            const std::uint8_t* pixels, const DacPalette& palette,
+                            std::string& error, Existing existing) {
+    const std::string path = path_in_folder(folder.path, name);
     return write_output_file(
-        path,
+        folder, name,
         [&](std::FILE* file, std::string& write_error) {
             static char file_buffer[1 << 16];  // one write for a typical frame
             std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
@@ -121,5 +138,5 @@ bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
             if (!write_error.empty()) write_error = path + ": " + write_error;
             return false;
         },
-        error);
+        error, existing);
 }

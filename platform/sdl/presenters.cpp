@@ -21,12 +21,12 @@
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "base/program_info.h"
+#include "platform/sdl/messages.h"
 
 namespace sdl {
 namespace {
@@ -115,8 +115,7 @@ class SurfacePresenter : public Presenter {
         staging_ = nullptr;
         surface_ = SDL_GetWindowSurface(window_);
         if (!surface_) {
-            std::fprintf(stderr, "%s: the window has no surface to draw into: %s\n", program_name,
-                         SDL_GetError());
+            say("the window has no surface to draw into: %s", SDL_GetError());
             return false;
         }
         rect_ = picture_rect_in_window(scaling_, surface_->w, surface_->h);
@@ -125,8 +124,8 @@ class SurfacePresenter : public Presenter {
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.width, rect_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888);
             if (!staging_) {
-                std::fprintf(stderr, "%s: no surface for the picture on this %d-bit screen: %s\n",
-                             program_name, surface_->format->BitsPerPixel, SDL_GetError());
+                say("no surface for the picture on this %d-bit screen: %s",
+                    surface_->format->BitsPerPixel, SDL_GetError());
                 surface_ = nullptr;
                 return false;
             }
@@ -217,8 +216,7 @@ class TexturePresenter : public Presenter {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
         if (!texture_) {
-            std::fprintf(stderr, "%s: no %dx%d texture for the picture: %s\n", program_name,
-                         rect.width, rect.height, SDL_GetError());
+            say("no %dx%d texture for the picture: %s", rect.width, rect.height, SDL_GetError());
             return false;
         }
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
@@ -256,7 +254,7 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling sc
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
-        if (asked) std::fprintf(stderr, "%s: no GPU renderer: %s\n", program_name, SDL_GetError());
+        if (asked) say("no GPU renderer: %s", SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info{};

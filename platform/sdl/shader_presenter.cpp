@@ -6,12 +6,12 @@
 // more runs it (Intel since 2012's Ivy Bridge, AMD's and Nvidia's since 2010, Mesa's drivers
 // and its software rasteriser on Linux), on Linux and Windows alike, and its language is the
 // desktop twin of WebGL2's GLSL ES 3.00, so the page's shaders are the same source.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "base/program_info.h"
 #include "platform/sdl/gl_picture.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/presenters.h"
 
 namespace sdl {
@@ -74,8 +74,7 @@ void ask_for_shader_context() {
 std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, Scaling scaling, bool asked) {
     const auto refused = [&](const std::string& why) -> std::unique_ptr<Presenter> {
         if (asked) {
-            std::fprintf(stderr, "%s: %s; the GPU gets the scaled picture instead\n", program_name,
-                         why.c_str());
+            say("%s; the GPU gets the scaled picture instead", why.c_str());
         }
         return nullptr;
     };

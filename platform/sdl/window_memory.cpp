@@ -14,6 +14,7 @@
 
 #include "base/output_file.h"
 #include "base/system_files.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/system_folders.h"
 
 namespace sdl {
@@ -34,7 +35,7 @@ bool make_folders(const std::string& folder) {
 }
 
 void report(const std::string& program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+    say_with_prefix(program.c_str(), "%s", message.c_str());
 }
 
 // Far more than the file ever holds, and little enough to read at once.
@@ -61,7 +62,8 @@ std::string quoted(const std::string& text) {
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
 // `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
-// place opens at once instead of waiting for a writer.
+// place opens at once instead of waiting for a writer. A link is not followed: the file it
+// stands for is someone else's to write.
 #ifdef _WIN32
 // Windows has no FIFO to wait on: the name is looked at, then the file read.
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
@@ -90,10 +92,10 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
 #else
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
                              bool& missing) {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     missing = file < 0 && (errno == ENOENT || errno == ENOTDIR);
     if (file < 0) {
-        problem = std::strerror(errno);
+        problem = errno == ELOOP ? "not a regular file" : std::strerror(errno);
         return false;
     }
     struct stat info {};
@@ -179,6 +181,10 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {
     if (path.empty()) return {};
+    const std::string name = path.substr(path.find_last_of(path_separators) + 1);
+    remove_stale_temporaries(folder_of(path), [&](const std::string& entry) {
+        return final_name_of_temporary(entry) == name;
+    });
     std::string text, problem;
     bool missing = false;
     if (!read_small_regular_file(path, text, problem, missing)) {
@@ -188,8 +194,10 @@ RememberedFile load_remembered_window(const std::string& path, const std::string
     }
     std::string error;
     auto window = parse_remembered_window(text, error);
-    if (!window) report(program, path + ": " + error + "; the file is ignored");
-    return {window, true};
+    if (window) return {window, true};
+    // Not a file of ours as far as can be told: the user may want what is in it.
+    report(program, path + ": " + error + "; the file is ignored and left as it is");
+    return {std::nullopt, false};
 }
 
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
