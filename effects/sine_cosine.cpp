@@ -1,4 +1,4 @@
-// Correct rounding after Ziv: a quick evaluation to about 2^-68 relative, with a proven bound on
+// Correct rounding after Ziv: a quick evaluation to about 2^-67 relative, with a proven bound on
 // its error; when every value within the bound rounds to the same double, that double is the
 // answer, and otherwise (about one call in 10^4) the exact evaluation decides.
 //
@@ -6,11 +6,11 @@
 // - x = k pi/2 + r with |r| <= pi/4, r as a sum of two doubles: pi/2 is split Cody and Waite's
 //   way into three parts of 33 bits, whose products with k are exact, and a fourth (the
 //   constants file says how close their sum is to pi/2).
-// - r = a + b with a = i/512 the nearest point of a table of sin a and cos a (each as two
-//   doubles), |b| <= 1/1024, and sin(a + b) = sin a + cos a b + sin a (cos b - 1) +
+// - r = a + b with a = i/256 the nearest point of a table of sin a and cos a (each as two
+//   doubles), |b| <= 1/512, and sin(a + b) = sin a + cos a b + sin a (cos b - 1) +
 //   cos a (sin b - b) (cos(a + b) likewise): the first two terms in two-double arithmetic (the
-//   exact product by Dekker and Veltkamp's splitting), the last two, below 2^-21 of the
-//   result, from their Taylor series in plain double.
+//   exact product by Veltkamp's splitting), the last two, below 2^-18 of the result, from their
+//   Taylor series in plain double.
 // Every step is an IEEE double +, -, * rounded to nearest, so the result does not depend on
 // whether the compiler or the processor could fuse a multiply and an add (the build forbids
 // it).
@@ -56,9 +56,9 @@ quick Pair split(double a) {
     return {hi, a - hi};
 }
 
-// The largest relative error of the kernel below (a bound with a margin of 4 over what the
-// terms it leaves out and its roundings add up to: at most 2^-69 of the result).
-constexpr double kernel_error = 0x1p-67;
+// The largest relative error of the kernel below (a bound with a margin of 2.5 over what the
+// terms it leaves out and its roundings add up to: at most 2^-67.3 of the result).
+constexpr double kernel_error = 0x1p-66;
 // Below this, the quick reduction's products with k are exact.
 constexpr double quick_limit = 0x1p20;
 // Added to a double below 2^51 in magnitude, rounds it to an integer, which the low bits of the
@@ -107,11 +107,11 @@ struct Offset {
 
 // f(a + b) = f(a) + g(a) b + f(a) (cos b - 1) + g(a) (sin b - b), where g = f'. g(a) b is
 // g.head head (exact: 26 bits by 26) + g.tail head (exact: 27 by 26) + g.hi rest + g.lo bh, and
-// |f(a)| >= |g.head head| (f(a) >= sin(1/512) > |b|, or f(a) = 0 and g(a) = 1), so that the
+// |f(a)| >= |g.head head| (f(a) >= sin(1/256) > |b|, or f(a) = 0 and g(a) = 1), so that the
 // first sum needs only Dekker's fast two-sum.
-quick Pair evaluate(double f_hi, double f_lo, double g_hi, double g_lo, double g_head,
-                    const Offset& b) {
-    const double g_tail = g_hi - g_head;  // exact
+quick Pair evaluate(double f_hi, double f_lo, double g_hi, double g_lo, const Offset& b) {
+    const Pair g = split(g_hi);
+    const double g_head = g.hi, g_tail = g.lo;
     const Pair s = fast_two_sum(f_hi, g_head * b.head);
     const double small = f_hi * b.cos_b_minus_1 + g_hi * b.sin_b_minus_b;
     const double rest = (((f_lo + g_tail * b.head) + g_hi * b.rest) + g_lo * b.bh) + small;
@@ -120,7 +120,7 @@ quick Pair evaluate(double f_hi, double f_lo, double g_hi, double g_lo, double g
 
 // The table point nearest to r.hi (its index, possibly negative) and the offset from it.
 quick Offset offset_from_table(Pair r, std::int32_t& index) {
-    // Rounds r.hi to a multiple of 1/512, whose numerator the low bits of `shifted` hold.
+    // Rounds r.hi to a multiple of 1/256, whose numerator the low bits of `shifted` hold.
     const double shifted = r.hi + round_to_integer / sine_table_steps;
     index = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
     const double a = shifted - round_to_integer / sine_table_steps;
@@ -132,7 +132,8 @@ quick Offset offset_from_table(Pair r, std::int32_t& index) {
     const double d = b.bh + r.lo;
     const double d2 = d * d;
     b.cos_b_minus_1 = d2 * (-0.5 + d2 * (inverse_factorial4 - d2 * inverse_factorial6));
-    b.sin_b_minus_b = d * d2 * (-inverse_factorial3 + d2 * inverse_factorial5);
+    b.sin_b_minus_b =
+        d * d2 * (-inverse_factorial3 + d2 * (inverse_factorial5 - d2 * inverse_factorial7));
     return b;
 }
 
@@ -145,11 +146,11 @@ quick Pair kernel(Pair r, std::uint32_t cosine) {
     std::int32_t index = 0;
     const Offset b = offset_from_table(r, index);
     const std::uint32_t negative_a = index < 0 ? 1 : 0;
-    const double* f = sine_table[negative_a != 0 ? -index : index] + 3 * cosine;
-    const double* g = sine_table[negative_a != 0 ? -index : index] + 3 - 3 * cosine;
+    const double* f = sine_table[negative_a != 0 ? -index : index] + 2 * cosine;
+    const double* g = sine_table[negative_a != 0 ? -index : index] + 2 - 2 * cosine;
     const double f_sign = plus_or_minus[negative_a & (cosine ^ 1)];
     const double g_sign = plus_or_minus[cosine & (negative_a ^ 1)];
-    return evaluate(f[0] * f_sign, f[1] * f_sign, g[0] * g_sign, g[1] * g_sign, g[2] * g_sign, b);
+    return evaluate(f[0] * f_sign, f[1] * f_sign, g[0] * g_sign, g[1] * g_sign, b);
 }
 
 // Whether every value within `error` of y.hi + y.lo rounds to y.hi: y.lo and the error stay

@@ -7,12 +7,13 @@
 #include <mpfr.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
 constexpr mpfr_prec_t working_bits = 4000;
-constexpr int table_steps = 512;    // the table's points are i / 512 ...
-constexpr int table_entries = 404;  // ... for i up to just past pi/4 * 512 = 402.1
+constexpr int table_steps = 256;    // the table's points are i / 256 ...
+constexpr int table_entries = 203;  // ... for i up to just past pi/4 * 256 = 201.1
 constexpr int two_over_pi_words = 100;
 constexpr int pi_over_two_words = 66;
 
@@ -34,15 +35,12 @@ double rounded(const mpfr_t v, mpfr_prec_t bits) {
     return d;
 }
 
-// Prints v as the sum of two doubles (the nearest double and the nearest to what is left),
-// then the nearest number of 26 bits to the first.
+// Prints v as the sum of two doubles: the nearest double and the nearest to what is left.
 void print_double_double(const mpfr_t v) {
     Big rest;
     const double hi = mpfr_get_d(v, MPFR_RNDN);
-    mpfr_set_d(rest.v, hi, MPFR_RNDN);
-    const double head = rounded(rest.v, 26);
     mpfr_sub_d(rest.v, v, hi, MPFR_RNDN);
-    std::printf("%a, %a, %a", hi, mpfr_get_d(rest.v, MPFR_RNDN), head);
+    std::printf("%a, %a", hi, mpfr_get_d(rest.v, MPFR_RNDN));
 }
 
 // Prints the first `count` 32-bit words of the binary fraction of v (0 <= v), from the word
@@ -99,20 +97,20 @@ int main() {
     std::printf("constexpr double reduction_pi_error = 0x1p%ld;\n\n",
                 static_cast<long>(mpfr_get_exp(rest.v)));
 
-    std::printf(
-        "// Taylor coefficients, each the nearest double: 1/3!, 1/5!, 1/4!, 1/6!.\n"
-        "constexpr double inverse_factorial3 = %a;\nconstexpr double inverse_factorial5 = "
-        "%a;\nconstexpr double inverse_factorial4 = %a;\nconstexpr double inverse_factorial6 = "
-        "%a;\n\n",
-        1.0 / 6, 1.0 / 120, 1.0 / 24, 1.0 / 720);
+    std::printf("// Taylor coefficients, each the nearest double to 1/n!.\n");
+    for (const unsigned long n : {3ul, 4ul, 5ul, 6ul, 7ul}) {
+        Big f;
+        mpfr_fac_ui(f.v, n, MPFR_RNDN);
+        mpfr_ui_div(f.v, 1, f.v, MPFR_RNDN);
+        std::printf("constexpr double inverse_factorial%lu = %a;\n", n, mpfr_get_d(f.v, MPFR_RNDN));
+    }
+    std::printf("\n");
 
     std::printf(
-        "// sin(i / %d) and cos(i / %d) for i = 0 .. %d, each the nearest double (hi), the "
-        "nearest double to\n// the rest (lo), and hi to 26 bits (head: hi - head has 27 bits at "
-        "most, and a head or its rest\n// times a number of 26 bits is exact): sin hi, lo, head, "
-        "cos hi, lo, head.\n"
+        "// sin(i / %d) and cos(i / %d) for i = 0 .. %d, each the nearest double and the "
+        "nearest double to\n// the rest: sin hi, lo, cos hi, lo.\n"
         "constexpr int sine_table_steps = %d;\n"
-        "constexpr double sine_table[%d][6] = {\n",
+        "constexpr double sine_table[%d][4] = {\n",
         table_steps, table_steps, table_entries - 1, table_steps, table_entries);
     for (int i = 0; i < table_entries; ++i) {
         mpfr_set_ui(x.v, static_cast<unsigned long>(i), MPFR_RNDN);
