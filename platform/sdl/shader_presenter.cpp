@@ -71,25 +71,19 @@ void ask_for_shader_context() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, Scaling scaling, bool asked) {
+std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, SDL_GLContext context,
+                                                 Scaling scaling, bool asked) {
     const auto refused = [&](const std::string& why) -> std::unique_ptr<Presenter> {
         if (asked) {
             say("%s; the GPU gets the scaled picture instead", why.c_str());
         }
         return nullptr;
     };
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return refused(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     GlFunctions gl;
     std::string error;
     if (!load_gl_functions(gl, error)) {
         SDL_GL_DeleteContext(context);
         return refused(error);
-    }
-    const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
-    if (!asked && (!renderer || is_software_rasteriser(renderer))) {
-        SDL_GL_DeleteContext(context);
-        return nullptr;
     }
     // The monitor's refresh paces the swaps; where the driver cannot, frames still come at the
     // show's own pace, woken by the show.

@@ -86,13 +86,10 @@ bool open_window() {
     // The GPU path wants a window made for OpenGL (which loads the driver); the surface path a
     // plain one, so a window the GPU turned down is made again.
     const bool gpu_asked = settings.renderer == Renderer::gpu;
-    if (settings.renderer != Renderer::surface && worth_trying_gpu(gpu_asked)) {
+    if (settings.renderer != Renderer::surface) {
         ask_for_shader_context();
         if (SDL_Window* window = make_window(SDL_WINDOW_OPENGL)) {
-            display.presenter = make_shader_presenter(window, scaling, gpu_asked);
-            if (!display.presenter) {
-                display.presenter = make_texture_presenter(window, scaling, gpu_asked);
-            }
+            display.presenter = make_gpu_presenter(window, scaling, settings);
         } else if (gpu_asked) {
             say("no window for OpenGL: %s", SDL_GetError());
         }
