@@ -62,8 +62,9 @@ std::string quoted(const std::string& text) {
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
 // `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
-// place opens at once instead of waiting for a writer. A link is not followed: the file it
-// stands for is someone else's to write.
+// place opens at once instead of waiting for a writer. A link is followed (settings kept with
+// the user's other files, linked into place): what it stands for is read, and written again
+// only when it reads as the intro's own file.
 #ifdef _WIN32
 // Windows has no FIFO to wait on: the name is looked at, then the file read.
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
@@ -92,10 +93,10 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
 #else
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
                              bool& missing) {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     missing = file < 0 && (errno == ENOENT || errno == ENOTDIR);
     if (file < 0) {
-        problem = errno == ELOOP ? "not a regular file" : std::strerror(errno);
+        problem = std::strerror(errno);
         return false;
     }
     struct stat info {};
