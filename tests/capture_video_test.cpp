@@ -181,7 +181,9 @@ TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
 }
 
 // Waits until the pipe on the standard input of process `reader` is full, its writer then
-// waiting for room; the limit only bounds a hang.
+// waiting for room; the limit only bounds a hang. This one looks every 5 ms: the kernel tells
+// of a pipe that has bytes to read (POLLIN) or room to write (POLLOUT), never of one that has
+// become full, and the writer blocked in its write is seen only by sampling its state too.
 bool wait_for_full_pipe(pid_t reader, std::chrono::milliseconds limit) {
     const std::string input = "/proc/" + std::to_string(reader) + "/fd/0";
     const int pipe = open(input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

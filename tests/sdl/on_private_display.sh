@@ -10,16 +10,17 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The server writes its display number into the FIFO once it takes connections: the read wakes
+# at that line, or at the server's end (the FIFO closed with nothing written). The time limit
+# only bounds a hang.
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-give_up_at=$((SECONDS + 30))  # only bounds a hang
-until [ -s "$work/display" ]; do  # written once the server takes connections
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-    [ "$SECONDS" -lt "$give_up_at" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.02
-done
-DISPLAY=":$(cat "$work/display")"
+number=
+read -r -t 30 number <"$work/display" || true
+[ -n "$number" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+DISPLAY=":$number"
 export DISPLAY LP_NUM_THREADS=2
 # Mesa's own allocations at exit are not the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
