@@ -33,6 +33,7 @@ window_probe=${WINDOW_PROBE:-}
     capture=${CAPTURE:-}
 }
 harness_dir=$(dirname "${BASH_SOURCE[0]}")
+source "$harness_dir/private_xvfb.sh"
 
 # The intro draws on the window surface unless a test asks for another path: left to choose, it
 # would first ask the OpenGL driver what it is, and Mesa's driver, unloaded before a sanitizer
@@ -114,20 +115,8 @@ now_ms() {
 
 # The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH).
 start_xvfb() {
-    # -noreset: by default the server resets whenever its last client leaves, and drops the
-    # connections that arrive meanwhile; the polls of xdotool come and go while the intro starts.
-    # The server writes its display number into the FIFO once it takes connections: the read
-    # wakes at that line, or at the server's end (the FIFO closed with nothing written).
-    rm -f "$work/display"
-    mkfifo "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1920x1080x24}" -nolisten tcp -noreset 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local number=
-    read -r -t "$hang_limit_s" number <"$work/display" || true
-    [ -n "$number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    DISPLAY=":$number"
-    export DISPLAY
+    start_private_xvfb "${xvfb_screen:-1920x1080x24}" "$work" "$hang_limit_s" ||
+        fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
 
 # A window manager, for what only a window manager does: minimising, decorations, focus.
