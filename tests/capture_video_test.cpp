@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 #include "capture_run.h"
