@@ -53,6 +53,7 @@ StampedBall stamp_ball(std::int16_t colour_base) {
 void draw_bob(const StampedBall& ball, int left, int top) {
     for (int r = 0; r < ball_size; ++r) {
         std::uint8_t* row = back_buffer + pixel_offset(left, top + r);
+#pragma GCC unroll 3
         for (int w = 0; w < words_per_row; ++w) {
             Word frame;
             std::memcpy(&frame, row + w * 8, sizeof frame);
