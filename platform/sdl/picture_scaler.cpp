@@ -138,17 +138,17 @@ void PictureScaler::light(std::uint32_t colour, const ScanLineTable& table,
     striped[2] = (unlit & ~(0xFFu << blue)) | std::uint32_t{table.lit[b]} << blue;
 }
 
-[[gnu::always_inline]] inline void PictureScaler::fill_run(std::uint32_t* row, int begin, int end,
+[[gnu::always_inline]] inline void PictureScaler::fill_run(std::uint32_t* row, const ColumnRun& run,
                                                            const std::uint32_t striped[3]) const {
     if (look_ != ScanLineLook::full) {  // no stripes: the three are alike
-        std::fill(row + begin, row + end, striped[0]);
+        std::fill(row + run.begin, row + run.end, striped[0]);
         return;
     }
-    const int first = phosphor_stripe(begin);
+    const int first = run.first_stripe;
     const std::uint32_t a = striped[first], b = striped[first == 2 ? 0 : first + 1],
                         c = striped[first == 0 ? 2 : first - 1];
-    std::uint32_t* out = row + begin;
-    std::uint32_t* const stop = row + end;
+    std::uint32_t* out = row + run.begin;
+    std::uint32_t* const stop = row + run.end;
     for (; out + 3 <= stop; out += 3) {
         out[0] = a;
         out[1] = b;
@@ -202,7 +202,7 @@ void PictureScaler::lay_out(int width, int height) {
         const Tap tap = column_taps_[x];
         if (column_runs_.empty() || column_runs_.back().tap.source != tap.source ||
             column_runs_.back().tap.next_weight != tap.next_weight) {
-            column_runs_.push_back(ColumnRun{x, x, tap});
+            column_runs_.push_back(ColumnRun{x, x, tap, phosphor_stripe(x)});
         }
         column_runs_.back().end = x + 1;
         run_at_column_[x] = static_cast<int>(column_runs_.size() - 1);
@@ -292,7 +292,7 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
                     striped[1] = lit[256 + index];
                     striped[2] = lit[512 + index];
                 }
-                fill_run(row, run.begin, run.end, striped);
+                fill_run(row, run, striped);
             }
             copyable_row = -1;
         } else if (row_tap.next_weight == 0 && columns_unmixed_ && !scan_lines_shown) {
@@ -322,7 +322,7 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
                 if (scan_lines_shown) {
                     std::uint32_t striped[3];
                     light(colour, scan_line_tables_[scan_line_table], striped);
-                    fill_run(row, run.begin, run.end, striped);
+                    fill_run(row, run, striped);
                 } else {
                     std::fill(row + run.begin, row + run.end, colour);
                 }

@@ -60,6 +60,7 @@ class PictureScaler {
         int begin = 0;
         int end = 0;
         Tap tap;
+        int first_stripe = 0;  // the phosphor stripe of `begin`
     };
     void lay_out(int width, int height);
     void lay_out_scan_lines();
@@ -78,8 +79,8 @@ class PictureScaler {
     std::vector<ScanLineTable> scan_line_tables_;
     // `colour` in `table`'s light on each phosphor stripe (the same on all without stripes).
     void light(std::uint32_t colour, const ScanLineTable& table, std::uint32_t striped[3]) const;
-    // Target columns `begin` to `end` of a row, each its stripe's colour of `striped`.
-    void fill_run(std::uint32_t* row, int begin, int end, const std::uint32_t striped[3]) const;
+    // A run's columns of a row, each its stripe's colour of `striped`.
+    void fill_run(std::uint32_t* row, const ColumnRun& run, const std::uint32_t striped[3]) const;
     // The 256 colours of `palette` in the light of table `table`, on each stripe: 3 x 256.
     const std::uint32_t* lit_palette(int table, const std::uint32_t* palette);
     static constexpr std::size_t largest_lit_palettes = 64;
