@@ -59,6 +59,9 @@
     let frame_height = 0;
     let held_show = null;   // while the page is hidden: what lets the held show go on
     let music_muted = false;
+    // How the picture is scaled: 'sharp', or 'vga' (?scaling=vga, Ctrl+L, the Lines control):
+    // the desktop's vga scaling, a VGA monitor's 400 scan lines where the canvas has the rows.
+    let scaling = new URLSearchParams(location.search).get('scaling') === 'vga' ? 'vga' : 'sharp';
 
     // What tests read (and a few they set): see tests/web.
     const hook = {
@@ -86,6 +89,7 @@
         drawnFrame: -1,     // the number of the last frame drawn on the canvas
         get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
         canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
+        get scaling() { return scaling; },  // 'sharp' or 'vga'
     };
     window.introHook = hook;
 
@@ -249,6 +253,15 @@
                       canvas_2d_presenter(canvas);
     hook.drawing = presenter.name;
     if (presenter.name !== '2d') presenter.onDrawn = (number) => { hook.drawnFrame = number; };
+
+    // The scan lines take the canvas's own device pixels, which the WebGL2 drawing has; the 2D
+    // canvas keeps its whole multiple of the frame and shows the picture sharp.
+    function set_scaling(name) {
+        scaling = name;
+        if (presenter.scale) presenter.scale(name);
+        document.getElementById('touch-scan-lines').classList.toggle('on', name === 'vga');
+    }
+    set_scaling(scaling);
 
     // The 2D canvas holds a whole multiple of the frame that fits its box; the browser scales
     // that last bit to the box. Pixels stay sharp and even.
@@ -508,6 +521,11 @@
             return;
         }
         if (event.altKey || event.metaKey) return;
+        if (event.ctrlKey && event.code === 'KeyL') {  // the scan lines, never the show's
+            event.preventDefault();
+            if (!event.repeat) set_scaling(scaling === 'vga' ? 'sharp' : 'vga');
+            return;
+        }
         if (send_key(event.code, event.key, event.ctrlKey)) event.preventDefault();
     });
 
@@ -529,6 +547,8 @@
         button.addEventListener('click', () => send_key(button.dataset.code, button.dataset.code, false));
     }
     document.getElementById('touch-full-screen').addEventListener('click', toggle_full_screen);
+    document.getElementById('touch-scan-lines').addEventListener(
+        'click', () => set_scaling(scaling === 'vga' ? 'sharp' : 'vga'));
     document.getElementById('touch-music').addEventListener('click', () => {
         toggle_music();
         document.getElementById('touch-music').classList.toggle('off', music_muted);
