@@ -1,5 +1,7 @@
 #include "base/system_files.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 // windows.h first: these need its types.
@@ -146,6 +148,14 @@ int rename_if_free(const std::string& from, const std::string& to) {
     return -1;
 }
 
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    std::string path = folder;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (path.back() != '\\') path += '\\';
+    return path + name;
+}
+
 std::filesystem::path path_from_utf8(const std::string& path) {
     return std::filesystem::path(wide(path));
 }
@@ -212,6 +222,11 @@ bool is_writable_directory(const std::string& path) {
 
 int process_id() {
     return getpid();
+}
+
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 std::filesystem::path path_from_utf8(const std::string& path) {

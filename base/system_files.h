@@ -16,6 +16,11 @@ inline constexpr const char* path_separators = "/\\";
 inline constexpr const char* path_separators = "/";
 #endif
 
+// `name` in `folder`, joined by the system's separator. On Windows a folder written with '/'
+// (as a user may type it) is given '\' throughout, so that a path the program prints has one
+// kind of separator. An empty folder is the current one: `name` alone.
+std::string path_in_folder(const std::string& folder, const std::string& name);
+
 // The program's arguments as UTF-8, without the program's own name.
 std::vector<std::string> program_arguments(int argc, char** argv);
 

@@ -38,6 +38,21 @@ TEST(CaptureTool, VideoIsH264At4To3WithTheRefreshRateAndTheMusic) {
     EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
     fs::remove(dir / "probe.txt");
     EXPECT_EQ(directory_contents(dir).size(), 1u);  // nothing but the film is left behind
+
+    // A size of the user's, not 4:3, and a length in seconds.
+    const ToolRun sized = run_tool(dir, {"--seconds", "0.5", "--video", "wide.mp4", "--video-size",
+                                         "640x400", "--video-quality", "small"});
+    ASSERT_EQ(sized.exit_status, 0) << sized.error_text;
+    ASSERT_EQ(run_program(
+                  "ffprobe",
+                  {"-v", "error", "-select_streams", "v", "-show_entries",
+                   "stream=width,height,nb_frames", "-of", "compact", (dir / "wide.mp4").string()},
+                  {.stdout_file = dir / "probe.txt"})
+                  .exit_status,
+              0);
+    EXPECT_NE(read_file(dir / "probe.txt").find("width=640|height=400|nb_frames=36"),
+              std::string::npos)
+        << read_file(dir / "probe.txt");
     fs::remove_all(dir);
 }
 

@@ -3,10 +3,12 @@
 // its keyboard buffer and its music go on exactly as without them.
 #include "platform/sdl/desktop_keys.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "base/program_info.h"
 #include "platform/sdl/bios_keyboard.h"
@@ -27,6 +29,9 @@ constexpr int volume_step_tenths = 1;
 std::mutex pause_mutex;
 std::condition_variable pause_changed;
 bool pause_wanted = false;  // under pause_mutex
+// The show stands still in a pause (the show's thread sets it, the window's title tells it).
+std::atomic<bool> show_paused{false};
+bool title_says_paused = false;  // main thread
 
 // The pointer SDL shows over a new window counts as resting since long ago.
 bool pointer_shown = true;
@@ -99,10 +104,14 @@ void hold_show_while_paused() {
     std::unique_lock lock(pause_mutex);
     if (!pause_wanted) return;
     pause_music(true);
+    show_paused = true;
+    wake_main_thread();
     std::fprintf(stderr, "%s: paused; Pause again goes on\n", program_name);
     pause_changed.wait(lock, [] { return !pause_wanted || key_stroke_waiting(); });
     pause_wanted = false;
     lock.unlock();
+    show_paused = false;
+    wake_main_thread();
     // The next frame follows one refresh after the pause, as if the show had never stopped.
     restart_retrace_clock();
     pause_music(false);
@@ -112,6 +121,13 @@ void wake_paused_show() {
     // Taking the lock orders this after a waiter's look at the buffer, so the wake is not lost.
     { const std::lock_guard lock(pause_mutex); }
     pause_changed.notify_all();
+}
+
+void show_pause_in_title() {
+    const bool paused = show_paused.load();
+    if (paused == title_says_paused || !display_open()) return;
+    title_says_paused = paused;
+    set_window_title(paused ? std::string(program_name) + " (paused)" : program_name);
 }
 
 void note_pointer_moved() {

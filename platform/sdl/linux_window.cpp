@@ -13,6 +13,7 @@
 
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/system_window.h"
+#include "platform/sdl/window_icon.h"
 
 namespace sdl {
 namespace {
@@ -82,6 +83,15 @@ void show_window_without_waiting(SDL_Window* window) {
     }
     XMapRaised(x11.display, x11.window);
     XFlush(x11.display);
+}
+
+void set_window_icon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(window_icon_rgb), window_icon_size, window_icon_size, 24,
+        window_icon_size * 3, SDL_PIXELFORMAT_RGB24);
+    if (!icon) return;  // a window without an icon is still the show's
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void window_shown(SDL_Window* window) {

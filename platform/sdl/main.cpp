@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     sdl::LaunchOptions options;
     std::string error;
     if (!sdl::parse_launch_options(args, options, error)) {
-        std::fprintf(stderr, "%s: %s\n%s", program_name, error.c_str(),
-                     sdl::launch_usage(program_name).c_str());
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program_name, error.c_str(),
+                     program_name);
         return exit_bad_options;
     }
     if (options.show_help) {

@@ -16,6 +16,7 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/event_pump.h"
 #include "platform/sdl/screenshot_file.h"
@@ -118,6 +119,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
         if (!due.empty()) changed.notify_all();
         if (!running) break;
         pump_events();
+        show_pause_in_title();
         present_newest_frame();
     }
     show.join();

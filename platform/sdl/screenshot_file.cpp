@@ -54,8 +54,8 @@ std::string screenshot_folder(const std::string& config_folder, const std::strin
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error) {
-    const std::string temporary =
-        folder + "/." + program + "-frame-" + std::to_string(process_id()) + ".partial";
+    const std::string temporary = path_in_folder(
+        folder, "." + program + "-frame-" + std::to_string(process_id()) + ".partial");
     std::FILE* file = open_file(temporary, "wb");
     if (!file) {
         error = folder + ": " + std::strerror(errno);
@@ -68,7 +68,8 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     }
     std::optional<std::string> saved;
     for (int copy = 1; written && !saved; ++copy) {
-        const std::string path = folder + "/" + frame_file_name(program, frame_index, copy);
+        const std::string path =
+            path_in_folder(folder, frame_file_name(program, frame_index, copy));
         if (rename_if_free(temporary, path) == 0) {
             saved = path;
         } else if (errno != EEXIST) {
@@ -84,7 +85,7 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error) {
-    std::string temporary = folder + "/." + program + "-frame-XXXXXX";
+    std::string temporary = path_in_folder(folder, "." + program + "-frame-XXXXXX");
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) {
         error = folder + ": " + std::strerror(errno);
@@ -102,7 +103,8 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
     // link() never replaces a file, unlike rename(): a name taken meanwhile is simply skipped.
     // Where there are no hard links (FAT), the name is claimed as an empty file first.
     for (int copy = 1; written && !saved; ++copy) {
-        const std::string path = folder + "/" + frame_file_name(program, frame_index, copy);
+        const std::string path =
+            path_in_folder(folder, frame_file_name(program, frame_index, copy));
         if (link(temporary.c_str(), path.c_str()) == 0) {
             saved = path;
         } else if (errno == EPERM || errno == ENOTSUP) {

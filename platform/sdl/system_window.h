@@ -14,6 +14,9 @@ namespace sdl {
 // The window's hints that only one system has (before any subsystem starts; see prepare_sdl).
 void set_window_system_hints();
 
+// Gives the window the program's icon where the window itself must carry it (X11); on Windows
+// the program's icon resource serves.
+void set_window_icon(SDL_Window* window);
 // Maps a window created hidden, without waiting for the map to be granted (SDL would wait).
 void show_window_without_waiting(SDL_Window* window);
 // The window is on the screen (SDL_WINDOWEVENT_SHOWN): without a window manager it takes the

@@ -111,6 +111,7 @@ bool open_window() {
     frames.reset();
     display.redraw_due = false;
     window_created(display.window.get());
+    set_window_icon(display.window.get());
     show_window_without_waiting(display.window.get());
     return true;
 }
@@ -169,6 +170,10 @@ void handle_window_event(const SDL_WindowEvent& event) {
 
 void toggle_full_screen() {
     if (display.window) set_window_full_screen(display.window.get(), !window_full_screen());
+}
+
+void set_window_title(const std::string& title) {
+    if (display.window) SDL_SetWindowTitle(display.window.get(), title.c_str());
 }
 
 Scaling current_scaling() {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/sdl/display_settings.h"
 #include "platform/sdl/frame_mailbox.h"
@@ -17,6 +18,8 @@ bool display_open();
 void handle_window_event(const SDL_WindowEvent& event);
 // The full-screen key: the open window goes full screen, or back into its window.
 void toggle_full_screen();
+// The open window's title (the program's name, and what the window is doing).
+void set_window_title(const std::string& title);
 // The scan lines' key: vga scaling, or from it sharp. Returns the scaling now shown.
 Scaling toggle_scan_lines();
 // The scaling the window shows (or will show), for the window's file.

@@ -126,7 +126,7 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
 std::string remembered_window_path(const char* xdg_config_home, const char* home,
                                    const std::string& program) {
     const std::string folder = user_settings_folder(xdg_config_home, home);
-    return folder.empty() ? "" : folder + "/" + program + "/window";
+    return folder.empty() ? "" : path_in_folder(path_in_folder(folder, program), "window");
 }
 
 std::optional<RememberedWindow> parse_remembered_window(const std::string& text,

@@ -15,6 +15,8 @@ void show_window_without_waiting(SDL_Window* window) {
     SDL_ShowWindow(window);
 }
 
+void set_window_icon(SDL_Window*) {}  // the .exe's icon resource is the window's
+
 void window_shown(SDL_Window*) {}
 
 bool has_window_manager(SDL_Window*) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# --help and --version print and end with status 0; a bad option prints the usage on standard
-# error and ends with status 2. None of them opens a window or the sound output.
+# --help and --version print and end with status 0; a bad option says what is wrong and how to
+# get help, in two lines on standard error, and ends with status 2. None of them opens a window
+# or the sound output.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 # option | exit status | the stream that holds the text | a line of that text
@@ -9,7 +10,7 @@ cases=(
     "-h|0|stdout|^  PrintScreen, Ctrl\+S "
     "--version|0|stdout|^[a-z]+ [0-9]+\.[0-9]+\.[0-9]+$"
     "--bogus|2|stderr|unrecognized option '--bogus'"
-    "--scale=0|2|stderr|^  --window-size WxH "
+    "--scale=0|2|stderr|^tornpaper: --scale"
     "extra|2|stderr|unexpected argument 'extra'"
 )
 for case in "${cases[@]}"; do
@@ -26,5 +27,9 @@ for case in "${cases[@]}"; do
     [ "$stream" = stdout ] && other=stderr
     [ ! -s "$work/$other" ] || fail "$other is not empty"
     [ ! -e "$work/audio.raw" ] || fail "the sound output was opened"
+    if [ "$expected_status" -eq 2 ]; then
+        [ "$(wc -l <"$work/stderr")" -eq 2 ] || fail "$(wc -l <"$work/stderr") lines, not 2"
+        has_line "^Try '[a-z]+ --help'\.$" "$work/stderr" || fail "no line saying how to get help"
+    fi
     no_window_while_watching || fail "a window was made"
 done

@@ -2,7 +2,8 @@
 # Pause halts the show and the music together: two screenshots 2 s apart in a pause are the
 # same frame, the frames before and after it are the capture tool's frames of the same numbers,
 # and the music is the song with the pause's silence put in, not a sample lost or repeated.
-# Screenshots go to the pictures folder of user-dirs.dirs and never replace a file.
+# Screenshots go to the pictures folder of user-dirs.dirs and never replace a file. The
+# window's title says when the show is paused.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 mkdir -p "$work/pictures" "$XDG_CONFIG_HOME"
@@ -19,6 +20,10 @@ screenshots_at_least() {
     [ "$(grep -c ' saved as ' "$work/stderr")" -ge "$1" ]
 }
 
+title_is() {
+    [ "$(xdotool getwindowname "$window")" = "$1" ]
+}
+
 start_intro
 wait_for_window
 wait_for_more_audio 1
@@ -26,12 +31,14 @@ press Print
 wait_until "no screenshot" screenshots_at_least 1
 press Pause
 wait_until "the show did not pause" has_line "paused" "$work/stderr"
+wait_until "the title does not say paused" title_is "$(basename "$intro") (paused)"
 press Print
 wait_until "no screenshot in the pause" screenshots_at_least 2
 wait_for_more_audio 2  # the pause itself: two seconds of the paused music's silence
 press Print
 wait_until "no second screenshot in the pause" screenshots_at_least 3
 press Pause
+wait_until "the title still says paused" title_is "$(basename "$intro")"
 wait_for_more_audio 1
 press ctrl+s
 wait_until "no screenshot after the pause" screenshots_at_least 4

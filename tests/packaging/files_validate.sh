@@ -23,4 +23,10 @@ for option in $options; do
     grep -q -F -- "${option//-/\\-}" "$program_page" || fail "the man page lacks $option"
     grep -q -F -- "\`$option" "$readme" || fail "the README lacks $option"
 done
+# The entry's commands (the plain start and each action, such as "Without sound") use options
+# that the program has.
+for exec_options in $(grep '^Exec=' "$entry" | grep -o -E -- '--[a-z][a-z-]*'); do
+    grep -q -x -F -- "$exec_options" <<<"$options" || fail "the desktop entry runs $exec_options, not in --help"
+done
+grep -q '^\[Desktop Action without-sound\]' "$entry" || fail "the desktop entry has no action without sound"
 exit "$status"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Bad options end both programs with status 2, the reason and the usage (or where to find it)
+# Bad options end both programs with status 2, the reason and where to find the usage
 # on standard error, and nothing on standard output.
 #   bad_options.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
@@ -12,8 +12,8 @@ expect_refused() {
     [ ! -s "$work/stdout" ] || fail "$program $*: printed on standard output"
     grep -q -- "$wanted" "$work/stderr" || fail "$program $*: no \"$wanted\" on standard error"
 }
-expect_refused tornpaper.exe "^usage: tornpaper \[options\]" --bogus
-expect_refused tornpaper.exe "^usage: tornpaper \[options\]" --scale 0
+expect_refused tornpaper.exe "^Try 'tornpaper --help'" --bogus
+expect_refused tornpaper.exe "^Try 'tornpaper --help'" --scale 0
 expect_refused tornpaper-capture.exe "Try 'tornpaper-capture --help'" --frames 0
 expect_refused tornpaper-capture.exe "not available in the Windows build" --frames 5 \
     --video "$work/film.mp4"

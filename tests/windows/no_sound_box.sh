@@ -19,15 +19,7 @@ expect_refused_card
 SDL_AUDIODRIVER=none-such "$wine_loader" wineconsole.exe "$(windows_path "$intro")" \
     >"$work/stdout" 2>"$work/stderr" &
 intro_pid=$!
-box_shown() {
-    window=$(xdotool search --onlyvisible --name '^tornpaper$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && return 0
-    intro_running || fail "the intro ended without a message box"
-    return 1
-}
-wait_until "no message box appeared" box_shown
-xdotool windowfocus --sync "$window"
-press Return
+close_message_box tornpaper
 wait_for_exit
 [ "$status" -eq 0 ] || fail "with a console of its own: exit status $status, not 0"
 echo "a message box with a console of its own, none from a console"

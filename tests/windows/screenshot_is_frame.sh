@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl+S in tornpaper.exe's window saves, in the user's Pictures folder (named beyond ASCII
-# here), the very PNG that the Linux capture tool writes for that frame.
+# here), the very PNG that the Linux capture tool writes for that frame, and says where with
+# Windows's own separator throughout.
 #   screenshot_is_frame.sh WINE_DIR
 source "$(dirname "$0")/wine_harness.sh"
 start_desktop
@@ -17,9 +18,10 @@ frame=$(echo "$line" | sed -n 's/^tornpaper: frame \([0-9]*\) saved as .*/\1/p')
 path=$(echo "$line" | sed -n 's/^tornpaper: frame [0-9]* saved as \(.*\)$/\1/p')
 echo "frame $frame saved as $path"
 case "$path" in
-    *'\Bilder – 画像/tornpaper-frame-'*.png) ;;
+    *'\Bilder – 画像\tornpaper-frame-'*.png) ;;
     *) fail "not in the Pictures folder: $path" ;;
 esac
+[[ $path != */* ]] || fail "the path mixes separators: $path"
 "$capture" --frames $((frame + 1)) --from "$frame" --png "$work/captured" >/dev/null
 cmp "$(unix_path "$path")" "$work/captured/$(printf 'frame-%06d.png' "$frame")" ||
     fail "the screenshot is not the capture tool's frame $frame"

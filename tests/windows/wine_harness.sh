@@ -74,3 +74,18 @@ expect_three_lines() {
         fail "standard output is not the three lines"
     ! grep -q "stopped answering" "$work/stderr" || fail "the end was held up"
 }
+
+# close_message_box TITLE: waits for the message box titled TITLE of the program started in the
+# background ($intro_pid), then closes it with Return.
+close_message_box() {
+    local title=$1
+    box_shown() {
+        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && return 0
+        intro_running || fail "the program ended without a message box"
+        return 1
+    }
+    wait_until "no message box appeared" box_shown
+    xdotool windowfocus --sync "$window"
+    press Return
+}

@@ -115,7 +115,8 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
     if (!options.video_path.empty()) files.push_back({"--video", options.video_path});
     if (!options.export_dir.empty()) {
         for (const ExportedAsset& asset : exported_assets()) {
-            files.push_back({"--export-assets", options.export_dir + "/" + asset.file_name});
+            files.push_back(
+                {"--export-assets", path_in_folder(options.export_dir, asset.file_name)});
         }
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -156,7 +157,8 @@ void report(const std::string& message) {
 bool export_assets(const std::string& dir, std::string& error) {
     if (!make_directory(dir, error)) return false;
     for (const ExportedAsset& asset : exported_assets()) {
-        if (!write_output_file(dir + "/" + asset.file_name, asset.bytes, asset.size, error)) {
+        if (!write_output_file(path_in_folder(dir, asset.file_name), asset.bytes, asset.size,
+                               error)) {
             return false;
         }
     }
@@ -222,7 +224,7 @@ struct Recording {
             }
         }
         if (png_selected(options, k)) {
-            const std::string path = options.png_dir + "/" + png_frame_name(k);
+            const std::string path = path_in_folder(options.png_dir, png_frame_name(k));
             if (!write_indexed_png_file(path, frame.pixels, *frame.palette, error)) return false;
             if (pngs_written++ == 0) first_png = k;
             last_png = k;
@@ -362,14 +364,14 @@ std::string png_frame_name(std::uint32_t k) {
 
 bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     if (!options.png_dir.empty()) {
-        if (!check_name_lengths("--png", options.png_dir + "/" + png_frame_name(0),
+        if (!check_name_lengths("--png", path_in_folder(options.png_dir, png_frame_name(0)),
                                 temporary_suffix_bytes(), error) ||
             !check_output_directory("--png", options.png_dir, error)) {
             return false;
         }
         for (std::uint32_t k = 0; k < *options.frame_total; ++k) {
             if (!png_selected(options, k)) continue;
-            const std::string path = options.png_dir + "/" + png_frame_name(k);
+            const std::string path = path_in_folder(options.png_dir, png_frame_name(k));
             if (path_exists(path) &&
                 !check_output_file("--png", path, options.force, false, 0, error)) {
                 return false;
@@ -398,7 +400,7 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     if (!options.export_dir.empty()) {
         if (!check_output_directory("--export-assets", options.export_dir, error)) return false;
         for (const ExportedAsset& asset : exported_assets()) {
-            const std::string path = options.export_dir + "/" + asset.file_name;
+            const std::string path = path_in_folder(options.export_dir, asset.file_name);
             if (!check_output_file("--export-assets", path, options.force, false,
                                    temporary_suffix_bytes(), error)) {
                 return false;

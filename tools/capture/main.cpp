@@ -10,6 +10,7 @@
 #include "tools/capture/capture.h"
 #include "tools/capture/options.h"
 #include "tools/capture/pending_files.h"
+#include "tools/capture/started_alone.h"
 
 namespace {
 constexpr int exit_bad_arguments = 2;
@@ -17,6 +18,11 @@ constexpr int exit_failed = 1;
 
 int capture_main(int argc, char** argv) {
     const std::vector<std::string> args = program_arguments(argc, argv);
+    if (args.empty() && started_in_a_console_of_its_own()) {  // a double-click from Explorer
+        std::fputs(capture_usage, stdout);
+        show_how_to_use_it();
+        return 0;
+    }
     CaptureOptions options;
     std::string error;
     const bool valid = parse_capture_arguments(args, options, error);
