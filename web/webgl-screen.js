@@ -150,23 +150,42 @@
     if (typeof window === 'undefined') {
         // The worker: the canvas comes first, then sizes, clears and frames, in order. It says
         // which frame it drew last only when asked (report): a message a frame would cost the
-        // page's thread.
+        // page's thread. Frames that come faster than the GPU draws them (a software
+        // renderer on a large canvas) give way to the newest, drawn once the messages before
+        // it are taken in, so that the worker never falls behind the page.
         let drawing = null;
         let drawn = -1;
+        let waiting = null;  // the newest frame not drawn yet
+        let report_due = false;
+        function draw_waiting() {
+            if (waiting && drawing) {
+                drawing.draw(new Uint8Array(waiting.indices), new Uint8Array(waiting.palette));
+                drawn = waiting.number;
+            }
+            waiting = null;
+            if (report_due) self.postMessage({drawn});
+            report_due = false;
+        }
         self.onmessage = (event) => {
             const message = event.data;
             if (message.canvas) {
                 drawing = make_drawing(message.canvas);
                 return;
             }
-            if (message.report) self.postMessage({drawn});
+            if (message.report) {
+                report_due = true;
+                if (!waiting) draw_waiting();
+            }
             if (!drawing) return;
             if (message.size) drawing.resize(message.size[0], message.size[1]);
-            if (message.clear) drawing.clear();
+            if (message.clear) {
+                waiting = null;
+                drawing.clear();
+            }
             if (message.scaling) drawing.scale(message.scaling);
             if (message.indices) {
-                drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
-                drawn = message.number;
+                if (!waiting) setTimeout(draw_waiting, 0);
+                waiting = message;
             }
         };
         return;

@@ -23,6 +23,10 @@ canvas_matches_the_rule  at two page sizes, the screenshot of the page holding a
                        reference of the sharp rule computed from the capture tool's PNG of that
                        frame, within 1 a channel, black around the picture (WebGL2; the tools
                        come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
+scan_lines             ?scaling=vga on a 1600 x 1400 page at device pixel ratio 2 (2400 device
+                       rows of picture): the screenshot of a held frame is our reference of the
+                       VGA monitor's scan lines, with two lines a frame row on the paper; Ctrl+L
+                       goes back to the sharp rule (WebGL2)
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 broken_site            each file of the site missing or damaged: the page says the intro could
@@ -295,8 +299,66 @@ def held_frame(page):
     return page.js('return introHook.drawnFrame')
 
 
+def captured_frame(work, frame):
+    """The capture tool's PNG of frame `frame`."""
+    frames = os.path.join(work, 'frames')
+    subprocess.run([os.environ['INTRO_CAPTURE'], '--frames', str(frame + 1), '--png', frames,
+                    '--from', str(frame)], check=True, capture_output=True,
+                   timeout=browser.DEADLINE_S)
+    return os.path.join(frames, 'frame-%06d.png' % frame)
+
+
+def probe_screenshot(page, work, png, mode):
+    """Screenshots of the page against screenshot_probe's reference of `mode` (sharp, vga) for
+    the frame in `png`, until one matches; its report, or TestFailure with the last one."""
+    g = page.js(PICTURE_GEOMETRY)
+    # The largest 4:3 rectangle of the canvas's device pixels, centred, where the browser put
+    # the canvas.
+    sw, sh = g['store_w'], g['store_h']
+    w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
+    x = round(g['left'] * g['ratio']) + (sw - w) // 2
+    y = round(g['top'] * g['ratio']) + (sh - h) // 2
+    # The frame drawn reaches the screen with the browser's next pictures: screenshots are
+    # taken until one shows it (the deadline only bounds a hang).
+    shot = os.path.join(work, 'page-%dx%d.png' % (g['page_w'], g['page_h']))
+    give_up_at = time.monotonic() + browser.DEADLINE_S
+    while True:
+        with open(shot, 'wb') as out:
+            out.write(base64.b64decode(page.cdp('Page.captureScreenshot', {'format': 'png'})['data']))
+        result = subprocess.run(
+            [os.environ['INTRO_SCREENSHOT_PROBE'], shot, png, mode, str(x), str(y), str(w), str(h)],
+            capture_output=True, text=True, timeout=browser.DEADLINE_S)
+        report = (result.stdout + result.stderr).strip()
+        if result.returncode == 0:
+            return report
+        if time.monotonic() > give_up_at:
+            raise TestFailure('page %dx%d, %s: %s' % (g['page_w'], g['page_h'], mode, report))
+
+
+def scan_lines(page, site, tool):
+    browser.start_intro(page, site.url + '?scaling=vga')
+    if page.js('return introHook.drawing') != 'webgl2':
+        raise TestFailure('the page does not draw with WebGL2')
+    if page.js('return introHook.scaling') != 'vga':
+        raise TestFailure('?scaling=vga gives %s' % page.js('return introHook.scaling'))
+    wait_for_frames(page, 300)
+    check_picture_fills_4_3(page)
+    work = tempfile.mkdtemp(prefix='intro-scan-lines-')
+    try:
+        frame = held_frame(page)
+        png = captured_frame(work, frame)
+        print('vga, frame %d: %s' % (frame, probe_screenshot(page, work, png, 'vga')))
+        page.press('l', modifier='Control')
+        page.wait_for("introHook.scaling === 'sharp'", 'Ctrl+L to take the scan lines away')
+        print('Ctrl+L, sharp: %s' % probe_screenshot(page, work, png, 'sharp'))
+        if key_log(page):
+            raise TestFailure('Ctrl+L reached the PC: %s' % key_log(page))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    check_no_errors(page)
+
+
 def canvas_matches_the_rule(page, site, tool):
-    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
     browser.start_intro(page, site.url)
     if page.js('return introHook.drawing') != 'webgl2':
         raise TestFailure('the page does not draw with WebGL2')
@@ -307,33 +369,8 @@ def canvas_matches_the_rule(page, site, tool):
             page.set_size(page_w, page_h)
             check_picture_fills_4_3(page)
             frame = held_frame(page)
-            g = page.js(PICTURE_GEOMETRY)
-            frames = os.path.join(work, 'frames')
-            subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from',
-                            str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
-            png = os.path.join(frames, 'frame-%06d.png' % frame)
-            # The largest 4:3 rectangle of the canvas's device pixels, centred, where the
-            # browser put the canvas.
-            sw, sh = g['store_w'], g['store_h']
-            w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
-            x = round(g['left'] * g['ratio']) + (sw - w) // 2
-            y = round(g['top'] * g['ratio']) + (sh - h) // 2
-            # The frame drawn reaches the screen with the browser's next pictures: screenshots
-            # are taken until one shows it (the deadline only bounds a hang).
-            shot = os.path.join(work, 'page-%dx%d.png' % (page_w, page_h))
-            give_up_at = time.monotonic() + browser.DEADLINE_S
-            while True:
-                with open(shot, 'wb') as out:
-                    out.write(base64.b64decode(
-                        page.cdp('Page.captureScreenshot', {'format': 'png'})['data']))
-                result = subprocess.run(
-                    [probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
-                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
-                report = (result.stdout + result.stderr).strip()
-                if result.returncode == 0 or time.monotonic() > give_up_at:
-                    break
-            if result.returncode != 0:
-                raise TestFailure('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
+            png = captured_frame(work, frame)
+            report = probe_screenshot(page, work, png, 'sharp')
             print('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
             page.js('introHook.holdCanvas = false')
     finally:
@@ -620,6 +657,10 @@ CASES = {
     'picture_at_4_3_in_2d': (picture_at_4_3, ALL, {}),
     # The screenshot is taken through the DevTools protocol.
     'canvas_matches_the_rule': (canvas_matches_the_rule, ('chromium',), {}),
+    # A screen of pixel ratio 2 (Chromium's device emulation), its screenshot through DevTools.
+    'scan_lines': (scan_lines, ('chromium',),
+                   {'mobile': {'deviceMetrics': {'width': 1600, 'height': 1400, 'pixelRatio': 2,
+                                                 'touch': False}}}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),
