@@ -3,15 +3,20 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "base/system_files.h"
@@ -23,13 +28,23 @@ bool fail(const std::string& path, const char* what, int error_number, std::stri
     return false;
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+constexpr std::size_t longest_name_bytes = 255;
+#else
+constexpr std::size_t longest_name_bytes = NAME_MAX;
+#endif
+
+// The folder part of `path`: empty for a bare name, "/" at the root.
 std::string folder_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
+    const auto slash = path.find_last_of(path_separators);
+    if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
-#endif
+
+std::string name_of(const std::string& path) {
+    const auto slash = path.find_last_of(path_separators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // Six characters that no other process can guess ahead of the file's making.
 std::string random_characters() {
@@ -68,27 +83,168 @@ std::string followed_links(const std::string& path) {
         const ssize_t length = readlink(at.c_str(), target, sizeof target);
         if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return at;
         const std::string next(target, static_cast<std::size_t>(length));
-        at = next[0] == '/' ? next : folder_of(at) + "/" + next;
+        const std::string folder = folder_of(at);
+        at = next[0] == '/' ? next : path_in_folder(folder.empty() ? "." : folder, next);
     }
     return at;
 }
 #endif
 
 TemporaryFile create_temporary_beside(const std::string& final_path) {
-    const std::string stem = followed_links(final_path) + ".partial-";
-    static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + 6);
+    const std::string reached = followed_links(final_path);
+    return create_temporary_in(folder_of(reached), name_of(reached));
+}
+
+HeldFolder hold_folder(const std::string& path) {
+    HeldFolder folder{path};
+#ifdef _WIN32
+    folder.held = file_facts(path.empty() ? "." : path).type == FileType::directory;
+    if (!folder.held) errno = ENOENT;
+#else
+    // The folder as it is now: a folder put in its place later is not the one written in.
+    folder.descriptor = open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder.held = folder.descriptor >= 0;
+#endif
+    return folder;
+}
+
+void release_folder(HeldFolder& folder) {
+#ifndef _WIN32
+    if (folder.descriptor >= 0) close(folder.descriptor);
+#endif
+    folder.descriptor = -1;
+    folder.held = false;
+}
+
+TemporaryFile create_temporary_in(const std::string& folder, const std::string& name) {
+    HeldFolder held = hold_folder(folder);
+    TemporaryFile file = create_temporary_in(held, name);
+    const int saved_errno = errno;
+    release_folder(held);
+    errno = saved_errno;
+    return file;
+}
+
+TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& name) {
     TemporaryFile file;
+    file.folder_path = folder.path;
+    file.final_name = name;
+    if (!folder.held) return file;  // errno as hold_folder left it
+#ifndef _WIN32
+    file.folder = fcntl(folder.descriptor, F_DUPFD_CLOEXEC, 0);
+    if (file.folder < 0) return file;
+#endif
+    static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + 6);
+    const bool fits = name.size() + temporary_name_suffix_bytes <= longest_name_bytes;
+    const std::string stem = (fits ? name : "") + ".partial-";
     // O_EXCL refuses any name that exists, a link included, so nothing planted is written.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.path = stem + random_characters();
+        file.temporary_name = stem + random_characters();
+        file.path = path_in_folder(folder.path, file.temporary_name);
+#ifdef _WIN32
         file.descriptor = create_new_file(file.path);
+#else
+        file.descriptor = openat(file.folder, file.temporary_name.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+#endif
         if (file.descriptor >= 0 || errno != EEXIST) break;
+    }
+    if (file.descriptor < 0) {
+        const int create_errno = errno;
+        file.temporary_name.clear();
+        discard_temporary(file);
+        errno = create_errno;
     }
     return file;
 }
 
-bool finish_output_file(std::FILE* file, const std::string& temporary_path,
-                        const std::string& final_path, std::string& error) {
+#ifdef _WIN32
+bool place_temporary(TemporaryFile& file, Existing existing, const std::string& other_name) {
+    const std::string target =
+        path_in_folder(file.folder_path, other_name.empty() ? file.final_name : other_name);
+    const int renamed = existing == Existing::replace ? rename_file(file.path, target)
+                                                      : rename_if_free(file.path, target);
+    if (renamed != 0) return false;
+    file.temporary_name.clear();
+    return true;
+}
+
+void discard_temporary(TemporaryFile& file) {
+    if (!file.temporary_name.empty()) remove_file(file.path);
+    file.temporary_name.clear();
+}
+#else
+namespace {
+
+// The temporary under `target` unless something has that name: renameat2's own refusal, or
+// where the file system has no such rename a hard link (which never replaces) and, where it
+// has no hard links either (FAT), the name claimed as an empty file an instant before.
+bool rename_if_free(const TemporaryFile& file, const std::string& target) {
+    const char* from = file.temporary_name.c_str();
+    if (renameat2(file.folder, from, file.folder, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (linkat(file.folder, from, file.folder, target.c_str(), 0) == 0) {
+        unlinkat(file.folder, from, 0);
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP) return false;
+    const int claimed = openat(file.folder, target.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (claimed < 0) return false;
+    close(claimed);
+    return renameat(file.folder, from, file.folder, target.c_str()) == 0;
+}
+
+}  // namespace
+
+bool place_temporary(TemporaryFile& file, Existing existing, const std::string& other_name) {
+    const std::string& target = other_name.empty() ? file.final_name : other_name;
+    const bool placed =
+        existing == Existing::replace
+            ? renameat(file.folder, file.temporary_name.c_str(), file.folder, target.c_str()) == 0
+            : rename_if_free(file, target);
+    if (placed) file.temporary_name.clear();
+    return placed;
+}
+
+void discard_temporary(TemporaryFile& file) {
+    const int saved_errno = errno;
+    if (file.folder >= 0) {
+        if (!file.temporary_name.empty()) unlinkat(file.folder, file.temporary_name.c_str(), 0);
+        close(file.folder);
+    }
+    file.folder = -1;
+    file.temporary_name.clear();
+    errno = saved_errno;
+}
+#endif
+
+std::string name_taken_error(const std::string& final_path) {
+    return final_path + ": another file took the name while this one was written; it is kept";
+}
+
+bool fill_temporary(TemporaryFile& temporary, const std::string& shown_path,
+                    const OutputWriter& write, std::string& error) {
+    std::FILE* file = fdopen(temporary.descriptor, "wb");
+    if (file == nullptr) {
+        const int open_errno = errno;
+        close(temporary.descriptor);
+        discard_temporary(temporary);
+        return fail(shown_path, "cannot create", open_errno, error);
+    }
+    error.clear();
+    errno = 0;
+    if (!write(file, error)) {
+        const int write_errno = errno;
+        std::fclose(file);
+        discard_temporary(temporary);
+        if (error.empty()) {
+            return fail(shown_path, "cannot write", write_errno != 0 ? write_errno : EIO, error);
+        }
+        return false;
+    }
     // fflush reports a failed write of what the buffer still held, ferror one that failed
     // earlier; fclose can still fail where the file system reports late.
     const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
@@ -96,46 +252,99 @@ bool finish_output_file(std::FILE* file, const std::string& temporary_path,
     const bool closed = std::fclose(file) == 0;
     const int close_errno = errno;
     if (!flushed || !closed) {
-        remove_file(temporary_path);
-        return fail(final_path, "cannot write", flushed ? close_errno : flush_errno, error);
-    }
-    if (rename_file(temporary_path, followed_links(final_path)) != 0) {
-        const int rename_errno = errno;
-        remove_file(temporary_path);
-        return fail(final_path, "cannot put the file in place", rename_errno, error);
+        discard_temporary(temporary);
+        return fail(shown_path, "cannot write", flushed ? close_errno : flush_errno, error);
     }
     return true;
 }
 
-bool write_output_file(const std::string& final_path, const OutputWriter& write,
-                       std::string& error) {
-    const TemporaryFile temporary = create_temporary_beside(final_path);
+namespace {
+
+bool write_into_place(TemporaryFile temporary, const std::string& final_path,
+                      const OutputWriter& write, std::string& error, Existing existing) {
     if (temporary.descriptor < 0) return fail(final_path, "cannot create", errno, error);
-    std::FILE* file = fdopen(temporary.descriptor, "wb");
-    if (file == nullptr) {
-        const int open_errno = errno;
-        close(temporary.descriptor);
-        remove_file(temporary.path);
-        return fail(final_path, "cannot create", open_errno, error);
-    }
-    error.clear();
-    errno = 0;
-    if (!write(file, error)) {
-        const int write_errno = errno;
-        std::fclose(file);
-        remove_file(temporary.path);
-        if (error.empty()) {
-            return fail(final_path, "cannot write", write_errno != 0 ? write_errno : EIO, error);
+    if (!fill_temporary(temporary, final_path, write, error)) return false;
+    if (!place_temporary(temporary, existing)) {
+        const int place_errno = errno;
+        discard_temporary(temporary);
+        if (place_errno == EEXIST && existing == Existing::keep) {
+            error = name_taken_error(final_path);
+            return false;
         }
-        return false;
+        return fail(final_path, "cannot put the file in place", place_errno, error);
     }
-    return finish_output_file(file, temporary.path, final_path, error);
+    discard_temporary(temporary);
+    return true;
+}
+
+}  // namespace
+
+bool write_output_file(const std::string& final_path, const OutputWriter& write, std::string& error,
+                       Existing existing) {
+    return write_into_place(create_temporary_beside(final_path), final_path, write, error,
+                            existing);
+}
+
+bool write_output_file(const HeldFolder& folder, const std::string& name, const OutputWriter& write,
+                       std::string& error, Existing existing) {
+    return write_into_place(create_temporary_in(folder, name), path_in_folder(folder.path, name),
+                            write, error, existing);
 }
 
 bool write_output_file(const std::string& final_path, const void* bytes, std::size_t size,
-                       std::string& error) {
+                       std::string& error, Existing existing) {
     return write_output_file(
         final_path,
         [&](std::FILE* file, std::string&) { return std::fwrite(bytes, 1, size, file) == size; },
-        error);
+        error, existing);
 }
+
+std::string final_name_of_temporary(const std::string& temporary_name) {
+    static constexpr std::size_t random_bytes = 6;
+    const std::size_t ending =
+        temporary_name.size() - std::min(temporary_name.size(), random_bytes);
+    const std::size_t dot = temporary_name.rfind(".partial-");
+    if (dot == std::string::npos || dot == 0 || dot + sizeof ".partial-" - 1 != ending) return "";
+    for (std::size_t i = ending; i < temporary_name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(temporary_name[i]))) return "";
+    }
+    return temporary_name.substr(0, dot);
+}
+
+#ifdef _WIN32
+void remove_stale_temporaries(const std::string& folder,
+                              const std::function<bool(const std::string& name)>& ours,
+                              long stale_seconds) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(path_from_utf8(folder), error)) {
+        if (!ours(utf8_from_path(entry.path().filename()))) continue;
+        if (!fs::is_regular_file(entry.symlink_status(error))) continue;
+        const auto changed = fs::last_write_time(entry.path(), error);
+        if (error || now - changed < std::chrono::seconds(stale_seconds)) continue;
+        fs::remove(entry.path(), error);
+    }
+}
+#else
+void remove_stale_temporaries(const std::string& folder,
+                              const std::function<bool(const std::string& name)>& ours,
+                              long stale_seconds) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = descriptor < 0 ? nullptr : fdopendir(descriptor);
+    if (entries == nullptr) {
+        if (descriptor >= 0) close(descriptor);
+        return;
+    }
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    while (const dirent* entry = readdir(entries)) {
+        if (!ours(entry->d_name)) continue;
+        struct stat info {};
+        if (fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (now - info.st_mtime < stale_seconds) continue;
+        unlinkat(descriptor, entry->d_name, 0);
+    }
+    closedir(entries);
+}
+#endif

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/output_file.h"
+#include "base/system_files.h"
 
 namespace {
 
@@ -110,10 +111,12 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
     return true;
 }
 
-bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
-                            const DacPalette& palette, std::string& error) {
+bool write_indexed_png_file(const HeldFolder& folder, const std::string& name,
+                            const std::uint8_t* pixels, const DacPalette& palette,
+                            std::string& error, Existing existing) {
+    const std::string path = path_in_folder(folder.path, name);
     return write_output_file(
-        path,
+        folder, name,
         [&](std::FILE* file, std::string& write_error) {
             static char file_buffer[1 << 16];  // one write for a typical frame
             std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
@@ -121,5 +124,5 @@ bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
             if (!write_error.empty()) write_error = path + ": " + write_error;
             return false;
         },
-        error);
+        error, existing);
 }

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/output_file.h"
 #include "platform/pc.h"
 
 // Encodes the frame into an open file. False (with a message in `error`) on failure.
 bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,
                        std::string& error);
-// Writes the frame to `path`, which appears only once complete (see output_file.h).
-bool write_indexed_png_file(const std::string& path, const std::uint8_t* pixels,
-                            const DacPalette& palette, std::string& error);
+// Writes the frame as `name` in `folder`, which appears only once complete (see output_file.h).
+bool write_indexed_png_file(const HeldFolder& folder, const std::string& name,
+                            const std::uint8_t* pixels, const DacPalette& palette,
+                            std::string& error, Existing existing);

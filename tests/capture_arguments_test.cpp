@@ -43,7 +43,6 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         {"--frames", "10", "--png", "out", "--wav", "out/frame-000003.png"},
         // Names longer than the system allows, also once the temporary ending is added.
         {"--frames", "10", "--wav", std::string(300, 'a') + ".wav"},
-        {"--frames", "10", "--video", std::string(240, 'a') + ".mp4"},
         {"--frames", "10", "--png", std::string(256, 'd')},
         // Names that can only be folders', with nothing made for them.
         {"--frames", "10", "--wav", "out/"},
@@ -83,6 +82,15 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
     EXPECT_EQ(made.exit_status, 0) << made.error_text;
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / "music.wav"));
     EXPECT_TRUE(fs::is_regular_file(dir / "film" / "show.mp4"));
+    // The longest names the system allows, though a temporary ending no longer fits them.
+    const std::string longest_wav = std::string(251, 'w') + ".wav";
+    const std::string longest_mp4 = std::string(251, 'v') + ".mp4";
+    const ToolRun longest =
+        run_tool(dir, {"--frames", "2", "--wav", longest_wav, "--video", "film/" + longest_mp4});
+    EXPECT_EQ(longest.exit_status, 0) << longest.error_text;
+    EXPECT_TRUE(fs::is_regular_file(dir / longest_wav));
+    EXPECT_TRUE(fs::is_regular_file(dir / "film" / longest_mp4));
+    EXPECT_TRUE(partial_files(dir).empty());
     close(listening);
     fs::remove_all(dir);
 }

@@ -239,6 +239,24 @@ TEST(CaptureTool, LinksAreFollowedAndTheirFilesReplacedWhereTheyLie) {
     }
     EXPECT_TRUE(fs::is_symlink(dir / "links" / "near"));
 
+    // A link to no file yet makes the file where the link points, --force or not; one into a
+    // missing folder is refused before anything is written.
+    fs::create_symlink("../new.wav", dir / "links" / "to-new");
+    const ToolRun to_new = run_tool(dir, {"--frames", "30", "--wav", "links/to-new"}, setting);
+    EXPECT_EQ(to_new.exit_status, 0) << to_new.error_text;
+    EXPECT_TRUE(read_file(dir / "new.wav") == reference);
+    fs::create_symlink("../missing/new.wav", dir / "links" / "into-missing");
+    for (const bool force : {false, true}) {
+        std::vector<std::string> args{"--frames", "30", "--wav", "links/into-missing"};
+        if (force) args.push_back("--force");
+        const ToolRun into_missing = run_tool(dir, args, setting);
+        EXPECT_EQ(into_missing.exit_status, 2) << into_missing.error_text;
+        EXPECT_NE(into_missing.error_text.find("links/into-missing is a link into"),
+                  std::string::npos)
+            << into_missing.error_text;
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
     // A FIFO behind a link is written into, --force or not.
     for (const bool force : {false, true}) {
         SCOPED_TRACE(force ? "--force" : "no --force");
@@ -256,6 +274,98 @@ TEST(CaptureTool, LinksAreFollowedAndTheirFilesReplacedWhereTheyLie) {
         EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
     }
     EXPECT_TRUE(partial_files(dir).empty());
+    fs::remove_all(dir);
+}
+
+// What another user can put at an output's name in a shared folder while a recording runs, once
+// the first frame is out: the output never goes through it, and without --force it is kept.
+TEST(CaptureTool, WhatAppearsAtAnOutputsNameDuringTheRunDecidesNothing) {
+    const fs::path dir = make_scratch_directory();
+    ASSERT_EQ(run_tool(dir, {"--frames", "6000", "--wav", "reference.wav"}).exit_status, 0);
+    const std::string reference = read_file(dir / "reference.wav");
+    struct Case {
+        std::string name;  // under shared/
+        bool link;         // a link to elsewhere/config, else another run's file
+        bool force;
+    };
+    const Case cases[] = {
+        {"out.wav", true, false},
+        {"out.wav", true, true},
+        {"out.wav", false, false},
+        {"out.wav", false, true},
+        {"frames/" + frame_file(5000), false, false},
+        {"frames/" + frame_file(5000), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.link ? ", a link" : ", a file") + (c.force ? ", --force" : ""));
+        fs::remove_all(dir / "shared");
+        fs::remove_all(dir / "elsewhere");
+        fs::create_directories(dir / "shared" / "frames");
+        fs::create_directory(dir / "elsewhere");
+        std::ofstream(dir / "elsewhere" / "config") << "settings";
+        const fs::path stderr_file = dir.string() + ".stderr";
+        std::vector<std::string> args{"--frames", "6000", "--png", "shared/frames",
+                                      "--every",  "5000", "--wav", "shared/out.wav"};
+        if (c.force) args.push_back("--force");
+        FileWatch frames(dir / "shared" / "frames");
+        const pid_t pid = spawn_tool(dir, args, stderr_file);
+        const bool first = frames.wait_for(frame_file(0), std::chrono::seconds(60));
+        kill(pid, first ? SIGSTOP : SIGKILL);
+        EXPECT_FALSE(fs::exists(dir / "shared" / "frames" / frame_file(5000)))
+            << "stopped too late";
+        const fs::path planted = dir / "shared" / c.name;
+        if (c.link) {
+            fs::create_symlink(dir / "elsewhere" / "config", planted);
+        } else {
+            std::ofstream(planted) << "another run's";
+        }
+        kill(pid, SIGCONT);
+        const ToolRun run = wait_for_program(pid, stderr_file);
+
+        EXPECT_EQ(read_file(dir / "elsewhere" / "config"), "settings");
+        if (c.force) {
+            EXPECT_EQ(run.exit_status, 0) << run.error_text;
+            EXPECT_FALSE(fs::is_symlink(planted));
+            if (planted.extension() == ".wav") {
+                EXPECT_TRUE(read_file(planted) == reference);
+            } else {
+                EXPECT_EQ(decode_png(planted).height, 200);
+            }
+        } else {
+            EXPECT_EQ(run.exit_status, 1) << run.error_text;
+            EXPECT_NE(run.error_text.find("shared/" + c.name +
+                                          ": another file took the name while this one was "
+                                          "written; it is kept"),
+                      std::string::npos)
+                << run.error_text;
+            EXPECT_EQ(fs::is_symlink(planted), c.link);
+            EXPECT_EQ(read_file(planted), c.link ? "settings" : "another run's");
+        }
+        EXPECT_TRUE(partial_files(dir).empty());
+    }
+    fs::remove_all(dir);
+}
+
+// The fixed names in the temporary folder where a stream's output is staged are never followed:
+// a link there neither breaks the run nor steers the staging elsewhere.
+TEST(CaptureTool, StagingForAStreamFollowsNoLinkInTheTemporaryFolder) {
+    const fs::path dir = make_scratch_directory();
+    ASSERT_EQ(run_tool(dir, {"--frames", "30", "--wav", "reference.wav"}).exit_status, 0);
+    const std::string reference = read_file(dir / "reference.wav");
+    fs::create_directory(dir / "tmp");
+    fs::create_directory(dir / "steered");
+    for (const char* target : {"missing/music.wav", "steered/music.wav"}) {
+        SCOPED_TRACE(target);
+        fs::remove(dir / "tmp" / "tornpaper-capture-music.wav");
+        fs::create_symlink(dir / target, dir / "tmp" / "tornpaper-capture-music.wav");
+        const ToolRun run = run_tool(dir, {"--frames", "30", "--wav", "-"},
+                                     {.environment = {"TMPDIR=" + (dir / "tmp").string()},
+                                      .stdout_file = dir / "stdout.wav"});
+        EXPECT_EQ(run.exit_status, 0) << run.error_text;
+        EXPECT_TRUE(read_file(dir / "stdout.wav") == reference);
+        EXPECT_TRUE(fs::is_empty(dir / "steered"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "tmp"), fs::directory_iterator()), 1);
+    }
     fs::remove_all(dir);
 }
 

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -154,4 +159,108 @@ TEST(OutputFile, IsNeverWrittenThroughAPlantedLinkAndFollowsItsOwnName) {
     EXPECT_EQ(rmdir((dir / "elsewhere").c_str()), 0) << "something else was left there";
     std::remove(planted.c_str());
     EXPECT_EQ(dir.entries().size(), 4u);  // victim, window, near, linked
+}
+
+// Where the file goes is settled when its temporary is made: what is put at the name or in the
+// folder's place afterwards changes nothing, and a file kept is never replaced.
+TEST(OutputFile, TheLastStepGoesWhereTheFirstOneSettled) {
+    const OutputDirectory dir;
+    ASSERT_EQ(mkdir((dir / "shared").c_str(), 0700), 0);
+    std::ofstream(dir / "victim") << "another's file";
+    struct Case {
+        bool link;  // at shared/out: a link to the victim, else a file
+        Existing existing;
+        bool placed;
+    };
+    for (const Case& c :
+         {Case{true, Existing::keep, false}, Case{true, Existing::replace, true},
+          Case{false, Existing::keep, false}, Case{false, Existing::replace, true}}) {
+        SCOPED_TRACE(std::string(c.link ? "a link" : "a file") +
+                     (c.existing == Existing::keep ? ", kept" : ", replaced"));
+        TemporaryFile file = create_temporary_beside(dir / "shared/out");
+        ASSERT_GE(file.descriptor, 0) << std::strerror(errno);
+        ASSERT_EQ(write(file.descriptor, "new", 3), 3);
+        close(file.descriptor);
+        if (c.link) {
+            ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "shared/out").c_str()), 0);
+        } else {
+            std::ofstream(dir / "shared/out") << "first";
+        }
+        errno = 0;
+        EXPECT_EQ(place_temporary(file, c.existing), c.placed);
+        EXPECT_EQ(errno, c.placed ? 0 : EEXIST);
+        discard_temporary(file);
+        struct stat info {};
+        ASSERT_EQ(lstat((dir / "shared/out").c_str(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), c.link && !c.placed);
+        EXPECT_EQ(contents(dir / "shared/out"), c.placed ? "new"
+                                                : c.link ? "another's file"
+                                                         : "first");
+        EXPECT_EQ(contents(dir / "victim"), "another's file");
+        std::remove((dir / "shared/out").c_str());
+        EXPECT_EQ(rmdir((dir / "shared").c_str()), 0) << "a temporary was left";
+        ASSERT_EQ(mkdir((dir / "shared").c_str(), 0700), 0);
+    }
+
+    // The folder moved away and another put in its place: the file goes into the first.
+    TemporaryFile file = create_temporary_beside(dir / "shared/out");
+    ASSERT_GE(file.descriptor, 0);
+    close(file.descriptor);
+    ASSERT_EQ(rename((dir / "shared").c_str(), (dir / "moved").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "shared").c_str()), 0);
+    EXPECT_TRUE(place_temporary(file, Existing::keep));
+    discard_temporary(file);
+    struct stat info {};
+    EXPECT_EQ(lstat((dir / "moved/out").c_str(), &info), 0);
+    EXPECT_EQ(lstat((dir / "elsewhere").c_str(), &info), -1);
+    std::remove((dir / "moved/out").c_str());
+    rmdir((dir / "moved").c_str());
+    std::remove((dir / "shared").c_str());
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"victim"});
+}
+
+TEST(OutputFile, ANameTooLongForTheTemporaryEndingIsWrittenAllTheSame) {
+    const OutputDirectory dir;
+    std::string error;
+    for (const std::size_t length :
+         {NAME_MAX - temporary_name_suffix_bytes, std::size_t{NAME_MAX}}) {
+        const std::string name(length, 'n');
+        ASSERT_TRUE(write_output_file(dir / name, "abc", 3, error)) << error;
+        EXPECT_EQ(contents(dir / name), "abc");
+    }
+    EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+// A program killed while writing leaves its temporary; the next start removes it, and only what
+// is surely its own and no longer written.
+TEST(OutputFile, StaleTemporariesOfOursAloneAreRemoved) {
+    const OutputDirectory dir;
+    const auto make = [&](const std::string& name, bool old) {
+        std::ofstream(dir / name) << "partial";
+        if (old) {
+            const timeval hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            utimes((dir / name).c_str(), hour_ago);
+        }
+    };
+    make("window.partial-Ab3dE9", true);   // removed
+    make("window.partial-Fresh1", false);  // still being written, perhaps
+    make("other.partial-Ab3dE9", true);    // not a name of ours
+    ASSERT_EQ(mkdir((dir / "window.partial-Folder").c_str(), 0700), 0);
+    ASSERT_EQ(
+        symlink((dir / "other.partial-Ab3dE9").c_str(), (dir / "window.partial-Linked").c_str()),
+        0);
+    const bool as_root = geteuid() == 0;
+    if (as_root) {
+        make("window.partial-Theirs", true);
+        ASSERT_EQ(chown((dir / "window.partial-Theirs").c_str(), 65534, 65534), 0);
+    }
+    remove_stale_temporaries(
+        dir / "", [](const std::string& name) { return name.starts_with("window.partial-"); }, 600);
+    std::vector<std::string> left = dir.entries();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected{"other.partial-Ab3dE9", "window.partial-Folder",
+                                      "window.partial-Fresh1", "window.partial-Linked"};
+    if (as_root) expected.push_back("window.partial-Theirs");
+    EXPECT_EQ(left, expected);
+    rmdir((dir / "window.partial-Folder").c_str());
 }

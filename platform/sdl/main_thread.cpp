@@ -78,7 +78,8 @@ void wake_main_thread() {
 
 int run_desktop(const DesktopConfig& config, int (*program)()) {
     config_given = config;
-    note_file_creation_mask();  // before the watchdog's timer, SDL and the show start threads
+    remove_stale_screenshot_temporaries(screenshot_folder(config.config_folder, config.home),
+                                        program_name);
     prepare_end_watchdog();
     prepare_sdl();
     main_thread_id = std::this_thread::get_id();

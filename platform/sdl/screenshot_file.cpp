@@ -1,15 +1,10 @@
 #include "platform/sdl/screenshot_file.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "base/output_file.h"
 #include "base/png_frame.h"
 #include "base/system_files.h"
 #include "platform/sdl/system_folders.h"
@@ -17,10 +12,6 @@
 namespace sdl {
 
 namespace {
-
-#ifndef _WIN32
-mode_t file_creation_mask = 022;
-#endif
 
 bool is_folder(const std::string& path) {
     return file_facts(path).type == FileType::directory;
@@ -34,101 +25,50 @@ std::string frame_file_name(const std::string& program, std::uint64_t frame_inde
 
 }  // namespace
 
-#ifdef _WIN32
-void note_file_creation_mask() {}
-#else
-void note_file_creation_mask() {
-    file_creation_mask = umask(0);
-    umask(file_creation_mask);
-}
-#endif
-
 std::string screenshot_folder(const std::string& config_folder, const std::string& home) {
     const std::string pictures = user_pictures_folder(config_folder, home);
     return !pictures.empty() && is_folder(pictures) ? pictures : ".";
 }
 
-#ifdef _WIN32
-// Written under a temporary name, then given the first free name: a rename that refuses to
-// replace, so that a name taken meanwhile is simply skipped.
+// Written under a temporary name, then given the first free name by a last step that never
+// replaces: a name taken meanwhile is simply skipped.
 std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
                                            std::uint64_t frame_index, const std::uint8_t* frame,
                                            const DacPalette& dac, std::string& error) {
-    const std::string temporary = path_in_folder(
-        folder, "." + program + "-frame-" + std::to_string(process_id()) + ".partial");
-    std::FILE* file = open_file(temporary, "wb");
-    if (!file) {
+    const std::string first_name = frame_file_name(program, frame_index, 1);
+    TemporaryFile temporary = create_temporary_in(folder, first_name);
+    if (temporary.descriptor < 0) {
         error = folder + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    bool written = write_indexed_png(file, frame, dac, error);
-    if (std::fclose(file) != 0 && written) {
-        error = temporary + ": " + std::strerror(errno);
-        written = false;
+    const auto write = [&](std::FILE* file, std::string& write_error) {
+        return write_indexed_png(file, frame, dac, write_error);
+    };
+    if (!fill_temporary(temporary, path_in_folder(folder, first_name), write, error)) {
+        return std::nullopt;
     }
     std::optional<std::string> saved;
-    for (int copy = 1; written && !saved; ++copy) {
-        const std::string path =
-            path_in_folder(folder, frame_file_name(program, frame_index, copy));
-        if (rename_if_free(temporary, path) == 0) {
-            saved = path;
+    for (int copy = 1; !saved; ++copy) {
+        const std::string name = frame_file_name(program, frame_index, copy);
+        if (place_temporary(temporary, Existing::keep, name)) {
+            saved = path_in_folder(folder, name);
         } else if (errno != EEXIST) {
-            error = path + ": " + std::strerror(errno);
+            error = path_in_folder(folder, name) + ": " + std::strerror(errno);
             break;
         }
     }
-    if (!saved) remove_file(temporary);
+    discard_temporary(temporary);
     return saved;
 }
-#else
 
-std::optional<std::string> save_screenshot(const std::string& folder, const std::string& program,
-                                           std::uint64_t frame_index, const std::uint8_t* frame,
-                                           const DacPalette& dac, std::string& error) {
-    std::string temporary = path_in_folder(folder, "." + program + "-frame-XXXXXX");
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        error = folder + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    fchmod(descriptor, 0666 & ~file_creation_mask);  // mkstemp makes it private; a picture is not
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (!file) close(descriptor);
-    bool written = file != nullptr && write_indexed_png(file, frame, dac, error);
-    if (file && std::fclose(file) != 0 && written) {
-        error = temporary + ": " + std::strerror(errno);
-        written = false;
-    }
-    std::optional<std::string> saved;
-    // link() never replaces a file, unlike rename(): a name taken meanwhile is simply skipped.
-    // Where there are no hard links (FAT), the name is claimed as an empty file first.
-    for (int copy = 1; written && !saved; ++copy) {
-        const std::string path =
-            path_in_folder(folder, frame_file_name(program, frame_index, copy));
-        if (link(temporary.c_str(), path.c_str()) == 0) {
-            saved = path;
-        } else if (errno == EPERM || errno == ENOTSUP) {
-            const int claimed = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (claimed >= 0) {
-                close(claimed);
-                if (std::rename(temporary.c_str(), path.c_str()) == 0) saved = path;
-            }
-            if (claimed >= 0 && !saved) {
-                error = path + ": " + std::strerror(errno);
-                break;
-            }
-            if (claimed < 0 && errno != EEXIST) {
-                error = path + ": " + std::strerror(errno);
-                break;
-            }
-        } else if (errno != EEXIST) {
-            error = path + ": " + std::strerror(errno);
-            break;
-        }
-    }
-    unlink(temporary.c_str());
-    return saved;
+void remove_stale_screenshot_temporaries(const std::string& folder, const std::string& program) {
+    const std::string prefix = program + "-frame-";
+    const std::string hidden_prefix = "." + prefix;  // how earlier versions named them
+    remove_stale_temporaries(folder, [&](const std::string& name) {
+        const std::string final_name = final_name_of_temporary(name);
+        return (final_name.starts_with(prefix) && final_name.ends_with(".png")) ||
+               (name.starts_with(hidden_prefix) && name.size() == hidden_prefix.size() + 6);
+    });
 }
-#endif
 
 }  // namespace sdl

@@ -61,7 +61,8 @@ std::string quoted(const std::string& text) {
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
 // `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
-// place opens at once instead of waiting for a writer.
+// place opens at once instead of waiting for a writer. A link is not followed: the file it
+// stands for is someone else's to write.
 #ifdef _WIN32
 // Windows has no FIFO to wait on: the name is looked at, then the file read.
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
@@ -90,10 +91,10 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
 #else
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
                              bool& missing) {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     missing = file < 0 && (errno == ENOENT || errno == ENOTDIR);
     if (file < 0) {
-        problem = std::strerror(errno);
+        problem = errno == ELOOP ? "not a regular file" : std::strerror(errno);
         return false;
     }
     struct stat info {};
@@ -179,6 +180,10 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {
     if (path.empty()) return {};
+    const std::string name = path.substr(path.find_last_of(path_separators) + 1);
+    remove_stale_temporaries(folder_of(path), [&](const std::string& entry) {
+        return final_name_of_temporary(entry) == name;
+    });
     std::string text, problem;
     bool missing = false;
     if (!read_small_regular_file(path, text, problem, missing)) {
@@ -188,8 +193,10 @@ RememberedFile load_remembered_window(const std::string& path, const std::string
     }
     std::string error;
     auto window = parse_remembered_window(text, error);
-    if (!window) report(program, path + ": " + error + "; the file is ignored");
-    return {window, true};
+    if (window) return {window, true};
+    // Not a file of ours as far as can be told: the user may want what is in it.
+    report(program, path + ": " + error + "; the file is ignored and left as it is");
+    return {std::nullopt, false};
 }
 
 void save_remembered_window(const std::string& path, const RememberedWindow& window,

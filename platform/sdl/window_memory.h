@@ -7,9 +7,9 @@
 //   scaling vga
 //
 // (scaling, which the scan lines' key changes, is left out by files of earlier versions.)
-// A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
-// of a few kilobytes is read; one that is not (a FIFO, a device, a huge file) or that cannot be
-// read is left as it is, never replaced.
+// A file that cannot be read as this is reported and ignored, never fatal, and left as it is,
+// never replaced. Only a regular file of a few kilobytes is read; a link to one, a FIFO, a
+// device or a huge file is not.
 #pragma once
 
 #include <optional>
@@ -39,10 +39,11 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
 // What the file gave: its window, if any, and whether it may be replaced when the window closes.
 struct RememberedFile {
     std::optional<RememberedWindow> window;
-    bool replaceable = true;  // false for a file that is there but could not be read
+    bool replaceable = true;  // false for a file that is there but could not be read as ours
 };
 // Nothing, silently, when there is no file yet; nothing, with a line on standard error, when the
-// file is broken or cannot be read.
+// file is broken or cannot be read. Removes the temporaries that a run killed while writing the
+// file left beside it (see remove_stale_temporaries).
 RememberedFile load_remembered_window(const std::string& path, const std::string& program);
 // Makes the folder when needed and replaces the file as a whole, with the size clamped to what
 // the options allow; a failure is reported on standard error and otherwise ignored.

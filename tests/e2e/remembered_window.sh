@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's size, full screen and scaling are remembered between runs in $XDG_CONFIG_HOME;
-# the options win over what was remembered; a broken file is reported and ignored, and so is a
-# folder where the file cannot be written.
+# the options win over what was remembered; a broken file is reported, ignored and left as it
+# is, and a folder where the file cannot be written is reported and ignored.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -51,10 +51,10 @@ wait_for_window
 wait_until "the window is $(window_size), not the default 960x720" window_size_is 960x720
 press Escape
 expect_clean_end
-has_line "^[a-z-]+: $config: line 1: '123x45' is not a window size such as 960x720; the file is ignored$" \
-    "$work/stderr" || fail "the broken file was not reported"
-[ "$(grep -v '^#' "$config" | paste -sd,)" = "window-size 960x720,fullscreen no,scaling sharp" ] ||
-    fail "the broken file was not replaced at the end"
+has_line "^[a-z-]+: $config: line 1: '123x45' is not a window size such as 960x720; the file is \
+ignored and left as it is$" "$work/stderr" || fail "the broken file was not reported"
+[ "$(paste -sd, "$config")" = "window-size 123x45,fullscreen no" ] ||
+    fail "the broken file was replaced at the end: $(cat "$config")"
 
 fail_context="a configuration folder that is a file"
 echo "not a folder" >"$work/a-file"

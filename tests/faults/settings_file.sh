@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The file in which the intro remembers its window, made hostile: a FIFO in its place, a link
 # to /dev/zero, a huge file, one the intro may not read, a NUL byte, a long value, CRLF line
-# endings, window sizes no option allows, and a link planted where the file is written. Each
-# time the intro shows its window and ends cleanly at Escape; what it ignores it says in one
-# short, printable line; a file it could not read is left as it was, and it writes nowhere
-# but its own file.
-#   settings_file.sh fifo|dev-zero|huge|unreadable|quoting|crlf|sizes|planted-link
+# endings, window sizes no option allows, a link planted where the file is written, text that
+# is not the intro's and temporaries a killed run left. Each time the intro shows its window and
+# ends cleanly at Escape; what it ignores it says in one short, printable line; a file it could
+# not read as its own is left as it was, and it writes nowhere but its own file.
+#   settings_file.sh fifo|dev-zero|huge|unreadable|quoting|crlf|sizes|planted-link|
+#                    not-understood|stale-partials
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -144,6 +145,47 @@ ignored"
             fail "the planted link was written through"
         [ -f "$config" ] && [ ! -L "$config" ] && grep -q "^window-size 960x720$" "$config" ||
             fail "the window was not remembered: $(cat "$config")"
+        ;;
+    not-understood)
+        # Text the intro cannot read as its own, and a link to another file: both are left as
+        # they are, and the intro says so.
+        fail_context="a file not understood"
+        printf 'colour blue\n' >"$config"
+        start_and_escape
+        [ "$(cat "$config")" = "colour blue" ] || fail "the file was replaced: $(cat "$config")"
+        said "$config: line 1: 'colour' is not window-size, fullscreen or scaling; the file is \
+ignored and left as it is"
+        rm "$config"
+        fail_context="a link to another file"
+        echo "another's file" >"$work/other"
+        ln -s "$work/other" "$config"
+        start_and_escape
+        [ "$(cat "$work/other")" = "another's file" ] || fail "the linked file was replaced"
+        [ "$(readlink "$config")" = "$work/other" ] || fail "the link was replaced"
+        ignored_and_kept "not a regular file"
+        ;;
+    stale-partials)
+        # What a run killed while writing the file or a screenshot left: removed at the next
+        # start when it is the intro's own and long untouched, kept otherwise.
+        fail_context="temporaries left by a killed run"
+        mkdir -p "$work/pictures"
+        echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+        frame=$(basename "$intro")-frame-000123.png
+        stale=("$config.partial-Ab3dE9" "$work/pictures/$frame.partial-Ab3dE9"
+            "$work/pictures/.$(basename "$intro")-frame-Cd4eF0")
+        kept=("$config.partial-Fg5hI7" "$work/pictures/notes.txt.partial-Ab3dE9")
+        for file in "${stale[@]}" "${kept[@]}"; do
+            echo partial >"$file"
+            [ ${#runner[@]} -gt 0 ] && chown 65534:65534 "$file" "$work/pictures"
+        done
+        touch -d '1 hour ago' "${stale[@]}" "${kept[1]}"
+        start_and_escape
+        for file in "${stale[@]}"; do
+            [ ! -e "$file" ] || fail "$file was left"
+        done
+        for file in "${kept[@]}"; do
+            [ -e "$file" ] || fail "$file was removed"
+        done
         ;;
     *)
         fail "no such case: $1"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -161,8 +162,9 @@ TEST(RememberedWindow, SavesOnlySizesTheNextStartTakes) {
     std::filesystem::remove_all(config);
 }
 
-// No wait for a FIFO's writer, no endless read of a device, no huge file read whole: each is
-// ignored and marked to be left as it is.
+// No wait for a FIFO's writer, no endless read of a device, no huge file read whole, nothing
+// through a link, nothing it cannot read as its own: each is ignored and marked to be left as it
+// is.
 TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
     const std::string folder = testing::TempDir() + "remembered-window-odd-files";
     std::filesystem::remove_all(folder);
@@ -171,13 +173,41 @@ TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
     std::filesystem::create_symlink("/dev/zero", folder + "/zero");
     std::ofstream(folder + "/huge")
         << "window-size 960x720\nfullscreen no\n#" << std::string(5000, '#') << "\n";
-    for (const char* name : {"fifo", "zero", "huge"}) {
+    // Text that is not ours, and a link even to a file that would be.
+    std::ofstream(folder + "/broken") << "colour blue\n";
+    std::ofstream(folder + "/good") << "window-size 960x720\nfullscreen no\n";
+    std::filesystem::create_symlink(folder + "/good", folder + "/linked");
+    for (const char* name : {"fifo", "zero", "huge", "broken", "linked"}) {
         const RememberedFile file = load_remembered_window(folder + "/" + name, "prog");
         EXPECT_EQ(file.window, std::nullopt) << name;
         EXPECT_FALSE(file.replaceable) << name;
     }
     const RememberedFile missing = load_remembered_window(folder + "/missing", "prog");
     EXPECT_TRUE(missing.replaceable);
+    std::filesystem::remove_all(folder);
+}
+
+// What a run killed while writing the file left is removed when the next one reads it; a
+// temporary that may still be written, or of another file, stays.
+TEST(RememberedWindow, ReadingRemovesTheStaleTemporariesOfTheFile) {
+    const std::string folder = testing::TempDir() + "remembered-window-stale";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto make = [&](const std::string& name, bool old) {
+        std::ofstream(folder + "/" + name) << "window-size 9";
+        if (old) {
+            std::filesystem::last_write_time(
+                folder + "/" + name,
+                std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+    };
+    make("window.partial-Ab3dE9", true);
+    make("window.partial-Fg5hI7", false);
+    make("notes.partial-Ab3dE9", true);
+    load_remembered_window(folder + "/window", "prog");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/window.partial-Ab3dE9"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/window.partial-Fg5hI7"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/notes.partial-Ab3dE9"));
     std::filesystem::remove_all(folder);
 }
 
@@ -260,6 +290,33 @@ TEST(Screenshots, GoToThePicturesFolderOfUserDirs) {
     }
 }
 
+TEST(Screenshots, StaleTemporariesOfTheProgramAreRemoved) {
+    const std::string folder = testing::TempDir() + "screenshots-stale";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const std::pair<std::string, bool> cases[] = {
+        {"prog-frame-000042.png.partial-Ab3dE9", true},
+        {"prog-frame-000042-2.png.partial-Ab3dE9", true},
+        {".prog-frame-Ab3dE9", true},  // as earlier versions named them
+        {"prog-frame-000042.png", false},
+        {"prog-frame-000042.png.partial-Ab3", false},
+        {".prog-frame-Ab3dE9x", false},
+        {"other-frame-000042.png.partial-Ab3dE9", false},
+        {"holiday.jpg.partial-Ab3dE9", false},
+    };
+    for (const auto& [name, removed] : cases) {
+        std::ofstream(folder + "/" + name) << "partial";
+        std::filesystem::last_write_time(
+            folder + "/" + name,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    remove_stale_screenshot_temporaries(folder, "prog");
+    for (const auto& [name, removed] : cases) {
+        EXPECT_EQ(std::filesystem::exists(folder + "/" + name), !removed) << name;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Screenshots, NeverReplaceAFile) {
     const std::string folder = testing::TempDir() + "screenshots-never-replace";
     std::filesystem::remove_all(folder);
@@ -276,7 +333,6 @@ TEST(Screenshots, NeverReplaceAFile) {
               folder + "/prog-frame-000043.png")
         << error;
     const mode_t mask = umask(027);
-    note_file_creation_mask();
     EXPECT_EQ(save_screenshot(folder, "prog", 44, frame.data(), dac, error),
               folder + "/prog-frame-000044.png")
         << error;

@@ -78,19 +78,25 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
                            : " is not a regular file");
         return false;
     }
-    if (!force && path_exists(path)) {
-        error = option + ": " + path + " exists (use --force to overwrite it)";
-        return false;
-    }
-    // A link is followed and its file replaced where it lies; a link that names no such place
-    // (one of /proc's to a file since deleted) has no file to replace.
+    // A link is followed and its file replaced where it lies, or made there when the link
+    // names no file yet; a link that names no such place (one of /proc's to a file since
+    // deleted) has no file to replace.
     const FileFacts named = file_facts(path);
-    const FileFacts reached =
-        named.type == FileType::missing ? named : file_facts(followed_links(path));
+    const std::string reached_path = followed_links(path);
+    const FileFacts reached = file_facts(reached_path, false);
     if (named.type != FileType::missing &&
         (reached.type == FileType::missing || named.device != reached.device ||
          named.node != reached.node)) {
         error = option + ": " + path + " is a link to a file that cannot be replaced by its name";
+        return false;
+    }
+    if (!force && named.type != FileType::missing) {
+        error = option + ": " + path + " exists (use --force to overwrite it)";
+        return false;
+    }
+    if (reached_path != path && !is_writable_directory(parent_directory(reached_path))) {
+        error = option + ": " + path + " is a link into " + parent_directory(reached_path) +
+                ", which is not a directory that can be written";
         return false;
     }
     // The file's directory is made when it is missing, as --png makes its own.
@@ -154,11 +160,11 @@ void report(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", capture_program_name, message.c_str());
 }
 
-bool export_assets(const std::string& dir, std::string& error) {
+bool export_assets(const std::string& dir, Existing existing, std::string& error) {
     if (!make_directory(dir, error)) return false;
     for (const ExportedAsset& asset : exported_assets()) {
-        if (!write_output_file(path_in_folder(dir, asset.file_name), asset.bytes, asset.size,
-                               error)) {
+        if (!write_output_file(path_in_folder(dir, asset.file_name), asset.bytes, asset.size, error,
+                               existing)) {
             return false;
         }
     }
@@ -176,15 +182,19 @@ struct Recording {
     std::uint64_t music_samples_pulled = 0;  // player samples since the start command
     std::vector<std::int16_t> music_chunk;
     std::unique_ptr<VideoEncoder> video;
-    std::string video_base;  // the video's name, or its stand-in in the temporary folder
+    std::string video_temporary;  // the film with its music, written by the last step
     std::string video_picture_temporary;
     bool wav_delivered = false;
+    HeldFolder frames_folder;  // --png's, held from the start
     std::uint32_t pngs_written = 0;
     std::uint32_t first_png = 0, last_png = 0;
     ProgressBar progress;
 
     explicit Recording(const CaptureOptions& o)
         : options(o), progress(*o.frame_total, o.show_progress) {}
+    ~Recording() { release_folder(frames_folder); }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
 
     // Pulls the player's output up to `until_sample`; `use` gets each chunk of stereo frames.
     template <typename Use>
@@ -224,8 +234,10 @@ struct Recording {
             }
         }
         if (png_selected(options, k)) {
-            const std::string path = path_in_folder(options.png_dir, png_frame_name(k));
-            if (!write_indexed_png_file(path, frame.pixels, *frame.palette, error)) return false;
+            if (!write_indexed_png_file(frames_folder, png_frame_name(k), frame.pixels,
+                                        *frame.palette, error, existing())) {
+                return false;
+            }
             if (pngs_written++ == 0) first_png = k;
             last_png = k;
         }
@@ -234,13 +246,16 @@ struct Recording {
         return interrupt_signal() == 0;
     }
 
+    // Without --force the last step keeps a file made at an output's name during the run.
+    Existing existing() const { return options.force ? Existing::replace : Existing::keep; }
+
     // A complete output goes under its name, or is written into the stream it names.
     bool deliver(const std::string& temporary, const std::string& target) {
         if (output_kind(target) == OutputKind::stream) {
             return copy_into_stream(temporary, target, error);
         }
-        if (complete_pending_file(temporary, target)) return true;
-        error = target + ": " + std::strerror(errno);
+        if (complete_pending_file(temporary, existing())) return true;
+        error = errno == EEXIST ? name_taken_error(target) : target + ": " + std::strerror(errno);
         return false;
     }
 
@@ -256,13 +271,12 @@ struct Recording {
         }
         if (video) {
             if (!video->finish(error)) return false;
-            TemporaryFile muxed;
-            if (!begin_pending_file(video_base, muxed, error)) return false;
-            close(muxed.descriptor);  // ffmpeg writes it by its name
-            if (!mux_video_with_music(video_picture_temporary, music, muxed.path, error)) {
+            if (!mux_video_with_music(video_picture_temporary, music, video_temporary, error)) {
                 return false;
             }
-            if (interrupt_signal() != 0 || !deliver(muxed.path, options.video_path)) return false;
+            if (interrupt_signal() != 0 || !deliver(video_temporary, options.video_path)) {
+                return false;
+            }
         }
         return true;
     }
@@ -297,28 +311,48 @@ int record(const CaptureOptions& options) {
           is_file(options.video_path) ? parent_directory(options.video_path) : ""}) {
         if (!dir.empty() && !make_directory(dir, error)) return fail_before_the_show();
     }
-    // A stream's output is made in the temporary folder before it is written into the stream.
-    recording.video_base =
-        is_file(options.video_path) ? options.video_path : stream_staging_path("video.mp4");
+    if (!options.png_dir.empty()) {
+        recording.frames_folder = hold_folder(options.png_dir);
+        if (!recording.frames_folder.held) {
+            error = options.png_dir + ": " + std::strerror(errno);
+            return fail_before_the_show();
+        }
+    }
+    // Every temporary is made now, so that what each output's name stands for is settled before
+    // the show. A stream's output is made in the temporary folder before it is written into the
+    // stream; the video's picture and music beside the video.
+    const std::string staging = stream_staging_folder();
+    const std::string video_file =
+        is_file(options.video_path) ? followed_links(options.video_path) : "";
+    const std::string video_folder = video_file.empty() ? staging : parent_directory(video_file);
+    const std::string video_name = video_file.empty()
+                                       ? std::string(capture_program_name) + "-video.mp4"
+                                       : base_name(video_file);
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {
-        TemporaryFile music;
-        if (!begin_pending_file(options.wav_path.empty()    ? recording.video_base + ".music"
-                                : is_file(options.wav_path) ? options.wav_path
-                                                            : stream_staging_path("music.wav"),
-                                music, error) ||
+        const TemporaryFile music =
+            options.wav_path.empty() ? create_temporary_in(video_folder, video_name + ".music")
+            : is_file(options.wav_path)
+                ? create_temporary_beside(options.wav_path)
+                : create_temporary_in(staging, std::string(capture_program_name) + "-music.wav");
+        if (!begin_pending_file(
+                music, options.wav_path.empty() ? options.video_path : options.wav_path, error) ||
             !recording.wav.open(music.descriptor, music.path, HscMusic::sample_rate_hz, error)) {
             return fail_before_the_show();
         }
         recording.wav_temporary = music.path;
     }
     if (!options.video_path.empty()) {
-        TemporaryFile picture;
-        if (!begin_pending_file(recording.video_base + video_picture_suffix, picture, error)) {
-            return fail_before_the_show();
-        }
-        close(picture.descriptor);  // ffmpeg writes it by its name
+        // ffmpeg writes both by their names.
+        const TemporaryFile picture =
+            create_temporary_in(video_folder, video_name + video_picture_suffix);
+        if (!begin_pending_file(picture, options.video_path, error)) return fail_before_the_show();
+        close(picture.descriptor);
         recording.video_picture_temporary = picture.path;
+        const TemporaryFile film = create_temporary_in(video_folder, video_name);
+        if (!begin_pending_file(film, options.video_path, error)) return fail_before_the_show();
+        close(film.descriptor);
+        recording.video_temporary = film.path;
         recording.video = std::make_unique<VideoEncoder>();
         if (!recording.video->start(recording.video_picture_temporary, options.video_look, error)) {
             return fail_before_the_show();
@@ -414,7 +448,8 @@ int run_capture(const CaptureOptions& options) {
     catch_interrupt_signals();
     if (!options.export_dir.empty()) {
         std::string error;
-        if (!export_assets(options.export_dir, error)) {
+        if (!export_assets(options.export_dir, options.force ? Existing::replace : Existing::keep,
+                           error)) {
             discard_all_pending_files();
             report(error);
             return 1;

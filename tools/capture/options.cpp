@@ -50,14 +50,16 @@ same arguments give the same files on every run.
   --export-assets DIR  the compiled-in data as raw files: music_module.hsc,
                        font.bin, ball_sprite.bin, scroll_text.bin,
                        background_picture.bin
-  --force              overwrite existing files
+  --force              overwrite existing files, also one made at an output's
+                       name while recording (without it, that file is kept and
+                       the run fails)
   --help               this text
   --version            the version
 
 A missing DIR, or the missing directory of a FILE, is made (its parent must
 exist). FILE may be - for standard output, a FIFO or a character device: the
-complete file is written into it. A FILE that is a link is followed to what it
-stands for.
+complete file is written into it. A FILE that is a link is followed, when the
+recording starts, to what it stands for.
 
 Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing
 written), 128 + signal number when interrupted.

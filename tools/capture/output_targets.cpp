@@ -86,13 +86,12 @@ bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_
         parts.push_back(path.substr(start, slash - start));
         start = slash + 1;
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        const std::size_t allowed = name_max - (last ? temporary_suffix_bytes : 0);
-        if (parts[i].size() > allowed) {
-            error = "\"" + parts[i].substr(0, 24) + "...\" is too long a name (" +
-                    std::to_string(parts[i].size()) + " bytes, at most " + std::to_string(allowed) +
-                    " here)";
+    // A temporary too long a name for its ending takes a short one (base/output_file.h).
+    for (const std::string& part : parts) {
+        if (part.size() > name_max) {
+            error = "\"" + part.substr(0, 24) + "...\" is too long a name (" +
+                    std::to_string(part.size()) + " bytes, at most " + std::to_string(name_max) +
+                    ")";
             return false;
         }
     }
@@ -103,7 +102,7 @@ bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_
     return true;
 }
 
-std::string stream_staging_path(const std::string& label) {
+std::string stream_staging_folder() {
 #ifdef _WIN32
     std::error_code error;
     std::string directory = utf8_from_path(std::filesystem::temp_directory_path(error));
@@ -115,7 +114,7 @@ std::string stream_staging_path(const std::string& label) {
     const char* folder = std::getenv("TMPDIR");
     const std::string directory = folder && *folder ? folder : "/tmp";
 #endif
-    return directory + "/" + capture_program_name + "-" + label;
+    return directory;
 }
 
 bool copy_into_stream(const std::string& from, const std::string& to, std::string& error) {

@@ -34,14 +34,14 @@ std::string parent_directory(const std::string& path);
 // The last part of `path`.
 std::string base_name(const std::string& path);
 
-// False, with the reason, when a part of `path` or `path` with `temporary_suffix` appended is
-// longer than the system allows for names.
+// False, with the reason, when a part of `path` is longer than the system allows for names, or
+// `path` with `temporary_suffix` appended longer than it allows for paths.
 bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_bytes,
                           std::string& error);
 
-// Where a stream output is made before it is written into the stream: `label` names it in the
-// temporary folder ($TMPDIR, else /tmp).
-std::string stream_staging_path(const std::string& label);
+// Where a stream output is made before it is written into the stream: the system's temporary
+// folder ($TMPDIR, else /tmp).
+std::string stream_staging_folder();
 
 // Writes the whole of the complete file `from` into the stream `to`. A stream that stops
 // taking bytes (a reader gone) or a signal ends it with false and the reason.

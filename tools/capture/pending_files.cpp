@@ -19,20 +19,15 @@
 
 namespace {
 
-std::vector<std::string>& pending_paths() {
-    static std::vector<std::string> paths;
-    return paths;
+std::vector<TemporaryFile>& pending_files() {
+    static std::vector<TemporaryFile> files;
+    return files;
 }
 
 volatile std::sig_atomic_t caught_signal = 0;
 
 void remember_signal(int signal_number) {
     caught_signal = signal_number;
-}
-
-void forget(const std::string& temporary_path) {
-    auto& paths = pending_paths();
-    paths.erase(std::remove(paths.begin(), paths.end(), temporary_path), paths.end());
 }
 
 #ifndef _WIN32
@@ -46,25 +41,34 @@ sigset_t interrupt_signal_set() {
 
 }  // namespace
 
-bool begin_pending_file(const std::string& final_path, TemporaryFile& file, std::string& error) {
-    file = create_temporary_beside(final_path);
+bool begin_pending_file(const TemporaryFile& file, const std::string& shown_path,
+                        std::string& error) {
     if (file.descriptor < 0) {
-        error = final_path + ": cannot create: " + std::strerror(errno);
+        error = shown_path + ": cannot create: " + std::strerror(errno);
         return false;
     }
-    pending_paths().push_back(file.path);
+    pending_files().push_back(file);
     return true;
 }
 
-bool complete_pending_file(const std::string& temporary_path, const std::string& final_path) {
-    const bool renamed = rename_file(temporary_path, followed_links(final_path)) == 0;
-    if (renamed) forget(temporary_path);
-    return renamed;
+bool complete_pending_file(const std::string& temporary_path, Existing existing) {
+    auto& files = pending_files();
+    const auto file = std::find_if(files.begin(), files.end(), [&](const TemporaryFile& f) {
+        return f.path == temporary_path;
+    });
+    if (file == files.end()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (!place_temporary(*file, existing)) return false;
+    discard_temporary(*file);
+    files.erase(file);
+    return true;
 }
 
 void discard_all_pending_files() {
-    for (const std::string& path : pending_paths()) remove_file(path);
-    pending_paths().clear();
+    for (TemporaryFile& file : pending_files()) discard_temporary(file);
+    pending_files().clear();
 }
 
 #ifdef _WIN32

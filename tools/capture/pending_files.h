@@ -15,12 +15,14 @@
 
 #include "base/output_file.h"
 
-// A new temporary file for `final_path`, made exclusively and registered for removal; false
-// with the reason in `error` when it cannot be made.
-bool begin_pending_file(const std::string& final_path, TemporaryFile& file, std::string& error);
-// Renames the temporary file to its final name (a link's file); false (with errno set) when
-// that fails.
-bool complete_pending_file(const std::string& temporary_path, const std::string& final_path);
+// Registers `file`, just made by create_temporary_beside or create_temporary_in, for removal:
+// the registry holds its folder from now on. False, with the reason in `error` naming
+// `shown_path`, when it could not be made.
+bool begin_pending_file(const TemporaryFile& file, const std::string& shown_path,
+                        std::string& error);
+// Puts the temporary at `temporary_path` at its final name, settled when it was made; false
+// (with errno set, EEXIST for a file kept) when that fails.
+bool complete_pending_file(const std::string& temporary_path, Existing existing);
 // Removes every temporary file still registered.
 void discard_all_pending_files();
 
