@@ -18,6 +18,10 @@
 //   texture   3840 x 2160     20 MB                     111 (16 frames a second)
 //   shader     960 x 720      65024 (indices, palette)  240 (llvmpipe shading)
 //   shader    3840 x 2160     65024                     227 (9 frames a second)
+//
+// vga scaling full screen at 3840 x 2160, beside sharp in the same run: the surface path 20.8
+// against 10.2 (each target row its own light, so no row is a copy of the one above), the
+// shader path the same 65024 bytes a frame.
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>
