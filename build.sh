@@ -4,8 +4,8 @@
 # and builds only what it needs.
 #
 #   ./build.sh run [OPTION...]
-#                      build and run the intro, with those options (Escape ends it);
-#                      the program alone
+#                      build the intro and the capture tool in build-run and run the intro,
+#                      with those options (Escape ends it)
 #   ./build.sh web     build the web page: a static site in build-web/site
 #   ./build.sh windows cross-build the Windows programs (64-bit, mingw-w64) and their zip:
 #                      build-windows/tornpaper-VERSION-windows-x64.zip
@@ -68,33 +68,41 @@ build() {
     cmake --build "$dir" --parallel
 }
 
-# Only the program and what it is made of (the asset compilers): no tests, no benchmarks.
+# Each command builds in a folder of its own, so that none undoes another's configuration:
+#   build-run      run: the program and the capture tool, no tests, no benchmarks; also the
+#                  asset compilers and icon tools that the web and Windows cross-builds run
+#   build-web      web: the page, a static site in build-web/site
+#   build-windows  windows: the Windows libraries (prefix/), programs (programs/) and zip
+#   build          test: everything with the tests and benchmarks, then build-sanitize and
+#                  build-tsan for the sanitizers
+# build_program TARGET...: those targets of build-run.
 build_program() {
-    cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
-    cmake --build build --parallel --target tornpaper
+    cmake -S . -B build-run -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build build-run --parallel --target "$@"
 }
 
 # The web page, cross-built with Debian's emscripten. Its JavaScript optimiser needs Debian's
 # node modules, and its wrapper must run Debian's python3 whatever python3 comes first on PATH.
-# The asset compilers come from the desktop build in build/, which must have built them.
+# The asset compilers and the icon come from build-run.
 build_site() {
+    build_program asset_compilers intro_icon
     (
         export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
         emcmake cmake -S . -B build-web -G Ninja \
-            -DINTRO_HOST_BUILD="$PWD/build" >/dev/null
+            -DINTRO_HOST_BUILD="$PWD/build-run" >/dev/null
         cmake --build build-web --parallel
     )
 }
 
 # The Windows programs and their zip in build-windows, cross-built with the asset compilers and
-# icon tools of the desktop build in build/, which must have built them. The libraries are built
-# once from Debian's sources and kept in build-windows (see windows/build_dependencies.sh).
+# icon tools of build-run. The libraries are built once from Debian's sources and kept in
+# build-windows (see windows/build_dependencies.sh).
 build_windows() {
-    cmake --build build --parallel --target asset_compilers icon_tools
+    build_program asset_compilers icon_tools
     windows/build_dependencies.sh build-windows
     cmake -S . -B build-windows/programs -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
-        -DINTRO_WINDOWS_PREFIX="$PWD/build-windows/prefix" -DINTRO_HOST_BUILD="$PWD/build" \
+        -DINTRO_WINDOWS_PREFIX="$PWD/build-windows/prefix" -DINTRO_HOST_BUILD="$PWD/build-run" \
         >/dev/null
     cmake --build build-windows/programs --parallel
 }
@@ -137,21 +145,22 @@ sanitized_ctest() {
 case "${1:-}" in
     run)
         shift
-        install_missing_packages "${program_packages[@]}"
-        build_program
-        exec ./build/platform/sdl/tornpaper "$@"
+        # What the installing and the build print goes to standard error: standard output
+        # is the program's own.
+        {
+            install_missing_packages "${program_packages[@]}"
+            build_program tornpaper tornpaper-capture
+        } >&2
+        exec ./build-run/platform/sdl/tornpaper "$@"
         ;;
     web)
         install_missing_packages "${program_packages[@]}" "${web_packages[@]}"
-        cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
-        cmake --build build --parallel --target asset_compilers intro_icon
         build_site
         echo "The site is in build-web/site; try it with:"
         echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
         ;;
     windows)
         install_missing_packages "${program_packages[@]}" "${windows_packages[@]}"
-        cmake -S . -B build -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
         build_windows
         echo "The Windows zip: $(ls build-windows/*.zip)"
         ;;

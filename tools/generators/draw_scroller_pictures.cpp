@@ -1,7 +1,7 @@
 // draw_scroller_pictures DIR
 //
-// Draws the README's pictures of the scroller into DIR: font-sheet.png, the 100 glyphs of the
-// compiled-in font in code order (ten to a row, from the space), and scroller-frame.png, one
+// Draws the scroller's pictures of docs/assets.md into DIR: font-sheet.png, the 100 glyphs of
+// the compiled-in font in code order (ten to a row, from the space), and scroller-frame.png, one
 // frame of the main show as the headless PC presents it, palette and all.
 //
 // On the sheet, ink whose column + row is 32 or more is red: there the scroller's colour
