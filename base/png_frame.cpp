@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -23,6 +24,19 @@ void report_png_error(png_structp png, png_const_charp message) {
 }
 
 void ignore_png_warning(png_structp, png_const_charp) {}
+
+// libpng's own writer says only "Write Error"; this one says why the file took no more (a
+// full disk, the file size limit).
+void write_to_file(png_structp png, png_bytep bytes, std::size_t size) {
+    if (std::fwrite(bytes, 1, size, static_cast<std::FILE*>(png_get_io_ptr(png))) == size) return;
+    thread_local char message[128];
+    std::snprintf(message, sizeof message, "cannot write: %s", std::strerror(errno));
+    png_error(png, message);
+}
+
+void flush_file(png_structp png) {
+    std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png)));
+}
 
 // libpng and zlib allocate the same few large blocks for every file. Handing them back to the
 // C library each time costs more than encoding a frame (the heap is trimmed and the pages are
@@ -94,7 +108,7 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
         widened[i].blue = widen_dac_value(palette[i][2]);
     }
 
-    png_init_io(png, file);
+    png_set_write_fn(png, file, write_to_file, flush_file);
     // Capture speed matters more than file size: the fastest deflate on unfiltered rows still
     // shrinks the picture's long runs of black and white well.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/music_player.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/window.h"
@@ -49,11 +49,9 @@ void save_frame_on_screen() {
         screenshot_folder(desktop_config().config_folder, desktop_config().home);
     if (const auto path = save_screenshot(folder, program_name, index, frame->pixels.data(),
                                           frame->palette, error)) {
-        std::fprintf(stderr, "%s: frame %llu saved as %s\n", program_name,
-                     static_cast<unsigned long long>(index), path->c_str());
+        say("frame %llu saved as %s", static_cast<unsigned long long>(index), path->c_str());
     } else {
-        std::fprintf(stderr, "%s: the screenshot cannot be saved: %s\n", program_name,
-                     error.c_str());
+        say("the screenshot cannot be saved: %s", error.c_str());
     }
 }
 
@@ -83,16 +81,14 @@ void run_desktop_command(DesktopCommand command) {
             const int step =
                 command == DesktopCommand::volume_up ? volume_step_tenths : -volume_step_tenths;
             const int tenths = change_music_volume(step);
-            std::fprintf(stderr, "%s: music volume %d%%\n", program_name, tenths * 10);
+            say("music volume %d%%", tenths * 10);
             break;
         }
         case DesktopCommand::scan_lines:
-            std::fprintf(stderr, "%s: scaling %s\n", program_name,
-                         scaling_name(toggle_scan_lines()));
+            say("scaling %s", scaling_name(toggle_scan_lines()));
             break;
         case DesktopCommand::mute:
-            std::fprintf(stderr, "%s: music %s\n", program_name,
-                         toggle_music_mute() ? "muted" : "on");
+            say("music %s", toggle_music_mute() ? "muted" : "on");
             break;
     }
 }
@@ -106,7 +102,7 @@ void hold_show_while_paused() {
     pause_music(true);
     show_paused = true;
     wake_main_thread();
-    std::fprintf(stderr, "%s: paused; Pause again goes on\n", program_name);
+    say("paused; Pause again goes on");
     pause_changed.wait(lock, [] { return !pause_wanted || key_stroke_waiting(); });
     pause_wanted = false;
     lock.unlock();

@@ -13,7 +13,8 @@ namespace sdl {
 
 // How frames reach the window: scaled on the processor into the window surface, or as a
 // streaming texture through SDL's GPU renderer, presented with the monitor's refresh.
-// `automatic` takes the GPU where there is a real one and the surface otherwise.
+// `automatic` takes the GPU where the OpenGL driver is no software rasteriser (presenters.h),
+// and the surface otherwise.
 enum class Renderer { automatic, surface, gpu };
 
 struct DisplaySettings {

@@ -2,126 +2,193 @@
 //
 // Once the program has been asked to end (a break signal, or the show over), nothing it waits
 // for may keep it alive: SDL waits for the X server without a time limit (a server that has
-// stopped, a window manager that has hung), and closing an audio output waits for a driver
-// that may never come back. Should the process still run a moment later, it puts out what it
-// has printed and ends with the status of a break, or of the failure noted before (the window
-// lost, say), leaving the window and the audio output to the system, which takes them away
-// with the process.
+// stopped, a window manager that has hung), closing an audio output waits for a driver that
+// may never come back, and a write to standard error waits for a reader that may never read.
+// Should the process still run a moment later, it puts out what it has printed (as far as the
+// streams take it at once) and ends with the status of a break, or of the failure noted before
+// (the window lost, say), leaving the window and the audio output to the system, which takes
+// them away with the process.
+//
+// The watch runs on a thread of its own that a break signal's handler wakes through a
+// semaphore (on Windows an event), the one thing such a handler may safely do.
 #include "platform/sdl/end_watchdog.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
-#include <io.h>
 #include <windows.h>
 #else
+#include <semaphore.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <thread>
 
-#include "base/program_info.h"
+#include "platform/sdl/messages.h"
 
 namespace sdl {
 namespace {
 
-// A healthy end takes a tenth of this even on a loaded machine.
-constexpr long grace_ms = 750;
+using Clock = std::chrono::steady_clock;
 
-#ifdef _WIN32
-HANDLE timer = nullptr;  // a timer of the system's thread pool, made when it is armed
-#else
-timer_t timer;
-#endif
-bool timer_made = false;  // set before any break signal handler exists
-std::atomic<bool> armed{false};
-char message[160];  // written before the timer can fire
-int message_bytes = 0;
-std::atomic<int> exit_status{0};
+// A healthy end takes a tenth of this even on a loaded machine.
+constexpr auto end_grace = std::chrono::milliseconds(750);
+// How long the last lines may take to go out, within the second a break may take.
+constexpr auto last_lines_limit = std::chrono::milliseconds(200);
+
+// What the other threads and the signal handlers tell the watch; each change wakes it.
+std::atomic<bool> end_asked{false};
+std::atomic<bool> run_over{false};
+std::atomic<bool> late_break{false};     // asked to end once the run was over
+std::atomic<Clock::rep> display_due{0};  // 0: no display is being waited for
+std::atomic<int> failure_status{0};
+std::atomic<bool> show_ran{false};
+bool watching = false;  // set before any break signal handler exists
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Puts out what was printed and `line`, then ends the process without its exit handlers. A
-// stream that another thread holds (stuck in a write) is left.
-[[noreturn]] void print_and_end(const char* line, int bytes, int status) {
-#ifdef _WIN32
-    // Windows's C library has no way to try a stream's lock: the streams are flushed as they are.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _write(2, line, static_cast<unsigned>(bytes));
-#else
-    for (std::FILE* stream : {stdout, stderr}) {
-        if (ftrylockfile(stream) == 0) {
-            fflush_unlocked(stream);
-            funlockfile(stream);
-        }
-    }
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, bytes);
-#endif
-    _exit(status);
+int status_to_end_with() {
+    const int failure = failure_status.load();
+    if (failure != 0) return failure;
+    return show_ran ? 0 : 1;
 }
 
-// Runs on a thread of its own.
 #ifdef _WIN32
-void CALLBACK end_now(void*, BOOLEAN) {
+HANDLE wake_event = nullptr;
+
+bool make_wake() {
+    wake_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return wake_event != nullptr;
+}
+void wake_watch() {
+    SetEvent(wake_event);
+}
+void wait_for_wake(std::optional<Clock::time_point> until) {
+    DWORD ms = INFINITE;
+    if (until) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
+        ms = static_cast<DWORD>(std::max<long long>(0, left.count()));
+    }
+    WaitForSingleObject(wake_event, ms);
+}
 #else
-void end_now(sigval) {
+sem_t wake;
+
+bool make_wake() {
+    return sem_init(&wake, 0, 0) == 0;
+}
+void wake_watch() {
+    sem_post(&wake);
+}
+// The steady clock is CLOCK_MONOTONIC's time.
+void wait_for_wake(std::optional<Clock::time_point> until) {
+    if (!until) {
+        sem_wait(&wake);
+        return;
+    }
+    const auto since_start = until->time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_start);
+    const timespec at{static_cast<time_t>(seconds.count()),
+                      static_cast<long>((since_start - seconds) / std::chrono::nanoseconds(1))};
+    sem_clockwait(&wake, CLOCK_MONOTONIC, &at);
+}
 #endif
-    print_and_end(message, message_bytes, exit_status.load());
+
+std::optional<Clock::time_point> when_display_due() {
+    const Clock::rep due = display_due.load();
+    if (due == 0) return std::nullopt;
+    return Clock::time_point(Clock::duration(due));
+}
+
+std::optional<Clock::time_point> earliest(std::optional<Clock::time_point> a,
+                                          std::optional<Clock::time_point> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+void watch() {
+    std::optional<Clock::time_point> end_due;
+    while (true) {
+        const Clock::time_point now = Clock::now();
+        if (late_break) end_now(status_to_end_with());
+        if (run_over) {
+            end_due.reset();
+        } else if (end_asked && !end_due) {
+            end_due = now + end_grace;
+        }
+        if (end_due && now >= *end_due) {
+            end_at_once("the display or the audio output stopped answering; ending without them",
+                        status_to_end_with());
+        }
+        const auto display = when_display_due();
+        if (display && now >= *display) {
+            end_at_once("the display does not answer; ending without it", 1);
+        }
+        wait_for_wake(earliest(end_due, display));
+    }
 }
 
 }  // namespace
 
+void end_now(int status) {
+    messages_out_within(last_lines_limit);
+    _exit(status);
+}
+
 void end_at_once(const char* reason, int status) {
-    char line[200];
-    const int bytes = std::snprintf(line, sizeof line, "%s: %s\n", program_name, reason);
-    print_and_end(line, std::min(bytes, static_cast<int>(sizeof line) - 1), status);
+    say("%s", reason);
+    end_now(status);
 }
 
 void note_exit_status(int status) {
-    exit_status.store(status);
+    failure_status.store(status);
+}
+
+void note_show_running() {
+    show_ran.store(true);
 }
 
 void prepare_end_watchdog() {
-    message_bytes = std::snprintf(
-        message, sizeof message,
-        "%s: the display or the audio output stopped answering; ending without them\n",
-        program_name);
-#ifdef _WIN32
-    timer_made = true;
-#else
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD;
-    event.sigev_notify_function = end_now;
-    timer_made = timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
-#endif
+    if (watching || !make_wake()) return;
+    try {
+        std::thread(watch).detach();
+        watching = true;
+    } catch (const std::system_error&) {  // no thread to be had: no watch either
+    }
 }
 
 void arm_end_watchdog() {
-    if (!timer_made || armed.exchange(true)) return;
-#ifdef _WIN32
-    CreateTimerQueueTimer(&timer, nullptr, end_now, nullptr, grace_ms, 0, WT_EXECUTEONLYONCE);
-#else
-    itimerspec when{};
-    when.it_value.tv_sec = grace_ms / 1000;
-    when.it_value.tv_nsec = grace_ms % 1000 * 1'000'000;
-    timer_settime(timer, 0, &when, nullptr);
-#endif
+    if (!watching) return;
+    if (run_over) {
+        late_break.store(true);
+    } else {
+        end_asked.store(true);
+    }
+    wake_watch();
 }
 
 void disarm_end_watchdog() {
-    if (!timer_made) return;
-#ifdef _WIN32
-    // A callback already running ends the process anyway.
-    if (timer) DeleteTimerQueueTimer(nullptr, timer, nullptr);
-    timer = nullptr;
-#else
-    const itimerspec never{};
-    timer_settime(timer, 0, &never, nullptr);
-#endif
+    if (!watching) return;
+    run_over.store(true);
+    wake_watch();
+}
+
+void await_display(std::chrono::milliseconds limit) {
+    if (!watching) return;
+    display_due.store((Clock::now() + limit).time_since_epoch().count());
+    wake_watch();
+}
+
+void display_answered() {
+    if (!watching) return;
+    display_due.store(0);
+    wake_watch();
 }
 
 }  // namespace sdl

@@ -1,6 +1,7 @@
 // The OpenGL 3.3 core functions the picture's shader path uses, looked up through SDL in the
-// current context. Nothing links against libGL: SDL loads the driver only for a window made for
-// OpenGL, so the surface path never loads it at all.
+// current context, and what the driver says it is. Nothing links against libGL: SDL loads the
+// driver only for a window made for OpenGL, so `--renderer surface` never loads it at all, and
+// `auto` only long enough to ask it.
 #pragma once
 
 #include <SDL.h>
@@ -60,6 +61,13 @@ struct GlFunctions {
     TORNPAPER_GL_FUNCTIONS(TORNPAPER_GL_MEMBER)
 #undef TORNPAPER_GL_MEMBER
 };
+
+// The driver of the current context draws with the processor, by its GL_RENDERER: Mesa's
+// llvmpipe, softpipe and swrast, Microsoft's GDI Generic and Basic Render Driver, Apple's
+// software renderer. So is a context whose driver will not say.
+bool is_software_rasteriser(const char* gl_renderer);
+// GL_RENDERER of the current context; null when the driver gives none.
+const char* current_gl_renderer();
 
 // Looks every function up in the current context. False, with the first one missing named in
 // `error`, when the driver lacks one.

@@ -168,7 +168,8 @@ scaling it showed.
                        phosphor stripes from 2000 picture rows, a softer
                        form from 1000, below that sharp as it is)
   --renderer NAME      how frames reach the window: auto (the default: the
-                       GPU where there is a real one), surface or gpu
+                       GPU where the OpenGL driver is no software
+                       rasteriser), surface or gpu
   --no-sound           run the show in silence, without a sound output
                        (without this option, no sound output means "Adlib
                        not detected, exiting...")

@@ -50,6 +50,10 @@ void end_when_the_display_is_lost() {
     XSetIOErrorHandler(end_at_lost_display);
 }
 
+bool window_left_to_process_end() {
+    return false;
+}
+
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message) {
     if (!message || message->subsystem != SDL_SYSWM_X11) return std::nullopt;
     const XEvent& event = message->msg.x11.event;

@@ -26,7 +26,7 @@ void end_out_of_memory() {
 
 int main(int argc, char** argv) {
     std::set_new_handler(end_out_of_memory);
-    sdl::open_closed_standard_streams();
+    sdl::prepare_standard_streams();
     const std::vector<std::string> args = program_arguments(argc, argv);
     sdl::LaunchOptions options;
     std::string error;

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -19,6 +18,7 @@
 #include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/event_pump.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/window.h"
@@ -96,7 +96,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
             changed.notify_all();
         });
     } catch (const std::system_error& failure) {  // no memory left for the thread's stack
-        std::fprintf(stderr, "%s: the show cannot start: %s\n", program_name, failure.what());
+        say("the show cannot start: %s", failure.what());
         show_running = false;
         return 1;
     }

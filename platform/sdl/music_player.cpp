@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,7 +21,9 @@
 #include "base/program_info.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
+#include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/sdl_start.h"
 
 namespace sdl {
@@ -116,13 +117,11 @@ bool output_stalled() {
 }
 
 // A driver stuck in a write also holds that write's buffered stream, which the end of the
-// process would flush and so wait for as well: once the program's own streams are out, the
+// process would flush and so wait for as well: once the program's own lines are out, the
 // process ends without that flush.
 #ifndef _WIN32
 void end_without_flushing_the_driver(int exit_status, void*) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(exit_status);
+    end_now(exit_status);
 }
 #endif
 
@@ -142,8 +141,7 @@ void handle_audio_device_event(const SDL_AudioDeviceEvent& event) {
     // SDL goes on calling the callback of a lost output at its own pace, so the music's timing
     // carries on silently; the device is closed at the stop command as usual.
     if (event.iscapture == 0 && audio_open() && event.which == audio_device->id()) {
-        std::fprintf(stderr, "%s: the audio output was lost; the show goes on without it\n",
-                     program_name);
+        say("the audio output was lost; the show goes on without it");
     }
 }
 const std::string& audio_failure() {
@@ -178,7 +176,7 @@ bool detect_on_main_thread() {
     if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("no audio output: ") + SDL_GetError();
-        std::fprintf(stderr, "%s: %s\n", program_name, failure.c_str());
+        say("%s", failure.c_str());
         quit_sdl_when_idle();
         return false;
     }
@@ -194,7 +192,7 @@ bool detect_on_main_thread() {
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
         failure = std::string("the audio output cannot be opened: ") + SDL_GetError();
-        std::fprintf(stderr, "%s: %s\n", program_name, failure.c_str());
+        say("%s", failure.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();
         return false;
@@ -211,8 +209,7 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     if (!audio_open()) return;
     auto loaded = std::make_unique<HscMusic>();
     if (!loaded->load(module, bytes)) {
-        std::fprintf(stderr, "%s: the HSC player rejects the music module; playing silence\n",
-                     program_name);
+        say("the HSC player rejects the music module; playing silence");
     }
     SDL_LockAudioDevice(audio_device->id());
     music = std::move(loaded);
@@ -230,8 +227,7 @@ void stop_on_main_thread() {
     if (stalled) {
         // The device stays open and SDL running, so nothing waits for the stuck thread; the
         // end of the process takes both away.
-        std::fprintf(stderr, "%s: the audio output stopped taking sound; leaving it behind\n",
-                     program_name);
+        say("the audio output stopped taking sound; leaving it behind");
 #ifndef _WIN32
         // (Windows's audio drivers write through the system's calls, never a C stream.)
         on_exit(end_without_flushing_the_driver, nullptr);

@@ -16,7 +16,10 @@ bool video_bios_set_mode(std::uint8_t mode) {
     if (mode == video_mode_text) arm_end_watchdog();    // the show is over
     bool set = false;
     run_on_main_thread([&] { set = set_window_for_mode(mode); });
-    if (set && mode == video_mode_13h) restart_retrace_clock();
+    if (set && mode == video_mode_13h) {
+        note_show_running();
+        restart_retrace_clock();
+    }
     return set;
 }
 

@@ -2,35 +2,21 @@
 // frame's 64000 indices and palette (shader_presenter.cpp); where the driver offers no OpenGL
 // 3.3 core context, SDL's renderer draws the picture PictureScaler scaled as a streaming
 // texture; both present with the monitor's refresh (no tearing). Without a GPU (a software
-// rasteriser, a virtual X server) a GL context alone costs some 80 MB and its rasteriser more
-// than the picture is worth, so the picture goes straight into the window surface. All three
-// show the same pixels within one level a channel.
+// rasteriser, as the driver's own GL_RENDERER tells) a GL context alone costs some 80 MB and its
+// rasteriser more than the picture is worth, so the picture goes straight into the window
+// surface, and the context that asked is gone before the first frame. All three show the same
+// pixels within one level a channel.
 //
-// What each costs, measured by bench/desktop/measure_desktop.sh on Xvfb, sharp scaling, on a
-// busy 15-core machine. The GPU paths ran on Mesa's llvmpipe: their processor figure is the
-// software rasteriser doing the GPU's work, on every core it finds, and halves or doubles with
-// the machine's load; the program's own part of the shader path is the 65 KB it hands on.
-//
-//   path      window          bytes handed on a frame   processor (% of one core)
-//   surface    960 x 720      2.2 MB (changed spans)      8
-//   surface   3840 x 2160     20 MB                      15
-//   texture    960 x 720      2.2 MB                     75
-//   texture   3840 x 2160     20 MB                     111 (16 frames a second)
-//   shader     960 x 720      65024 (indices, palette)  240 (llvmpipe shading)
-//   shader    3840 x 2160     65024                     227 (9 frames a second)
-//
-// vga scaling full screen at 3840 x 2160, beside sharp in the same run: the surface path 20.8
-// against 10.2 (each target row its own light, so no row is a copy of the one above), the
-// shader path the same 65024 bytes a frame.
+// What each path costs is measured by bench/desktop/measure_desktop.sh; the figures are in
+// docs/measurements.md.
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <string_view>
 #include <vector>
 
 #include "base/program_info.h"
+#include "platform/sdl/gl_functions.h"
+#include "platform/sdl/messages.h"
 
 namespace sdl {
 namespace {
@@ -119,8 +105,7 @@ class SurfacePresenter : public Presenter {
         staging_ = nullptr;
         surface_ = SDL_GetWindowSurface(window_);
         if (!surface_) {
-            std::fprintf(stderr, "%s: the window has no surface to draw into: %s\n", program_name,
-                         SDL_GetError());
+            say("the window has no surface to draw into: %s", SDL_GetError());
             return false;
         }
         rect_ = picture_rect_in_window(scaling_, surface_->w, surface_->h);
@@ -129,8 +114,8 @@ class SurfacePresenter : public Presenter {
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.width, rect_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888);
             if (!staging_) {
-                std::fprintf(stderr, "%s: no surface for the picture on this %d-bit screen: %s\n",
-                             program_name, surface_->format->BitsPerPixel, SDL_GetError());
+                say("no surface for the picture on this %d-bit screen: %s",
+                    surface_->format->BitsPerPixel, SDL_GetError());
                 surface_ = nullptr;
                 return false;
             }
@@ -221,8 +206,7 @@ class TexturePresenter : public Presenter {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
         if (!texture_) {
-            std::fprintf(stderr, "%s: no %dx%d texture for the picture: %s\n", program_name,
-                         rect.width, rect.height, SDL_GetError());
+            say("no %dx%d texture for the picture: %s", rect.width, rect.height, SDL_GetError());
             return false;
         }
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
@@ -243,39 +227,50 @@ class TexturePresenter : public Presenter {
     std::uint32_t palette_[256] = {};
 };
 
-}  // namespace
-
-bool is_software_rasteriser(std::string_view gl_renderer) {
-    for (const std::string_view name : {"llvmpipe", "softpipe", "Software", "SWR"}) {
-        if (gl_renderer.find(name) != std::string_view::npos) return true;
-    }
-    return false;
-}
-
-bool worth_trying_gpu(bool asked) {
-    return asked || std::filesystem::exists("/dev/dri");  // else GL is not even loaded
-}
-
 std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked) {
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
-        if (asked) std::fprintf(stderr, "%s: no GPU renderer: %s\n", program_name, SDL_GetError());
+        if (asked) say("no GPU renderer: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    if (!asked && std::string_view(info.name).starts_with("opengl")) {
-        using GetString = const unsigned char* (*)(unsigned int);
-        constexpr unsigned int gl_renderer_name = 0x1F01;  // GL_RENDERER
-        const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const unsigned char* name = get_string ? get_string(gl_renderer_name) : nullptr;
-        if (!name || is_software_rasteriser(reinterpret_cast<const char*>(name))) {
-            SDL_DestroyRenderer(renderer);
-            return nullptr;
-        }
-    }
     return std::make_unique<TexturePresenter>(renderer, scaling);
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scaling,
+                                              const DisplaySettings& settings) {
+    const bool asked = settings.renderer == Renderer::gpu;
+    // One context tells whether there is a GPU, on every system alike: the shader's own, or
+    // where the driver offers no OpenGL 3.3 core, one of its default kind.
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    const bool shader_context = context != nullptr;
+    if (!context) {
+        if (asked) {
+            say("no OpenGL 3.3 context: %s; the GPU gets the scaled picture instead",
+                SDL_GetError());
+        }
+        SDL_GL_ResetAttributes();
+        context = SDL_GL_CreateContext(window);
+    }
+    const char* driver = context ? current_gl_renderer() : nullptr;
+    const bool software = is_software_rasteriser(driver);
+    if (settings.hold_frame) {  // for the tests: what the choice was made on
+        say("the OpenGL driver is %s%s", driver ? driver : "unknown", software ? ", no GPU" : "");
+    }
+    if (!asked && software) {
+        if (context) SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    if (shader_context) {
+        if (auto presenter = make_shader_presenter(window, context, scaling, asked)) {
+            return presenter;
+        }
+    } else if (context) {
+        SDL_GL_DeleteContext(context);
+    }
+    return make_texture_presenter(window, scaling, asked);
 }
 
 std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling scaling) {

@@ -4,8 +4,8 @@
 #include <SDL.h>
 
 #include <memory>
-#include <string_view>
 
+#include "platform/sdl/display_settings.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/picture_scaler.h"
 
@@ -27,17 +27,18 @@ class Presenter {
 
 // Our own scaler into the window surface, which SDL hands to the X server or compositor.
 std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling scaling);
-// The GPU path: first our shader, fed the frame's indices and palette, in an OpenGL 3.3 core
-// context on a window made with SDL_WINDOW_OPENGL after ask_for_shader_context; where no such
+// The GPU path, on a window made with SDL_WINDOW_OPENGL after ask_for_shader_context: our
+// shader, fed the frame's indices and palette, in an OpenGL 3.3 core context; where no such
 // context can be had, the picture scaled by PictureScaler as a streaming texture through SDL's
-// renderer. Unless `asked` for by name, each only when the machine has a GPU and the driver
-// really uses it; nullptr otherwise (with a message when asked).
-bool worth_trying_gpu(bool asked);
+// renderer. Unless the GPU is asked for by name, only when the driver's GL_RENDERER names no
+// software rasteriser (gl_functions.h), on every system alike; nullptr otherwise (with a message
+// when asked).
 void ask_for_shader_context();
-std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, Scaling scaling, bool asked);
-std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked);
-
-// Mesa's and Microsoft's rasterisers on the processor, by the driver's GL_RENDERER.
-bool is_software_rasteriser(std::string_view gl_renderer);
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scaling,
+                                              const DisplaySettings& settings);
+// The shader presenter in `context` (current, OpenGL 3.3 core), which it then owns; nullptr
+// when the shader cannot be made (the context deleted).
+std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, SDL_GLContext context,
+                                                 Scaling scaling, bool asked);
 
 }  // namespace sdl

@@ -41,10 +41,13 @@ std::optional<std::string> save_screenshot(const std::string& folder, const std:
         error = folder + ": " + std::strerror(errno);
         return std::nullopt;
     }
+    const std::string shown_path = path_in_folder(folder, first_name);
     const auto write = [&](std::FILE* file, std::string& write_error) {
-        return write_indexed_png(file, frame, dac, write_error);
+        if (write_indexed_png(file, frame, dac, write_error)) return true;
+        write_error = shown_path + ": " + write_error;  // why the file took no more
+        return false;
     };
-    if (!fill_temporary(temporary, path_in_folder(folder, first_name), write, error)) {
+    if (!fill_temporary(temporary, shown_path, write, error)) {
         return std::nullopt;
     }
     std::optional<std::string> saved;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/bios_keyboard.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/music_player.h"
 #include "platform/sdl/system_console.h"
 #include "platform/sdl/system_window.h"
@@ -46,6 +47,15 @@ void make_hint_entries() {
     }
 }
 
+// SDL's own messages (its disk audio driver's notice, say) go out as SDL would print them, but
+// through the queue that never holds up the thread that logs.
+void log_through_the_queue(void*, int, SDL_LogPriority priority, const char* message) {
+    constexpr const char* priority_names[] = {"",     "VERBOSE", "DEBUG",   "INFO",
+                                              "WARN", "ERROR",   "CRITICAL"};
+    const bool named = priority > 0 && priority < SDL_NUM_LOG_PRIORITIES;
+    say_with_prefix(named ? priority_names[priority] : "LOG", "%s", message);
+}
+
 }  // namespace
 
 void prepare_sdl() {
@@ -61,6 +71,7 @@ void prepare_sdl() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         set_window_system_hints();
         make_hint_entries();
+        SDL_LogSetOutputFunction(log_through_the_queue, nullptr);
     }
     static bool signals_handled = false;
     if (signals_handled) return;

@@ -6,12 +6,12 @@
 // more runs it (Intel since 2012's Ivy Bridge, AMD's and Nvidia's since 2010, Mesa's drivers
 // and its software rasteriser on Linux), on Linux and Windows alike, and its language is the
 // desktop twin of WebGL2's GLSL ES 3.00, so the page's shaders are the same source.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "base/program_info.h"
 #include "platform/sdl/gl_picture.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/presenters.h"
 
 namespace sdl {
@@ -71,26 +71,19 @@ void ask_for_shader_context() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, Scaling scaling, bool asked) {
+std::unique_ptr<Presenter> make_shader_presenter(SDL_Window* window, SDL_GLContext context,
+                                                 Scaling scaling, bool asked) {
     const auto refused = [&](const std::string& why) -> std::unique_ptr<Presenter> {
         if (asked) {
-            std::fprintf(stderr, "%s: %s; the GPU gets the scaled picture instead\n", program_name,
-                         why.c_str());
+            say("%s; the GPU gets the scaled picture instead", why.c_str());
         }
         return nullptr;
     };
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return refused(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     GlFunctions gl;
     std::string error;
     if (!load_gl_functions(gl, error)) {
         SDL_GL_DeleteContext(context);
         return refused(error);
-    }
-    const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
-    if (!asked && (!renderer || is_software_rasteriser(renderer))) {
-        SDL_GL_DeleteContext(context);
-        return nullptr;
     }
     // The monitor's refresh paces the swaps; where the driver cannot, frames still come at the
     // show's own pace, woken by the show.

@@ -4,9 +4,10 @@
 
 namespace sdl {
 
-// Opens the null device on each of standard input, output and error that is closed. Called
-// first in main, before anything else is opened.
-void open_closed_standard_streams();
+// Opens the null device on each of standard input, output and error that is closed, and makes
+// a write to a pipe without a reader or past the file size limit fail instead of ending the
+// program. Called first in main, before anything else is opened.
+void prepare_standard_streams();
 
 // The program runs in a console window made for it alone, which closes with it (a program
 // started with a double-click on Windows): a line saying why it ended would be gone unread.

@@ -27,6 +27,9 @@ bool has_window_manager(SDL_Window* window);
 // From now on a broken connection to the X server (the server ended or was killed) ends the
 // program at once with status 1 and says so, on whichever path it is found.
 void end_when_the_display_is_lost();
+// Whether text mode leaves the window (and SDL's video) to the end of the process rather than
+// destroying it, as on Windows (false on X11).
+bool window_left_to_process_end();
 // The X server's time of a raw key press event (SDL_SYSWMEVENT, enabled with the window).
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);
 

@@ -2,7 +2,7 @@
 // events, and the newest frame the show has published put on it by its presenter.
 #include "platform/sdl/window.h"
 
-#include <cstdio>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -11,6 +11,7 @@
 #include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/presenters.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/system_window.h"
@@ -48,22 +49,25 @@ struct Display {
 // server gone), no SDL call may run on the way out; the system takes the window away.
 Display& display = *new Display;
 
+// A display answers its first requests at once, within a second on a loaded machine; one that
+// takes the connection and stays silent has stopped, or is not a display.
+constexpr auto display_answer_limit = std::chrono::seconds(5);
+
 bool open_window() {
     const DisplaySettings& settings = desktop_config().display;
     const Scaling scaling = current_scaling();
     prepare_sdl();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "%s: no display to open a window on: %s\n", program_name,
-                     SDL_GetError());
+    await_display(display_answer_limit);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    display_answered();
+    if (!started) {
+        say("no display to open a window on: %s", SDL_GetError());
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's key times: push_key_stroke
     end_when_the_display_is_lost();
     if (!shows_windows(SDL_GetCurrentVideoDriver())) {
-        std::fprintf(stderr,
-                     "%s: no display to open a window on: no X server or Wayland compositor "
-                     "was found\n",
-                     program_name);
+        say("no display to open a window on: no X server or Wayland compositor was found");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -82,15 +86,12 @@ bool open_window() {
     // The GPU path wants a window made for OpenGL (which loads the driver); the surface path a
     // plain one, so a window the GPU turned down is made again.
     const bool gpu_asked = settings.renderer == Renderer::gpu;
-    if (settings.renderer != Renderer::surface && worth_trying_gpu(gpu_asked)) {
+    if (settings.renderer != Renderer::surface) {
         ask_for_shader_context();
         if (SDL_Window* window = make_window(SDL_WINDOW_OPENGL)) {
-            display.presenter = make_shader_presenter(window, scaling, gpu_asked);
-            if (!display.presenter) {
-                display.presenter = make_texture_presenter(window, scaling, gpu_asked);
-            }
+            display.presenter = make_gpu_presenter(window, scaling, settings);
         } else if (gpu_asked) {
-            std::fprintf(stderr, "%s: no window for OpenGL: %s\n", program_name, SDL_GetError());
+            say("no window for OpenGL: %s", SDL_GetError());
         }
         if (!display.presenter) display.window.reset();
         SDL_GL_ResetAttributes();
@@ -101,8 +102,7 @@ bool open_window() {
     }
     if (!display.presenter) {
         if (!make_window(0)) {
-            std::fprintf(stderr, "%s: the window cannot be opened: %s\n", program_name,
-                         SDL_GetError());
+            say("the window cannot be opened: %s", SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
@@ -119,6 +119,7 @@ bool open_window() {
 void close_window() {
     window_closing(display.window.get());
     display.presenter.reset();
+    if (window_left_to_process_end()) return;  // so SDL stays running for it too
     display.window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -203,9 +204,8 @@ void present_newest_frame() {
     const bool presented = display.presenter->present(*frame);
     if (presented && settings.hold_frame && frame->number == *settings.hold_frame + 1 &&
         !display.hold_reported) {
-        std::fprintf(stderr, "%s: holding frame %llu (%s path)\n", program_name,
-                     static_cast<unsigned long long>(*settings.hold_frame),
-                     display.presenter->name());
+        say("holding frame %llu (%s path)", static_cast<unsigned long long>(*settings.hold_frame),
+            display.presenter->name());
         display.hold_reported = true;
     }
     if (!presented) {

@@ -14,6 +14,7 @@
 
 #include "base/output_file.h"
 #include "base/system_files.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/system_folders.h"
 
 namespace sdl {
@@ -34,7 +35,7 @@ bool make_folders(const std::string& folder) {
 }
 
 void report(const std::string& program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+    say_with_prefix(program.c_str(), "%s", message.c_str());
 }
 
 // Far more than the file ever holds, and little enough to read at once.

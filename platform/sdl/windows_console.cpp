@@ -29,8 +29,9 @@ BOOL WINAPI note_console_break(DWORD event) {
 
 }  // namespace
 
-// Windows's C library never gives the numbers of the standard streams to other files.
-void open_closed_standard_streams() {}
+// Windows's C library never gives the numbers of the standard streams to other files, and
+// Windows has neither SIGPIPE nor SIGXFSZ.
+void prepare_standard_streams() {}
 
 bool console_of_its_own() {
     DWORD processes[2];

@@ -26,6 +26,13 @@ bool has_window_manager(SDL_Window*) {
 // A window on Windows has no connection to a server that could break under it.
 void end_when_the_display_is_lost() {}
 
+// Windows takes a process's windows away as it ends. Hiding or destroying one first may wait:
+// Wine without a window manager waits two seconds for the withdrawal of each window it hides,
+// which nobody grants, and the end of the show would look like a stall.
+bool window_left_to_process_end() {
+    return true;
+}
+
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg*) {
     return std::nullopt;
 }

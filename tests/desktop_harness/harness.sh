@@ -34,6 +34,12 @@ window_probe=${WINDOW_PROBE:-}
 }
 harness_dir=$(dirname "${BASH_SOURCE[0]}")
 
+# The intro draws on the window surface unless a test asks for another path: left to choose, it
+# would first ask the OpenGL driver what it is, and Mesa's driver, unloaded before a sanitizer
+# build looks for leaks, leaves allocations that can be neither told apart nor suppressed. The
+# choice itself has tests of its own (screenshots.sh auto).
+export INTRO_RENDERER=${INTRO_RENDERER:-surface}
+
 # A sanitizer build reports leaks at exit; those of system libraries are not the intro's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$harness_dir/lsan.supp"
 # The ThreadSanitizer build's reports of libraries built without it are not the intro's either.

@@ -6,9 +6,11 @@
 #   screenshots.sh PATH sharp|nearest|integer|vga DEPTH [4k]
 # PATH: surface; shader, the GPU path with our shader; texture, the GPU path on a driver that
 # offers no OpenGL 3.3 context (Mesa told to offer 3.0), where SDL's renderer takes the picture
-# scaled by the processor. The surface path is checked at the default size alone but in sharp
-# and vga scaling, whose rules it shares with the others. In vga scaling, full screen on the 4K
-# screen also shows two scan lines a frame row on the paper (screenshot_probe says how).
+# scaled by the processor; auto, the choice left to the intro, which on Mesa's software
+# rasteriser must be the surface, made on the driver's own name. The surface path is checked
+# at the default size alone but in sharp and vga scaling, whose rules it shares with the
+# others. In vga scaling, full screen on the 4K screen also shows two scan lines a frame row on
+# the paper (screenshot_probe says how).
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 path=$1 scaling=$2 depth=$3 screen=${4:-}
 frame=300  # the scroller, the plasma and a ball chain, all on screen
@@ -51,8 +53,10 @@ check_window() {
 }
 
 # The hold is reported with the path that presents it.
+held_path=$path
+[ "$path" = auto ] && held_path=surface
 holding_frame() {
-    grep -q ": holding frame $frame ($path path)$" "$work/stderr" && return 0
+    grep -q ": holding frame $frame ($held_path path)$" "$work/stderr" && return 0
     intro_running || fail "the intro ended before it held frame $frame"
     return 1
 }
@@ -60,12 +64,13 @@ holding_frame() {
 renderer=gpu
 environment=()
 [ "$path" = surface ] && renderer=surface
+[ "$path" = auto ] && renderer=auto
 [ "$path" = texture ] && environment=(MESA_GL_VERSION_OVERRIDE=3.0)
 # Mesa's driver is unloaded before a sanitizer build looks for leaks, so that its own
 # allocations can be neither told apart nor suppressed; the GPU runs skip that one check.
 # llvmpipe would start a rasterising thread for every core; two leave the machine to the tests
 # that run beside this one.
-if [ "$renderer" = gpu ]; then
+if [ "$renderer" != surface ]; then
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     export LP_NUM_THREADS=2
 fi
@@ -86,6 +91,11 @@ wait_until "frame $frame was never held on the screen" holding_frame
 if grep -q -E "swrast_dri|libgallium|libGLX_mesa" "/proc/$intro_pid/maps"; then gl=yes; else gl=no; fi
 [ "$renderer" = gpu ] && [ "$gl" = no ] && fail "the GPU path runs without GL"
 [ "$renderer" = surface ] && [ "$gl" = yes ] && fail "the surface path loaded GL"
+
+if [ "$path" = auto ]; then
+    grep -q ": the OpenGL driver is llvmpipe.*, no GPU$" "$work/stderr" ||
+        fail "the choice was not made on the driver's name: $(cat "$work/stderr")"
+fi
 
 window_size_is "$default_size" || fail "default window $(window_size), not $default_size"
 check_window "default size"

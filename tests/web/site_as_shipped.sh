@@ -34,8 +34,5 @@ for wasm in "${wasm_files[@]}"; do
     [ -z "$extra" ] || fail "$(basename "$wasm") carries sections the page never reads: $(tr '\n' ' ' <<<"$extra")"
 done
 
-stated=$(readme_figure_bytes "$readme" site)
-[ -n "$stated" ] || fail "the README gives no size for the site (\"about N KB in all\")"
-off=$(awk "BEGIN { d = $stated - $total; if (d < 0) d = -d; print (d * 10 > $total) }")
-[ "$off" -eq 0 ] || fail "the README says the site is about $stated bytes; it is $total (bench/measure_artifacts.sh)"
-echo "PASS: $total bytes, at most $limit; no debug or name sections; the README says about $stated"
+readme_figure_holds "$readme" site "$total" || fail "the README's size for the site is off"
+echo "PASS: $total bytes, at most $limit; no debug or name sections; the README's figure holds"

@@ -8,8 +8,9 @@
 # WINE_DIR holds what the prepare test made: the Wine prefix (home/ is its user's home), the zip
 # unpacked into an empty folder (programs/), from which every test runs the programs. The tests
 # share the prefix and take turns (one Wine server at a time). A window manager runs as on a
-# desktop: without one, Wine waits two seconds for each window it destroys to be withdrawn,
-# which nobody does, and the intro's end would be held up.
+# desktop: without one, Wine waits two seconds for each window it hides or destroys to be
+# withdrawn, which nobody does (the intro leaves its window to the end of the process, and
+# intro_runs.sh checks one end without a window manager).
 wine_dir=$1
 shift
 programs=$(echo "$wine_dir"/programs/*/)
