@@ -23,6 +23,8 @@ program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libad
 test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
                xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db lintian
                appstream
+               # MPFR: the oracle the sine and cosine are tested against
+               libmpfr-dev
                # the fault tests' stand-in for a display that never answers
                python3
                # the check that the C++ files are formatted as .clang-format says, and the

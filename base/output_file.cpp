@@ -34,18 +34,6 @@ constexpr std::size_t longest_name_bytes = 255;
 constexpr std::size_t longest_name_bytes = NAME_MAX;
 #endif
 
-// The folder part of `path`: empty for a bare name, "/" at the root.
-std::string folder_of(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Six characters that no other process can guess ahead of the file's making.
 std::string random_characters() {
     static constexpr char alphabet[] =

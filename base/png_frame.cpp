@@ -15,6 +15,12 @@
 #include "base/output_file.h"
 #include "base/system_files.h"
 
+std::string frame_png_name(const std::string& prefix, std::uint64_t index, int copy) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(index));
+    return prefix + "frame-" + number + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
+}
+
 namespace {
 
 void report_png_error(png_structp png, png_const_charp message) {

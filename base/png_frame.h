@@ -9,6 +9,10 @@
 #include "base/output_file.h"
 #include "platform/pc.h"
 
+// The file name of frame `index` (counted from 0 as presented): PREFIXframe-NNNNNN.png, the
+// number in six digits at least, and for a `copy` beyond the first PREFIXframe-NNNNNN-COPY.png.
+std::string frame_png_name(const std::string& prefix, std::uint64_t index, int copy = 1);
+
 // Encodes the frame into an open file. False (with a message in `error`) on failure.
 bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,
                        std::string& error);

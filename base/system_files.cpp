@@ -19,6 +19,17 @@
 
 #include <cerrno>
 
+std::string folder_of(const std::string& path) {
+    const auto slash = path.find_last_of(path_separators);
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    const auto slash = path.find_last_of(path_separators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 #ifdef _WIN32
 
 namespace {

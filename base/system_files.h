@@ -16,6 +16,11 @@ inline constexpr const char* path_separators = "/\\";
 inline constexpr const char* path_separators = "/";
 #endif
 
+// The folder part of `path`: empty for a bare name, the root itself for a name at the root.
+std::string folder_of(const std::string& path);
+// The last part of `path`, after its folder.
+std::string name_of(const std::string& path);
+
 // `name` in `folder`, joined by the system's separator. On Windows a folder written with '/'
 // (as a user may type it) is given '\' throughout, so that a path the program prints has one
 // kind of separator. An empty folder is the current one: `name` alone.

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "assets/assets.h"
@@ -42,14 +43,33 @@ void run_phases(benchmark::State& state, Draw draw) {
     }
 }
 
+void copy_two_frames() {
+    std::memcpy(back_buffer, background_picture, frame_bytes);
+    benchmark::ClobberMemory();
+    std::memcpy(screen, back_buffer, frame_bytes);
+    benchmark::ClobberMemory();
+}
+
+// The floor's time per iteration in this run, in nanoseconds (0 until measured).
+double floor_nanoseconds = 0;
+
+// The processor time of this process in nanoseconds: unlike the wall clock, it does not count
+// the time other processes of a busy machine take the processor away.
+double processor_nanoseconds() {
+    return static_cast<double>(std::clock()) * (1e9 / CLOCKS_PER_SEC);
+}
+
+// Runs the benchmark's loop and returns its processor time per iteration in nanoseconds.
+template <typename Body>
+double timed_loop(benchmark::State& state, Body body) {
+    const double start = processor_nanoseconds();
+    for (auto _ : state) body();
+    return (processor_nanoseconds() - start) / static_cast<double>(state.iterations());
+}
+
 void floor_two_frame_copies(benchmark::State& state) {
     set_up_show();
-    for (auto _ : state) {
-        std::memcpy(back_buffer, background_picture, frame_bytes);
-        benchmark::ClobberMemory();
-        std::memcpy(screen, back_buffer, frame_bytes);
-        benchmark::ClobberMemory();
-    }
+    floor_nanoseconds = timed_loop(state, copy_two_frames);
 }
 BENCHMARK(floor_two_frame_copies);
 
@@ -114,9 +134,13 @@ void frame_main_show_slot(benchmark::State& state) {
 }
 BENCHMARK(frame_main_show_slot)->DenseRange(0, 7);
 
-// One hidden-show frame: the heaviest frame of the program.
+// One hidden-show frame: the heaviest frame of the program. Its counter x_floor is its
+// processor time over the floor's in the same run (the floor measured here when its benchmark
+// was filtered out); the goal is at most 5.
 void frame_hidden_show(benchmark::State& state) {
-    run_phases(state, [](std::int16_t phase) {
+    set_up_show();
+    std::int16_t phase = 0;
+    const double frame = timed_loop(state, [&phase] {
         clear_to_background();
         cycle_palette(phase);
         draw_plasma_panel(phase);
@@ -124,7 +148,15 @@ void frame_hidden_show(benchmark::State& state) {
         draw_bob_chain_a(phase, 64);
         draw_bob_chain_b(phase, 128);
         present_frame();
+        benchmark::ClobberMemory();
+        phase = static_cast<std::int16_t>(phase + 1);
     });
+    if (floor_nanoseconds == 0) {
+        const double start = processor_nanoseconds();
+        for (int i = 0; i < 100000; ++i) copy_two_frames();
+        floor_nanoseconds = (processor_nanoseconds() - start) / 100000;
+    }
+    state.counters["x_floor"] = frame / floor_nanoseconds;
 }
 BENCHMARK(frame_hidden_show);
 

@@ -6,15 +6,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/parse_number.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
 #include "platform/retrace_clock.h"
+#include "tools/capture/music_timing.h"
 
 namespace {
 
@@ -46,12 +47,15 @@ Memory read_memory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint32_t frames =
-        argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
+    std::uint32_t frames = 1000000;
+    if (argc > 1 && (!parse_number(argv[1], frames) || frames == 0)) {
+        std::fprintf(stderr, "intro_soak: FRAMES is a whole number above 0, not \"%s\"\n", argv[1]);
+        return 2;
+    }
     headless::reset({.render_music = true});
     for (std::uint32_t f = hidden_show_every; f < frames; f += hidden_show_every) {
-        headless::script_key(f, headless::extended_key(scan_code::f1));
-        headless::script_key(f + hidden_show_frames, headless::escape_key);
+        headless::script_key(f, key_stroke::extended(scan_code::f1));
+        headless::script_key(f + hidden_show_frames, key_stroke::escape);
     }
     headless::end_after_frames(frames);
 
@@ -64,8 +68,7 @@ int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
     auto lap = started;
     headless::on_present([&](const headless::PresentedFrame& frame) {
-        const std::uint64_t due =
-            (frame.dot + vga_dots_per_refresh) * HscMusic::sample_rate_hz / vga_dot_clock_hz;
+        const std::uint64_t due = music_sample_at_dot(frame.dot + vga_dots_per_refresh);
         audio.resize((due - samples_done) * HscMusic::channels);
         headless::render_music(audio.data(), due - samples_done);
         samples_done = due;
@@ -98,7 +101,7 @@ int main(int argc, char** argv) {
     std::printf("wall time            %.2f s\n", seconds);
     std::printf("frames per second    %.0f (%.0f times real time)\n",
                 headless::frames_presented() / seconds,
-                headless::frames_presented() / seconds / 70.086);
+                headless::frames_presented() / seconds / refresh_rate_hz);
     std::printf("memory at 10k frames rss %ld KiB, peak %ld KiB, heap in use %zu bytes\n",
                 at_start.rss_kib, at_start.peak_kib, at_start.heap_bytes);
     std::printf("memory at last frame rss %ld KiB, peak %ld KiB, heap in use %zu bytes\n",

@@ -69,21 +69,22 @@ void draw_bob(const StampedBall& ball, int left, int top) {
 void draw_bob_chain_a(std::int16_t phase, std::int16_t colour_base) {
     const int spread = colour_base / 32 - 1;
     const StampedBall ball = stamp_ball(colour_base);
+    // The positions first: their sines and cosines, independent of each other, then overlap.
+    std::int16_t bob_x[10], bob_y[10];
     for (int k = 0; k < 10; ++k) {
-        const std::int16_t bob_x =
-            trunc16(show_sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
-        const std::int16_t bob_y =
-            trunc16(show_cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
-        draw_bob(ball, bob_x + panel_left, bob_y + panel_top);
+        bob_x[k] = trunc16(show_sin((k * 0.3) * spread + phase * 0.07) * 80.0 + 84.0);
+        bob_y[k] = trunc16(show_cos((k * 0.4) * spread + phase * 0.05) * 45.0 + 49.0);
     }
+    for (int k = 0; k < 10; ++k) draw_bob(ball, bob_x[k] + panel_left, bob_y[k] + panel_top);
 }
 
 // Eight bobs winding across the strip above the panel.
 void draw_bob_chain_b(std::int16_t phase, std::int16_t colour_base) {
     const StampedBall ball = stamp_ball(colour_base);
+    std::int16_t bob_x[8], bob_y[8];
     for (int k = 0; k < 8; ++k) {
-        const std::int16_t bob_x = trunc16(show_sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
-        const std::int16_t bob_y = trunc16(show_cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
-        draw_bob(ball, bob_x, bob_y);
+        bob_x[k] = trunc16(show_sin(k * 0.3 + phase * 0.04) * 120.0 + 140.0);
+        bob_y[k] = trunc16(show_cos(k * 0.4 + phase * 0.03) * 10.0 + 18.0);
     }
+    for (int k = 0; k < 8; ++k) draw_bob(ball, bob_x[k], bob_y[k]);
 }

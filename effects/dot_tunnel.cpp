@@ -1,5 +1,8 @@
 
+#include <cstdint>
+
 #include "effects/arith.h"
+#include "effects/double_bits.h"
 #include "effects/effects.h"
 #include "effects/sine_cosine.h"
 #include "video/frame.h"
@@ -16,6 +19,50 @@ double dot_angle(std::int16_t phase, int j) {
     return static_cast<float>(((phase * 0.1 + j) * 3.14159) * 0.0625);
 }
 
+// How far each ring's centre swings from the still one, trunc16(sin(s * 0.08) * 16) across and
+// trunc16(sin(s * 0.1) * 16) down, for every 16-bit s. Ring i at phase p is where ring 0 was
+// at phase p - i, so the 64 sines a frame would take are the same 65536 pairs over and over:
+// computed once, on the first frame, they serve every frame after it.
+struct CentreSwings {
+    std::int8_t across[65536], down[65536];
+};
+
+const CentreSwings& centre_swings() {
+    static CentreSwings table;
+    static const bool filled = [] {
+        for (int u = 0; u < 65536; ++u) {
+            const auto s = static_cast<std::int16_t>(u);
+            table.across[u] = static_cast<std::int8_t>(trunc16(show_sin(s * 0.08) * 16.0));
+            table.down[u] = static_cast<std::int8_t>(trunc16(show_sin(s * 0.1) * 16.0));
+        }
+        return true;
+    }();
+    (void)filled;
+    return table;
+}
+
+// The sine and cosine of the dots' latest angles on this thread, by angle. As the phase grows
+// by 10, the angle of dot j - 1 nearly always comes to the very float that dot j had, so that a
+// frame finds most of its angles here, the same bits as computed anew. A slot's key is the
+// complement of its angle's bits: 0, the complement of a NaN, marks it empty.
+struct AngleSlot {
+    std::uint64_t key;
+    double sine, cosine;
+};
+constexpr int angle_slots = 2048;
+thread_local AngleSlot recent_angles[angle_slots];
+
+void sine_and_cosine(double angle, double& sine, double& cosine) {
+    const std::uint64_t bits = bits_of(angle);
+    AngleSlot& slot = recent_angles[(bits ^ bits >> 29) * 0x9E3779B97F4A7C15 >> 53];
+    if (slot.key != ~bits) {
+        slot.key = ~bits;
+        show_sin_cos(angle, slot.sine, slot.cosine);
+    }
+    sine = slot.sine;
+    cosine = slot.cosine;
+}
+
 }  // namespace
 
 void draw_dot_tunnel(std::int16_t phase) {
@@ -23,16 +70,14 @@ void draw_dot_tunnel(std::int16_t phase) {
     // serve all 32 rings.
     double dot_sin[dots_per_ring];
     double dot_cos[dots_per_ring];
-    for (int j = 0; j < dots_per_ring; ++j) {
-        const double angle = dot_angle(phase, j);
-        dot_sin[j] = show_sin(angle);
-        dot_cos[j] = show_cos(angle);
-    }
+    for (int j = 0; j < dots_per_ring; ++j)
+        sine_and_cosine(dot_angle(phase, j), dot_sin[j], dot_cos[j]);
 
+    const CentreSwings& swings = centre_swings();
     for (int i = 0; i < ring_count; ++i) {
         const std::int16_t s = add16(phase, i);  // ring i lags ring 0 by i frames
-        const double centre_x = tunnel_centre + trunc16(show_sin(s * 0.08) * 16.0);
-        const double centre_y = tunnel_centre + trunc16(show_sin(s * 0.1) * 16.0);
+        const double centre_x = tunnel_centre + swings.across[static_cast<std::uint16_t>(s)];
+        const double centre_y = tunnel_centre + swings.down[static_cast<std::uint16_t>(s)];
         const double radius = 4 * (i + 2);
         const auto colour = static_cast<std::uint8_t>(31 + ((2 * i - phase) & 31));
 
@@ -44,12 +89,17 @@ void draw_dot_tunnel(std::int16_t phase) {
             dot_x[j] = trunc16(dot_sin[j] * radius + centre_x);
             dot_y[j] = trunc16(dot_cos[j] * radius + centre_y);
         }
+        // A dot outside the panel is stored into a byte of its own instead of skipped: whether
+        // a dot is inside changes from dot to dot, and a branch on it would often be guessed
+        // wrong.
+        std::uint8_t outside = 0;
         for (int j = 0; j < dots_per_ring; ++j) {
             const int x = dot_x[j];
             const int y = dot_y[j];
-            if (x >= panel_left && x <= panel_right && y >= panel_top && y <= panel_bottom) {
-                back_buffer[pixel_offset(x, y)] = colour;
-            }
+            const bool inside =
+                x >= panel_left && x <= panel_right && y >= panel_top && y <= panel_bottom;
+            *(inside ? back_buffer + pixel_offset(inside ? x : 0, inside ? y : 0) : &outside) =
+                colour;
         }
     }
 }

@@ -1,16 +1,15 @@
-// The sine and cosine the show draws with, the same on every system: glibc's (2.36, as Debian
-// 12 builds it for x86-64 with FMA, the library the desktop build's frames were first made
-// with), computed without the C library. Their results differ from those of other C libraries
-// (mingw-w64's, musl's) in the last bit for a few per cent of arguments, and a last bit can
-// move a pixel after the truncation that follows.
+// The sine and cosine the show draws with: correctly rounded (the exact value rounded to the
+// nearest double, ties to even) for every finite double, NaN for infinities and NaN. Being
+// defined by the mathematics alone, they give the same bits on every system and compiler,
+// with or without a fused multiply-add instruction: they use only IEEE double +, -, *, / and
+// integer arithmetic.
 #pragma once
 
 double show_sin(double x);
 double show_cos(double x);
+// show_sin(x) and show_cos(x), the same bits, for little more than the price of one.
+void show_sin_cos(double x, double& sine, double& cosine);
 
-// a * b + c with a single rounding to nearest, ties to even (IEEE 754 fusedMultiplyAdd).
-double fused_multiply_add(double a, double b, double c);
-
-// Whether the sine and cosine leave the processor's FMA instruction aside and use
-// fused_multiply_add alone (the results are the same; the tests check that they are).
-extern bool software_fma_only;
+// How many calls so far the quick evaluation could not round with certainty and left to the
+// exact one (counted for the tests and benchmarks; the count is shared by all threads).
+long sine_cosine_exact_evaluations();

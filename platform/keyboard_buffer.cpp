@@ -1,9 +1,5 @@
 #include "platform/keyboard_buffer.h"
 
-namespace {
-constexpr std::uint8_t escape_code = 27;
-}
-
 bool KeyboardBuffer::push(KeyStroke stroke) {
     if (count_ == capacity) return false;
     strokes_[(head_ + count_) % capacity] = stroke;
@@ -20,7 +16,7 @@ std::uint8_t KeyboardBuffer::read() {
         scan_pending_ = false;
         return pending_scan_;
     }
-    if (escape_latched_) return escape_code;
+    if (escape_latched_) return key_stroke::escape.ascii;
     if (count_ == 0) return 0;
     const KeyStroke stroke = strokes_[head_];
     head_ = (head_ + 1) % capacity;

@@ -1,19 +1,15 @@
 // The BIOS keyboard buffer and the DOS key read on top of it.
 //
-// A stroke is the pair the BIOS stores: the character (0 for an extended key) and the PC scan
-// code. The BIOS's ring has 16 slots of which one always stays free, so 15 strokes wait at most
-// and further strokes are dropped; this buffer holds just those 15. The DOS read hands out the
-// character and, after a 0, the scan code on the following read.
+// A stroke (KeyStroke, platform/pc.h) is the pair the BIOS stores. The BIOS's ring has 16 slots of
+// which one always stays free, so 15 strokes wait at most and further strokes are dropped; this
+// buffer holds just those 15. The DOS read hands out the character and, after a 0, the scan code on
+// the following read.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-struct KeyStroke {
-    std::uint8_t ascii = 0;
-    std::uint8_t scan = 0;
-    bool operator==(const KeyStroke&) const = default;
-};
+#include "platform/pc.h"
 
 class KeyboardBuffer {
   public:

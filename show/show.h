@@ -7,7 +7,7 @@
 
 // Key codes as poll_key forms them: an ordinary key is its character, an extended key
 // 256 + its scan code.
-constexpr std::int16_t key_escape = 27;
+constexpr std::int16_t key_escape = key_stroke::escape.ascii;
 constexpr std::int16_t extended_key_code(std::uint8_t scan) {
     return static_cast<std::int16_t>(256 + scan);
 }

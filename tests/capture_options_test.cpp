@@ -83,23 +83,23 @@ TEST(CaptureVideoLook, SizeAndQualityHaveDefaultsAndBounds) {
         const char* size;
         const char* quality;
         bool accepted;
-        int width, height, crf;
+        int width = 0, height = 0, crf = 0;
     };
     const Case cases[] = {
         {"1600x1200", "best", true, 1600, 1200, 14},
         {"320x200", "small", true, 320, 200, 26},
         {"3840x2880", "good", true, 3840, 2880, 20},
         {"1920x1080", "good", true, 1920, 1080, 20},  // 4:3 inside, black bars beside
-        {"318x240", "good", false},                   // narrower than the frame
-        {"3842x2880", "good", false},
-        {"1281x960", "good", false},  // H.264's colour planes need even sizes
-        {"1280x961", "good", false},
-        {"1280", "good", false},
-        {"x960", "good", false},
-        {"1280x960x2", "good", false},
-        {"1280X960", "good", false},
-        {"1280x960", "great", false},
-        {"1280x960", "", false},
+        {"318x240", "good", false, 0, 0, 0},          // narrower than the frame
+        {"3842x2880", "good", false, 0, 0, 0},
+        {"1281x960", "good", false, 0, 0, 0},  // H.264's colour planes need even sizes
+        {"1280x961", "good", false, 0, 0, 0},
+        {"1280", "good", false, 0, 0, 0},
+        {"x960", "good", false, 0, 0, 0},
+        {"1280x960x2", "good", false, 0, 0, 0},
+        {"1280X960", "good", false, 0, 0, 0},
+        {"1280x960", "great", false, 0, 0, 0},
+        {"1280x960", "", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         CaptureOptions options;

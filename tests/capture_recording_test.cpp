@@ -90,8 +90,8 @@ TEST_F(CaptureRecording, EachPngIsThePresentedFrameWithTheDacWidened) {
     ASSERT_EQ(first_run.exit_status, 0) << first_run.error_text;
     // The same show run through the intro's own main, every presented frame kept.
     headless::reset({.record_frames = true});
-    headless::script_key(10, headless::extended_key(scan_code::f1));
-    headless::script_key(30, headless::escape_key);
+    headless::script_key(10, key_stroke::extended(scan_code::f1));
+    headless::script_key(30, key_stroke::escape);
     headless::end_after_frames(hidden_show_run_frames);
     testing::internal::CaptureStdout();
     intro_main();

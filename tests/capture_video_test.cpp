@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 #include "capture_run.h"
@@ -181,18 +181,29 @@ TEST(CaptureTool, SignalDuringTheFinalMuxEndsFfmpegAndLeavesNoPartialFile) {
 }
 
 // Waits until the pipe on the standard input of process `reader` is full, its writer then
-// waiting for room; the limit only bounds a hang.
+// waiting for room; the limit only bounds a hang. The kernel tells of a pipe that has bytes to
+// read or room to write, never of one that has become full, but every write into it is a
+// modification that inotify reports: the queue is looked at after each, and the last write
+// that fills it is the last wake.
 bool wait_for_full_pipe(pid_t reader, std::chrono::milliseconds limit) {
     const std::string input = "/proc/" + std::to_string(reader) + "/fd/0";
     const int pipe = open(input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (pipe < 0) return false;
+    const int writes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const bool watched = writes >= 0 && inotify_add_watch(writes, input.c_str(), IN_MODIFY) >= 0;
     const int capacity = fcntl(pipe, F_GETPIPE_SZ);
     const auto give_up_at = std::chrono::steady_clock::now() + limit;
     int queued = 0;
-    while (ioctl(pipe, FIONREAD, &queued) == 0 && queued < capacity &&
-           std::chrono::steady_clock::now() < give_up_at) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (watched && ioctl(pipe, FIONREAD, &queued) == 0 && queued < capacity) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            give_up_at - std::chrono::steady_clock::now());
+        pollfd wake{.fd = writes, .events = POLLIN, .revents = 0};
+        if (left.count() <= 0 || poll(&wake, 1, static_cast<int>(left.count())) <= 0) break;
+        char events[4096];
+        while (read(writes, events, sizeof events) > 0) {
+        }
     }
+    if (writes >= 0) close(writes);
     close(pipe);
     return queued >= capacity;
 }

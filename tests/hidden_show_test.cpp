@@ -13,8 +13,7 @@
 
 namespace {
 
-const KeyStroke hidden_key =
-    headless::extended_key(static_cast<std::uint8_t>(hidden_show_key - 256));
+const KeyStroke hidden_key = key_stroke::extended(static_cast<std::uint8_t>(hidden_show_key - 256));
 
 struct Shown {
     std::vector<std::uint8_t> pixels;
@@ -62,10 +61,10 @@ constexpr std::uint64_t hidden_frame_digests[] = {0x25A8CD6872F7E037, 0x29FED362
 TEST(HiddenShow, StartsAtPhaseZeroAndLeavesTheMainShowWhereItWas) {
     // The main show alone, to its frame 1026, across the change from slot 0 to slot 1.
     const ShowRun main_only =
-        run_intro({{1026, headless::escape_key}}, {0, 1, 2, 1021, 1022, 1023, 1024, 1025, 1026});
+        run_intro({{1026, key_stroke::escape}}, {0, 1, 2, 1021, 1022, 1023, 1024, 1025, 1026});
     // The same, with the hidden show opened after main frame 1021 and left after three frames.
     const ShowRun visited =
-        run_intro({{1021, hidden_key}, {1024, headless::escape_key}, {1029, headless::escape_key}},
+        run_intro({{1021, hidden_key}, {1024, key_stroke::escape}, {1029, key_stroke::escape}},
                   {1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029});
     ASSERT_EQ(main_only.presented, 1027u);
     ASSERT_EQ(visited.presented, 1030u);
@@ -96,16 +95,16 @@ TEST(HiddenShow, EscapeEndsOnlyTheHiddenShow) {
         // Escape already waiting on entry: one hidden frame, then the main show's next frame,
         // which reads the second Escape.
         {"two quick Escapes",
-         {{0, hidden_key}, {0, headless::escape_key}, {0, headless::escape_key}},
+         {{0, hidden_key}, {0, key_stroke::escape}, {0, key_stroke::escape}},
          3,
          1},
         {"one Escape, the main show goes on",
-         {{0, hidden_key}, {0, headless::escape_key}, {9, headless::escape_key}},
+         {{0, hidden_key}, {0, key_stroke::escape}, {9, key_stroke::escape}},
          10,
          1},
         // The hidden-show key inside the hidden show is read and dropped.
         {"hidden-show key again",
-         {{0, hidden_key}, {1, hidden_key}, {3, headless::escape_key}, {4, headless::escape_key}},
+         {{0, hidden_key}, {1, hidden_key}, {3, key_stroke::escape}, {4, key_stroke::escape}},
          5,
          3},
     };
@@ -127,10 +126,10 @@ TEST(HiddenShow, EscapeEndsOnlyTheHiddenShow) {
 TEST(HiddenShow, EveryVisitStartsAfresh) {
     // Visits opened at main phases 1 and 2 (frame indices 2 and 4 are their first frames).
     const ShowRun run = run_intro({{1, hidden_key},
-                                   {2, headless::escape_key},
+                                   {2, key_stroke::escape},
                                    {3, hidden_key},
-                                   {4, headless::escape_key},
-                                   {5, headless::escape_key}},
+                                   {4, key_stroke::escape},
+                                   {5, key_stroke::escape}},
                                   {2, 4});
     ASSERT_EQ(run.presented, 6u);
     EXPECT_EQ(run.frames.at(2), run.frames.at(4));

@@ -1,13 +1,17 @@
 #include "effects/sine_cosine.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 
 #include "effects/double_bits.h"
+#include "tests/sine_digest/show_arguments.h"
 
 namespace {
 
@@ -29,186 +33,189 @@ struct Bits {
     }
 };
 
-// Every argument the effects can give the sine and the cosine, over every 16-bit phase, in
-// the forms the effects write them, passed to `visit` with true for a cosine.
-template <typename Visit>
-void for_each_show_argument(Visit visit) {
-    for (int j = 0; j < 125; ++j) visit(j * 0.05, false);  // the plasma
-    for (int i = 0; i < 200; ++i) {
-        visit(i * 0.07, false);
-        for (int j = 0; j < 125; ++j) {
-            const double e = show_sin(i * 0.1 + j * 0.07) + (i + j) * 0.02;
-            visit(i * 0.1 + j * 0.07, false);
-            visit(e, false);
-        }
+// The oracle: sin x or cos x rounded to the nearest double by MPFR.
+double oracle(double x, bool cosine) {
+    static thread_local struct Value {
+        mpfr_t v;
+        Value() { mpfr_init2(v, 53); }
+        ~Value() { mpfr_clear(v); }
+    } value;
+    mpfr_set_d(value.v, x, MPFR_RNDN);  // exact: 53 bits hold any double
+    if (cosine) {
+        mpfr_cos(value.v, value.v, MPFR_RNDN);
+    } else {
+        mpfr_sin(value.v, value.v, MPFR_RNDN);
     }
-    for (int sx = -32768; sx < 32768; ++sx)
-        visit(static_cast<double>(sx) * 0.05, false);  // scroller
-    for (int p = -32768; p < 32768; ++p) {
-        const auto phase = static_cast<std::int16_t>(p);
-        for (int j = 0; j < 32; ++j) {  // the tunnel's dots
-            const double angle = static_cast<float>(((phase * 0.1 + j) * 3.14159) * 0.0625);
-            visit(angle, false);
-            visit(angle, true);
-        }
-        visit(phase * 0.08, false);  // its ring centres
-        visit(phase * 0.1, false);
-        for (const int spread : {1, 3}) {  // chain A, orange and green
-            for (int k = 0; k < 10; ++k) {
-                visit((k * 0.3) * spread + phase * 0.07, false);
-                visit((k * 0.4) * spread + phase * 0.05, true);
-            }
-        }
-        for (int k = 0; k < 8; ++k) {  // chain B
-            visit(k * 0.3 + phase * 0.04, false);
-            visit(k * 0.4 + phase * 0.03, true);
-        }
-    }
+    return mpfr_get_d(value.v, MPFR_RNDN);
 }
 
-// Whether std::sin and std::cos are the ones the show's were taken from: glibc on x86-64 runs
-// its FMA copy when the processor has FMA and AVX2 (and its SSE2 copy, which differs in the
-// last bit now and then, otherwise).
-bool library_is_the_reference() {
-#if defined(__GLIBC__) && defined(__x86_64__)
-    return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
-TEST(FusedMultiplyAdd, RoundsOnceToNearestEven) {
-    const double ulp = 0x1p-52;
-    struct Case {
-        double a, b, c, expected;
-    } cases[] = {
-        // (1 + u)(1 - u) - 1 = -u^2 exactly: the separately rounded product loses it.
-        {1 + ulp, 1 - ulp, -1, -ulp * ulp},
-        // The product's last quarter ulp, which a separate rounding drops.
-        {1 + 0x1p-27, 1 + 0x1p-27, -1, 0x1p-26 + 0x1p-54},
-        {1, 0x1p-53, 1, 1},                                       // a tie: to the even 1
-        {3, 0x1p-53, 1, 1 + 2 * ulp},                             // a tie: to the even 1 + 2u
-        {1 + ulp, 0x1p-53, 1, 1 + ulp},                           // just above a tie: up
-        {3, 1.0 / 3, -1, -0x1p-54},                               // cancellation to 1 bit
-        {0x1.0000001p0, 0x1.0000001p0, -0x1.0000002p0, 0x1p-56},  // exact leftover
-        {2, 3, -6, 0},                                            // exact zero: +0
-        {0x1p-600, 0x1p-500, 0x1p-1074, 0x1p-1074},               // tiny product lost
-        {0x1p-537, 0x1p-537, 0, 0x1p-1074},                       // product to a subnormal
-        {0x1p-538, 0x1.8p-537, 0, 0x1p-1074},                     // 0.75 of it: up
-        {0x1p-538, 0x1p-537, 0, 0},                               // half of it: to even
-        {0x1p1000, 0x1p100, 0, INFINITY},                         // overflow
-        {0x1.fffffffffffffp1023, 2, -0x1.fffffffffffffp1023, 0x1.fffffffffffffp1023},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(bits_of(fused_multiply_add(c.a, c.b, c.c)), bits_of(c.expected))
-            << c.a << " * " << c.b << " + " << c.c;
-    }
-    EXPECT_EQ(bits_of(fused_multiply_add(2, 3, -6)),
-              bits_of(0.0));  // +0, not -0
-}
-
-// Against glibc's fma, which rounds exactly (mingw-w64's does not), over random operands of
-// every magnitude, near-cancellations, subnormal results and ties.
-TEST(FusedMultiplyAdd, MatchesAnExactLibrary) {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "no C library here whose fma is known to round exactly";
-#endif
-    Bits random{0x9E3779B97F4A7C15};
+// Compares both functions with the oracle over `arguments`, reporting the first few misses.
+long differences(const char* what, const std::function<void(std::function<void(double)>)>& each) {
     long differ = 0;
-    for (int i = 0; i < 600000; ++i) {
-        double a, b, c;
-        switch (i % 5) {
-            case 0:
-                a = double_of(random.next()), b = double_of(random.next()),
-                c = double_of(random.next());
-                break;
-            case 1:
-                a = random.with_exponent(1000, 1050), b = random.with_exponent(1000, 1050);
-                c = double_of(bits_of(-a * b) + random.next() % 16 - 8);  // cancels nearly all
-                break;
-            case 2:
-                a = random.with_exponent(0, 600), b = random.with_exponent(0, 600),
-                c = random.with_exponent(0, 100);
-                break;
-            case 3:  // short significands, so that exact halves occur
-                a = double_of((random.next() & 0x800FF00000000000) | (1023 + random.next() % 8)
-                                                                         << 52);
-                b = double_of((random.next() & 0x800FF00000000000) | (1023 + random.next() % 8)
-                                                                         << 52);
-                c = double_of((random.next() & 0x800FFFF000000000) | (963 + random.next() % 70)
-                                                                         << 52);
-                break;
-            default:
-                a = random.with_exponent(1015, 1030), b = random.with_exponent(1015, 1030),
-                c = random.with_exponent(960, 1080);
+    each([&](double x) {
+        for (const bool cosine : {false, true}) {
+            const double got = cosine ? show_cos(x) : show_sin(x), want = oracle(x, cosine);
+            const bool same =
+                bits_of(got) == bits_of(want) || (std::isnan(got) && std::isnan(want));
+            if (!same && ++differ <= 5) {
+                ADD_FAILURE() << what << ": " << (cosine ? "cos " : "sin ") << std::hexfloat << x
+                              << " gave " << got << ", not " << want;
+            }
         }
-        const double got = fused_multiply_add(a, b, c), want = std::fma(a, b, c);
-        if (bits_of(got) != bits_of(want) && !(std::isnan(got) && std::isnan(want))) {
-            if (++differ <= 5)
-                ADD_FAILURE() << std::hexfloat << a << " * " << b << " + " << c << ": " << got
-                              << ", not " << want;
+    });
+    return differ;
+}
+
+// Every value the show can ask for, against the oracle, summed up in one digest of their bits
+// that any other build of the functions must reproduce.
+TEST(ShowSineCosine, AreCorrectlyRoundedOnEveryShowArgument) {
+    ShowResultsDigest results;
+    long differ = 0;
+    const long exact_before = sine_cosine_exact_evaluations();
+    for_each_show_argument([&](double x, bool cosine) {
+        const double y = cosine ? show_cos(x) : show_sin(x);
+        results.add(y);
+        if (bits_of(y) != bits_of(oracle(x, cosine)) && ++differ <= 5) {
+            ADD_FAILURE() << (cosine ? "cos " : "sin ") << std::hexfloat << x;
         }
-    }
+    });
+    // (The enumeration's own sines of the plasma count too: 25,000 of the calls.)
+    std::printf("show arguments: %ld, decided by the exact evaluation: %ld\n", results.count,
+                sine_cosine_exact_evaluations() - exact_before);
+    EXPECT_EQ(results.count, 8111253);
     EXPECT_EQ(differ, 0);
+    EXPECT_EQ(results.digest, 0x02d0d335b15264e4u);
 }
 
-// Every value the show can ask for, summed up in one digest of their bits: the figure is that
-// of glibc 2.36's FMA copy (Debian 12, x86-64), and it must come out so on every system, with
-// the processor's multiply-add and without it.
-TEST(ShowSineCosine, GiveTheReferenceResultsForEveryShowArgument) {
-    const bool compare = library_is_the_reference();
-    for (const bool software : {false, true}) {
-        software_fma_only = software;
-        std::uint64_t digest = 0xcbf29ce484222325;  // FNV-1a over the results' bytes
-        long count = 0, differ = 0;
-        for_each_show_argument([&](double x, bool cosine) {
-            const double y = cosine ? show_cos(x) : show_sin(x);
-            ++count;
-            for (std::uint64_t u = bits_of(y), k = 0; k < 8; ++k, u >>= 8) {
-                digest = (digest ^ (u & 0xFF)) * 0x100000001b3;
-            }
-            if (compare && bits_of(y) != bits_of(cosine ? std::cos(x) : std::sin(x))) {
-                ++differ;
-            }
-        });
-        EXPECT_EQ(count, 8111253);
-        EXPECT_EQ(digest, 0x32adbb1cbc0006c5u) << "software multiply-add only: " << software;
-        EXPECT_EQ(differ, 0) << "arguments where the C library's result differs";
-    }
-    software_fma_only = false;
-}
-
-// Against the C library itself where it is the reference, over arguments of every range the
-// two functions treat apart, up to the largest.
-TEST(ShowSineCosine, MatchTheReferenceLibraryEverywhere) {
-    if (!library_is_the_reference()) {
-        GTEST_SKIP() << "the C library here is not glibc's FMA copy of sin and cos";
-    }
+// Random arguments over each range the reduction treats apart: none (below pi/4), the quick
+// one with k exact below 2^20, the exact one above, up to the largest doubles.
+TEST(ShowSineCosine, AreCorrectlyRoundedAcrossTheRanges) {
     Bits random{0x2545F4914F6CDD1D};
     const struct {
         const char* name;
         std::function<double()> argument;
     } ranges[] = {
-        {"[0, 1)", [&] { return random.unit(); }},
-        {"[0, 3)", [&] { return random.unit() * 3; }},
-        {"[0, 6000)", [&] { return random.unit() * 6000; }},
-        {"[0, 1e8)", [&] { return random.unit() * 1e8; }},
+        {"[2^-30, 2^-20)", [&] { return random.with_exponent(1023 - 30, 1023 - 21); }},
+        {"[0, pi/4)", [&] { return random.unit() * 0.785398; }},
+        {"[0, 3300)", [&] { return random.unit() * 3300; }},
+        {"[2^19, 2^21), around the quick limit", [&] { return random.with_exponent(1042, 1043); }},
+        {"[2^21, 2^100)", [&] { return random.with_exponent(1044, 1122); }},
+        {"[2^100, the largest]", [&] { return random.with_exponent(1123, 2046); }},
         {"any bits", [&] { return double_of(random.next()); }},
     };
     for (const auto& range : ranges) {
-        long differ = 0;
-        for (int i = 0; i < 100000; ++i) {
-            const double x = (i & 1) != 0 ? -range.argument() : range.argument();
-            const double s = show_sin(x), c = show_cos(x);
-            const bool sin_same =
-                bits_of(s) == bits_of(std::sin(x)) || (std::isnan(s) && std::isnan(std::sin(x)));
-            const bool cos_same =
-                bits_of(c) == bits_of(std::cos(x)) || (std::isnan(c) && std::isnan(std::cos(x)));
-            if (!sin_same || !cos_same) {
-                if (++differ <= 3) ADD_FAILURE() << range.name << ": x = " << std::hexfloat << x;
+        EXPECT_EQ(differences(range.name,
+                              [&](const std::function<void(double)>& visit) {
+                                  for (int i = 0; i < 100000; ++i) {
+                                      const double x = range.argument();
+                                      visit((i & 1) != 0 ? -x : x);
+                                  }
+                              }),
+                  0)
+            << range.name;
+    }
+}
+
+// Hard cases built on purpose: for x = 2^-k (1 + j 2^-52), sin x = x - F ulp(x) and
+// cos x = 1 - F 2^-53 with F growing slowly and smoothly in j, so that bisection finds the j
+// where F crosses a midpoint n + 1/2 between two doubles: there the value lies within about
+// 2^-(2k) ulp of the midpoint, and only the exact evaluation can round it. Each must be declined
+// by the quick evaluation's rounding test and come out as MPFR's.
+TEST(ShowSineCosine, RoundNearMidpointsTheHardWay) {
+    mpfr_t x, f, target;
+    mpfr_inits2(300, x, f, target, static_cast<mpfr_ptr>(nullptr));
+    // F for the double 2^-k (1 + j 2^-52), into f.
+    const auto compute_f = [&](bool cosine, int k, std::uint64_t j) {
+        mpfr_set_d(x, std::ldexp(1.0 + static_cast<double>(j) * 0x1p-52, -k), MPFR_RNDN);
+        if (cosine) {
+            mpfr_cos(f, x, MPFR_RNDN);
+            mpfr_ui_sub(f, 1, f, MPFR_RNDN);
+            mpfr_mul_2si(f, f, 53, MPFR_RNDN);
+        } else {
+            mpfr_sin(f, x, MPFR_RNDN);
+            mpfr_sub(f, x, f, MPFR_RNDN);
+            mpfr_mul_2si(f, f, 52 + k, MPFR_RNDN);
+        }
+    };
+    long cases = 0, declined = 0, differ = 0;
+    double easiest = 1000, hardest = 0;
+    for (const bool cosine : {false, true}) {
+        for (int k = 8; k <= (cosine ? 26 : 25); ++k) {
+            // From j = 2^50 on, sin x stays in x's binade (cos x above 1/2), and F rises with j.
+            std::uint64_t low = 1ull << 50, high = (1ull << 52) - 1;
+            compute_f(cosine, k, low);
+            mpfr_add_d(target, f, 0.5, MPFR_RNDN);
+            mpfr_floor(target, target);
+            mpfr_add_d(target, target, 0.5, MPFR_RNDN);  // the first midpoint above F(low)
+            while (high - low > 1) {
+                const std::uint64_t middle = low + (high - low) / 2;
+                compute_f(cosine, k, middle);
+                (mpfr_cmp(f, target) < 0 ? low : high) = middle;
+            }
+            // The nearer of the two doubles on either side of the crossing.
+            double bits = 0;
+            std::uint64_t nearest = low;
+            for (const std::uint64_t j : {low, high}) {
+                compute_f(cosine, k, j);
+                mpfr_sub(f, f, target, MPFR_RNDN);
+                const double b = -std::log2(std::fabs(mpfr_get_d(f, MPFR_RNDN)));
+                if (b > bits) bits = b, nearest = j;
+            }
+            easiest = std::min(easiest, bits);
+            hardest = std::max(hardest, bits);
+            const double arg = std::ldexp(1.0 + static_cast<double>(nearest) * 0x1p-52, -k);
+            const long before = sine_cosine_exact_evaluations();
+            const double got = cosine ? show_cos(arg) : show_sin(arg);
+            declined += sine_cosine_exact_evaluations() - before;
+            ++cases;
+            if (bits_of(got) != bits_of(oracle(arg, cosine)) && ++differ <= 5) {
+                ADD_FAILURE() << (cosine ? "cos " : "sin ") << std::hexfloat << arg;
             }
         }
-        EXPECT_EQ(differ, 0) << range.name;
+    }
+    mpfr_clears(x, f, target, static_cast<mpfr_ptr>(nullptr));
+    std::printf("hard cases: %ld, from 2^-%.1f to 2^-%.1f ulp off a midpoint\n", cases, easiest,
+                hardest);
+    EXPECT_GT(easiest, 14) << "the construction no longer finds hard cases";
+    EXPECT_EQ(declined, cases);
+    EXPECT_EQ(differ, 0);
+}
+
+// Signed zeros, subnormals, the tiny arguments whose sine rounds to themselves and the edge of
+// that range, the ends of the quick reduction, the largest double, infinities and NaN.
+TEST(ShowSineCosine, SpecialValues) {
+    const double cases[] = {0.0,
+                            0x1p-1074,
+                            0x1p-1022 - 0x1p-1074,
+                            0x1p-1022,
+                            0x1p-600,
+                            0x1p-28,
+                            0x1.fffffffffffffp-28,
+                            0x1p-27,
+                            0x1.0000000000001p-27,
+                            0x1p-26,
+                            0x1.6a09e667f3bcdp-26,
+                            0x1.8p-25,
+                            0x1p-24,
+                            0x1.921fb54442d18p-1,
+                            0x1.921fb54442d18p0,
+                            0x1.921fb54442d18p1,
+                            0x1.fffffffffffffp19,
+                            0x1p20,
+                            0x1.0000000000001p20,
+                            0x1p53,
+                            0x1.fffffffffffffp1023};
+    for (const double c : cases) {
+        for (const double x : {c, -c}) {
+            EXPECT_EQ(bits_of(show_sin(x)), bits_of(oracle(x, false))) << std::hexfloat << x;
+            EXPECT_EQ(bits_of(show_cos(x)), bits_of(oracle(x, true))) << std::hexfloat << x;
+        }
+    }
+    EXPECT_EQ(bits_of(show_sin(-0.0)), bits_of(-0.0));
+    EXPECT_EQ(bits_of(show_sin(-0x1p-1074)), bits_of(-0x1p-1074));
+    for (const double x : {INFINITY, -INFINITY, NAN, -NAN}) {
+        EXPECT_TRUE(std::isnan(show_sin(x))) << x;
+        EXPECT_TRUE(std::isnan(show_cos(x))) << x;
     }
 }
 

@@ -13,6 +13,7 @@
     const audio_deadline_ms = 5000;  // a browser that takes longer has no usable audio output
     const controls_shown_ms = 3000;  // the touch controls fade after this long untouched
 
+    const start_screen = document.getElementById('start-screen');
     const text_screen = document.getElementById('text-screen');
     const console_text = document.getElementById('console');
     const start_prompt = document.getElementById('start-prompt');
@@ -20,6 +21,9 @@
     const screen_box = document.getElementById('screen-box');
     const canvas = document.getElementById('screen');
     const touch_controls = document.getElementById('touch-controls');
+    const touch_music = document.getElementById('touch-music');
+    const touch_pause = document.getElementById('touch-pause');
+    const touch_scan_lines = document.getElementById('touch-scan-lines');
 
     // --- The site's files -------------------------------------------------------------------
     // Each is fetched and checked once, at load; a file that is missing or broken stops the
@@ -59,6 +63,8 @@
     let frame_height = 0;
     let held_show = null;   // while the page is hidden: what lets the held show go on
     let music_muted = false;
+    let music_tenths = 10;  // the music's level, in tenths of its own
+    let paused = false;     // Pause: the show and the music halted, as by a hidden page
     // How the picture is scaled: 'sharp', or 'vga' (?scaling=vga, Ctrl+L, the Lines control):
     // the desktop's vga scaling, a VGA monitor's 400 scan lines where the canvas has the rows.
     let scaling = new URLSearchParams(location.search).get('scaling') === 'vga' ? 'vga' : 'sharp';
@@ -72,7 +78,10 @@
         audioPeak: 0,       // the loudest sample the audio thread has rendered
         musicDigestSeconds: 1, // how much of the song's start the audio thread digests
         musicDigest: null,  // that digest, as the audio thread rendered it
-        musicMuted: false,  // the touch control's music off
+        musicMuted: false,  // Ctrl+M's and the touch control's music off
+        get musicLevel() { return audio && audio.gain ? audio.gain.gain.value : null; },
+        get paused() { return paused; },
+        savedFrames: [],    // the names of the frames Ctrl+S saved
         musicPausedBlocks: 0, // blocks of silence the audio thread put in while the page was hidden
         musicPausedPeak: 0, // the loudest sample it sent out meanwhile
         heldAtFrame: null,  // the frame the show stands on while the page is hidden
@@ -90,6 +99,7 @@
         get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
         canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
         get scaling() { return scaling; },  // 'sharp' or 'vga'
+        canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
     };
     window.introHook = hook;
 
@@ -98,7 +108,8 @@
         if (state === 'failed') return;
         state = 'failed';
         close_audio();
-        text_screen.hidden = false;
+        start_screen.hidden = false;
+        text_screen.hidden = true;
         screen_box.hidden = true;
         start_prompt.textContent = 'The intro could not be loaded: ' + error.message;
         start_prompt.hidden = false;
@@ -182,6 +193,7 @@
             return false;
         }
         hook.musicMuted = music_muted = false;
+        set_music_level();
         made.node.port.postMessage({digest_seconds: hook.musicDigestSeconds});
         made.node.port.onmessage = (event) => {
             const data = event.data;
@@ -207,10 +219,24 @@
         if (audio && audio.node) audio.node.port.postMessage({pause: paused});
     }
 
+    function set_music_level() {
+        if (audio && audio.gain) audio.gain.gain.value = music_muted ? 0 : music_tenths / 10;
+        touch_music.textContent = music_muted ? 'Music on' : 'Music off';
+        touch_music.classList.toggle('on', music_muted);
+    }
+
+    // Music off and on; the level stays as it was.
     function toggle_music() {
         if (!audio || !audio.gain) return;
         hook.musicMuted = music_muted = !music_muted;
-        audio.gain.gain.value = music_muted ? 0 : 1;
+        set_music_level();
+    }
+
+    // Louder or quieter in tenths, never above the music's own level.
+    function change_music_level(tenths) {
+        if (!audio || !audio.gain) return;
+        music_tenths = Math.min(10, Math.max(0, music_tenths + tenths));
+        set_music_level();
     }
 
     // --- The picture ------------------------------------------------------------------------
@@ -222,24 +248,34 @@
     // browser cannot run it. Such a presenter may keep the canvas's store itself (fit(): true
     // when it took a new size, and needs a frame anew) and, when asked (report()), say which
     // frame it drew last (onDrawn(number)).
+    // A canvas of a frame's own pixels, the colours looked up: picture(frame, width, height)
+    // puts a frame on it and gives the canvas.
+    function frame_picture() {
+        const picture_canvas = document.createElement('canvas');
+        const context = picture_canvas.getContext('2d');
+        let image = null;
+        return (frame, width, height) => {
+            if (!image || image.width !== width || image.height !== height) {
+                picture_canvas.width = width;
+                picture_canvas.height = height;
+                image = context.createImageData(width, height);
+            }
+            const pixels = new Uint32Array(image.data.buffer);
+            const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
+            const indices = frame.indices;
+            for (let i = 0; i < pixels.length; ++i) pixels[i] = colours[indices[i]];
+            context.putImageData(image, 0, 0);
+            return picture_canvas;
+        };
+    }
+
     function canvas_2d_presenter(target) {
         const screen = target.getContext('2d', {alpha: false});
-        const frame_canvas = document.createElement('canvas');
-        let frame_image = null;
-        let frame_pixels = null;
+        const picture = frame_picture();
         return {
             name: '2d',
             draw(frame, width, height) {
-                if (!frame_image || frame_image.width !== width || frame_image.height !== height) {
-                    frame_canvas.width = width;
-                    frame_canvas.height = height;
-                    frame_image = frame_canvas.getContext('2d').createImageData(width, height);
-                    frame_pixels = new Uint32Array(frame_image.data.buffer);
-                }
-                const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
-                const indices = frame.indices;
-                for (let i = 0; i < frame_pixels.length; ++i) frame_pixels[i] = colours[indices[i]];
-                frame_canvas.getContext('2d').putImageData(frame_image, 0, 0);
+                const frame_canvas = picture(frame, width, height);
                 screen.imageSmoothingEnabled = false;
                 screen.drawImage(frame_canvas, 0, 0, target.width, target.height);
             },
@@ -259,9 +295,84 @@
     function set_scaling(name) {
         scaling = name;
         if (presenter.scale) presenter.scale(name);
-        document.getElementById('touch-scan-lines').classList.toggle('on', name === 'vga');
+        touch_scan_lines.classList.toggle('on', name === 'vga');
     }
     set_scaling(scaling);
+    const toggle_scaling = () => set_scaling(scaling === 'vga' ? 'sharp' : 'vga');
+
+    // --- Where the picture goes ---------------------------------------------------------------
+    // The canvas covers whole device pixels: its size and place are worked out in device pixels
+    // and given to it in CSS pixels (device pixels / devicePixelRatio), so that the browser
+    // puts its store on the screen pixel for pixel and never resamples it. The screen box fills
+    // the page from its corner; its device pixels are the browser's own count where it gives
+    // one (devicePixelContentBoxSize), and then the page's.
+    let box_device_size = null;
+    function screen_box_device_size(ratio) {
+        const box = screen_box.getBoundingClientRect();
+        const counted = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+        // Where the browser's count tells another story than the page's ratio (an emulated
+        // device), the ratio wins.
+        if (box_device_size && Math.abs(box_device_size[0] - counted[0]) <= 1 &&
+            Math.abs(box_device_size[1] - counted[1]) <= 1) {
+            return box_device_size;
+        }
+        return counted;
+    }
+
+    // The room the touch controls take beside the picture (below it when upright), in CSS
+    // pixels: the strip's own extent and its margin on either side.
+    function controls_room() {
+        if (!document.body.classList.contains('touch')) return [0, 0];
+        const strip = touch_controls.getBoundingClientRect();
+        const margin = 8;
+        return matchMedia('(orientation: portrait)').matches
+            ? [0, strip.height + 2 * margin] : [strip.width + 2 * margin, 0];
+    }
+
+    // The largest 4:3 area of the box, less the controls' room, centred on whole device pixels.
+    function place_canvas() {
+        if (screen_box.hidden) return;
+        const ratio = window.devicePixelRatio || 1;
+        const [box_w, box_h] = screen_box_device_size(ratio);
+        const [room_x, room_y] = controls_room().map((css) => Math.ceil(css * ratio));
+        const free_w = Math.max(4, box_w - 2 * room_x);
+        const free_h = Math.max(3, box_h - 2 * room_y);
+        const [w, h] = free_w * 3 >= free_h * 4
+            ? [Math.floor(free_h * 4 / 3), free_h] : [free_w, Math.floor(free_w * 3 / 4)];
+        const place = {left: Math.floor((box_w - w) / 2), top: Math.floor((box_h - h) / 2),
+                       width: w, height: h};
+        // In the browser's own layout units (1/64 of a CSS pixel in Chromium, 1/60 in Firefox),
+        // the nearest rather than the one below, so that no edge falls short of its pixel.
+        const css = {};
+        for (const side in place) css[side] = Math.round(place[side] / ratio * 960) / 960 + 'px';
+        const placed = JSON.stringify(css);
+        if (placed === canvas_placed) return;
+        canvas_placed = placed;
+        Object.assign(canvas.style, css);
+        hook.canvasPlace = place;
+    }
+    let canvas_placed = '';
+    const box_observer = new ResizeObserver((entries) => {
+        const entry = entries[entries.length - 1];
+        const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        box_device_size = box ? [box.inlineSize, box.blockSize] : null;
+        place_canvas();
+    });
+    try {
+        box_observer.observe(screen_box, {box: 'device-pixel-content-box'});
+    } catch (error) {
+        box_observer.observe(screen_box);
+    }
+    // A new ratio (the page zoomed, the window moved to another screen) may keep the box's
+    // CSS size.
+    function watch_ratio() {
+        matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+            .addEventListener('change', () => {
+                place_canvas();
+                watch_ratio();
+            }, {once: true});
+    }
+    watch_ratio();
 
     // The 2D canvas holds a whole multiple of the frame that fits its box; the browser scales
     // that last bit to the box. Pixels stay sharp and even.
@@ -281,6 +392,7 @@
     }
 
     function draw_frame() {
+        place_canvas();  // should a change of the page's size have slipped past the observer
         fit_canvas();
         if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
         if (hook.holdCanvas && drawn_frame_number >= 0) {
@@ -317,6 +429,22 @@
         }
     }
 
+    // The frame on the screen as a PNG of its own pixels, downloaded under the name the
+    // desktop gives its screenshots (frames numbered from 0 over both shows, as the capture
+    // tool numbers them). It is the newest frame presented, the one the page draws.
+    function save_frame() {
+        if (!newest_frame) return;
+        const name = 'tornpaper-frame-' + String(newest_frame_number).padStart(6, '0') + '.png';
+        frame_picture()(newest_frame, frame_width, frame_height).toBlob((png) => {
+            const link = document.createElement('a');
+            link.href = URL.createObjectURL(png);
+            link.download = name;
+            link.click();
+            hook.savedFrames.push(name);
+            setTimeout(() => URL.revokeObjectURL(link.href), 60000);  // the download has it by then
+        }, 'image/png');
+    }
+
     // --- What the intro's module asks of the page (platform/web/web_pc.js) --------------------
     const page_hooks = {
         showMode(mode, width, height) {
@@ -330,6 +458,8 @@
                 hook.mode13hMs = performance.now();
                 frame_width = width;
                 frame_height = height;
+                if (touched) show_touch_controls();  // the tap that started it was a touch
+                place_canvas();
                 fit_canvas();
                 presenter.clear();
                 animation = requestAnimationFrame(draw_newest_frame);
@@ -353,12 +483,12 @@
         },
         // After each frame: on a hidden page the show stands still (the music stopped when
         // the page was hidden) until the page is shown again; go_on is called then.
-        pageHidden: () => document.hidden,
+        pageHidden: () => halted(),
         holdUntilShown(go_on) {
             page_hooks.showSleeps();
             hook.heldAtFrame = newest_frame_number;
             held_show = go_on;
-            if (!document.hidden) go_on_after_hold();
+            if (!halted()) go_on_after_hold();
         },
     };
 
@@ -382,21 +512,36 @@
         if (go_on) go_on();
     }
 
-    // A hidden page halts show and music together, as the desktop's Pause does: the browser
-    // would slow the show's timers while the audio thread played on.
-    document.addEventListener('visibilitychange', () => {
+    // A hidden page halts show and music together, as Pause does: the browser would slow the
+    // show's timers while the audio thread played on. The music stops at once, the show on the
+    // frame it has just presented; both go on when the page is shown and not paused.
+    function halted() {
+        return document.hidden || paused;
+    }
+    function halt_changed() {
         if (state !== 'running') return;
-        if (document.hidden) {
+        if (halted()) {
             set_music_paused(true);
         } else if (held_show) {
             go_on_after_hold();
         } else {
-            set_music_paused(false);  // hidden and shown again between two frames
+            set_music_paused(false);  // halted and let go again between two frames
         }
-    });
+    }
+    document.addEventListener('visibilitychange', halt_changed);
+
+    function set_paused(pausing) {
+        if (paused === pausing || (pausing && state !== 'running')) return;
+        paused = pausing;
+        document.title = paused ? document.title + ' (paused)' : document.title.replace(/ \(paused\)$/, '');
+        touch_pause.textContent = paused ? 'Go on' : 'Pause';
+        touch_pause.classList.toggle('on', paused);
+        halt_changed();
+    }
 
     function finish() {
         page_hooks.showSleeps();
+        set_paused(false);
         state = 'ended';
         close_audio();
         held_show = null;
@@ -425,7 +570,8 @@
         if (state !== 'waiting' && state !== 'ended') return;
         state = 'starting';
         hook.startedMs = performance.now();
-        start_prompt.hidden = true;
+        start_screen.hidden = true;
+        text_screen.hidden = false;
         run_again.hidden = true;
         console_text.textContent = '';
         hook.keyLog.length = 0;
@@ -491,11 +637,28 @@
         if (result >> 16) {
             hook.keyLog.push({frame: intro._web_frames_presented(), ascii: (result >> 8) & 255, scan: result & 255});
         }
+        set_paused(false);  // a key for the show ends a pause, and then does what it does
         return true;
     }
 
+    // The page's own keys, as the desktop has them; none reaches the show. Each is a test of
+    // the keydown and what it does; a held key does it once, unless it repeats.
+    const page_keys = [
+        {is: (e) => e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'), run: toggle_full_screen},
+        {is: (e) => e.code === 'Pause' && !e.ctrlKey, run: () => set_paused(!paused)},
+        {is: (e) => (e.ctrlKey && e.code === 'KeyM') || e.code === 'AudioVolumeMute', run: toggle_music},
+        {is: (e) => (e.ctrlKey && e.code === 'ArrowUp') || e.code === 'AudioVolumeUp',
+         run: () => change_music_level(1), repeats: true},
+        {is: (e) => (e.ctrlKey && e.code === 'ArrowDown') || e.code === 'AudioVolumeDown',
+         run: () => change_music_level(-1), repeats: true},
+        {is: (e) => (e.ctrlKey && e.code === 'KeyS') || e.code === 'PrintScreen', run: save_frame},
+        {is: (e) => e.ctrlKey && e.code === 'KeyL', run: toggle_scaling},
+    ];
+
+    // A link on the first screen is followed, not taken for the start gesture.
+    const on_a_link = (event) => event.target instanceof Element && event.target.closest('a') !== null;
     document.addEventListener('click', (event) => {
-        if (state === 'waiting' && event.target !== run_again) start();
+        if (state === 'waiting' && event.target !== run_again && !on_a_link(event)) start();
     });
     run_again.addEventListener('click', () => start());
     // A double click toggles full screen; on a touch screen the control does, and two quick
@@ -507,34 +670,38 @@
     });
 
     document.addEventListener('keydown', (event) => {
+        // F1 is the intro's, never the browser's help, whatever the page shows.
+        if (event.code === 'F1') event.preventDefault();
         if (state === 'waiting') {
-            // Escape and the modifiers give the page no right to start audio.
+            // Escape and the modifiers give the page no right to start audio; Tab and Enter
+            // on a link move through the page.
             if (navigator.userActivation && !navigator.userActivation.isActive) return;
+            if (event.code === 'Tab' || on_a_link(event)) return;
             event.preventDefault();
             start();
             return;
         }
         if (state !== 'running') return;
-        if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+        const page_key = page_keys.find((candidate) => candidate.is(event));
+        if (page_key) {
             event.preventDefault();
-            if (!event.repeat) toggle_full_screen();
+            if (!event.repeat || page_key.repeats) page_key.run();
             return;
         }
         if (event.altKey || event.metaKey) return;
-        if (event.ctrlKey && event.code === 'KeyL') {  // the scan lines, never the show's
-            event.preventDefault();
-            if (!event.repeat) set_scaling(scaling === 'vga' ? 'sharp' : 'vga');
-            return;
-        }
         if (send_key(event.code, event.key, event.ctrlKey)) event.preventDefault();
     });
 
-    // On a touch screen the controls come up with each touch of the picture and fade when
-    // left alone; each does what its key does.
+    // On a touch screen the controls come up with the tap that starts the show and with each
+    // touch of the picture, and fade when left alone; each does what its key does. The first
+    // makes room for them beside the picture.
     let fade_timer = 0;
     function show_touch_controls() {
         if (screen_box.hidden) return;
-        document.body.classList.add('touch');
+        if (!document.body.classList.contains('touch')) {
+            document.body.classList.add('touch');
+            place_canvas();
+        }
         touch_controls.classList.add('shown');
         clearTimeout(fade_timer);
         fade_timer = setTimeout(() => touch_controls.classList.remove('shown'), controls_shown_ms);
@@ -547,12 +714,9 @@
         button.addEventListener('click', () => send_key(button.dataset.code, button.dataset.code, false));
     }
     document.getElementById('touch-full-screen').addEventListener('click', toggle_full_screen);
-    document.getElementById('touch-scan-lines').addEventListener(
-        'click', () => set_scaling(scaling === 'vga' ? 'sharp' : 'vga'));
-    document.getElementById('touch-music').addEventListener('click', () => {
-        toggle_music();
-        document.getElementById('touch-music').classList.toggle('off', music_muted);
-    });
+    touch_music.addEventListener('click', toggle_music);
+    touch_pause.addEventListener('click', () => set_paused(!paused));
+    touch_scan_lines.addEventListener('click', toggle_scaling);
 
     // --- Offline use ---------------------------------------------------------------------------
     // The service worker (sw.js) keeps one build's files and serves them. A newer build's
@@ -600,4 +764,5 @@
     audio_setup = set_up_audio();
     const first_audio_setup = audio_setup;
     audio_setup.catch(load_failed);
+    if (state === 'waiting') start_prompt.hidden = false;
 })();

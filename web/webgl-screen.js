@@ -148,44 +148,25 @@
     }
 
     if (typeof window === 'undefined') {
-        // The worker: the canvas comes first, then sizes, clears and frames, in order. It says
-        // which frame it drew last only when asked (report): a message a frame would cost the
-        // page's thread. Frames that come faster than the GPU draws them (a software
-        // renderer on a large canvas) give way to the newest, drawn once the messages before
-        // it are taken in, so that the worker never falls behind the page.
+        // The worker: the canvas comes first, then sizes, clears and frames, in order. Each
+        // frame is answered once drawn (taken: the page sends the next only then), and when
+        // asked (report) it says which frame it drew last.
         let drawing = null;
         let drawn = -1;
-        let waiting = null;  // the newest frame not drawn yet
-        let report_due = false;
-        function draw_waiting() {
-            if (waiting && drawing) {
-                drawing.draw(new Uint8Array(waiting.indices), new Uint8Array(waiting.palette));
-                drawn = waiting.number;
-            }
-            waiting = null;
-            if (report_due) self.postMessage({drawn});
-            report_due = false;
-        }
         self.onmessage = (event) => {
             const message = event.data;
             if (message.canvas) {
                 drawing = make_drawing(message.canvas);
                 return;
             }
-            if (message.report) {
-                report_due = true;
-                if (!waiting) draw_waiting();
-            }
-            if (!drawing) return;
-            if (message.size) drawing.resize(message.size[0], message.size[1]);
-            if (message.clear) {
-                waiting = null;
-                drawing.clear();
-            }
-            if (message.scaling) drawing.scale(message.scaling);
+            if (message.report) self.postMessage({reported: drawn});
+            if (drawing && message.size) drawing.resize(message.size[0], message.size[1]);
+            if (drawing && message.clear) drawing.clear();
+            if (drawing && message.scaling) drawing.scale(message.scaling);
             if (message.indices) {
-                if (!waiting) setTimeout(draw_waiting, 0);
-                waiting = message;
+                if (drawing) drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
+                drawn = message.number;
+                self.postMessage({taken: drawn});
             }
         };
         return;
@@ -232,12 +213,29 @@
         let worker = null;
         let drawing = null;
         const screen = {name: 'webgl2', onDrawn: null};
+        // One frame at a time goes to the worker: the newest of those that come meanwhile waits
+        // for it to be taken, the others are never drawn. A worker slower than the display (a
+        // software renderer on a busy machine) then shows the newest frame it can, not a
+        // queue of older ones that falls ever further behind.
+        let in_worker = false;
+        let waiting = null;          // the frame's message that waits its turn
+        let report_waiting = false;  // a report asked for after that frame
+        function post_frame(message) {
+            in_worker = true;
+            worker.postMessage(message, [message.indices, message.palette]);
+        }
         if (workers_draw()) {
             worker = new Worker(script_url);
             const offscreen = canvas.transferControlToOffscreen();
             worker.postMessage({canvas: offscreen}, [offscreen]);
             worker.onmessage = (event) => {
-                if (screen.onDrawn) screen.onDrawn(event.data.drawn);
+                if (event.data.reported !== undefined && screen.onDrawn) screen.onDrawn(event.data.reported);
+                if (event.data.taken === undefined) return;
+                in_worker = false;
+                if (waiting) post_frame(waiting);
+                waiting = null;
+                if (report_waiting) worker.postMessage({report: true});
+                report_waiting = false;
             };
         } else {
             drawing = make_drawing(canvas);
@@ -261,14 +259,19 @@
             return false;
         };
         screen.clear = () => {
-            if (worker) worker.postMessage({clear: true});
-            else drawing.clear();
+            if (worker) {
+                waiting = null;  // a frame from before the clear
+                worker.postMessage({clear: true});
+            } else {
+                drawing.clear();
+            }
         };
         // The shaders take the 320 x 200 picture of mode 13h.
         screen.draw = ({indices, palette}, width, height, number) => {
             if (worker) {
                 const message = {indices: indices.slice().buffer, palette: palette.slice().buffer, number};
-                worker.postMessage(message, [message.indices, message.palette]);
+                if (in_worker) waiting = message;
+                else post_frame(message);
                 return;
             }
             drawing.draw(indices, palette);
@@ -278,9 +281,10 @@
             if (worker) worker.postMessage({scaling: name});
             else drawing.scale(name);
         };
-        // onDrawn hears of the last frame drawn.
+        // onDrawn hears of the last frame drawn, once the one waiting is drawn too.
         screen.report = () => {
-            if (worker) worker.postMessage({report: true});
+            if (worker && waiting) report_waiting = true;
+            else if (worker) worker.postMessage({report: true});
             else if (screen.onDrawn) screen.onDrawn(drawn);
         };
         // The canvas's own pixels: what it was last given.

@@ -14,21 +14,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/desktop_harness/private_xvfb.sh"
+
 # start_private_display [WIDTHxHEIGHTxDEPTH]: a new private Xvfb in place of the one running.
 start_private_display() {
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1920x1080x24}" -nolisten tcp -noreset 3>"$work/display" \
-        >/dev/null 2>&1 &
-    xvfb_pid=$!
-    until [ -s "$work/display" ]; do  # written once the server takes connections
-        kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-        sleep 0.05
-    done
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
+    start_private_xvfb "${1:-1920x1080x24}" "$work" ||
+        { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 }
 start_private_display 1920x1080x24

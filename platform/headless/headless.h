@@ -72,9 +72,4 @@ bool allocated();  // the show's one block is currently held
 void render_music(std::int16_t* stereo, std::size_t frames);
 bool music_playing();
 
-constexpr KeyStroke escape_key{27, 0x01};
-constexpr KeyStroke extended_key(std::uint8_t scan) {
-    return KeyStroke{0, scan};
-}
-
 }  // namespace headless

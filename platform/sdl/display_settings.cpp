@@ -1,8 +1,9 @@
 // The launcher's choices for the window, by name, and from the environment for tests.
 #include "platform/sdl/display_settings.h"
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "base/parse_number.h"
 
 namespace sdl {
 
@@ -55,10 +56,8 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
         settings.renderer = *renderer;
     }
     if (const char* value = std::getenv("INTRO_HOLD_FRAME")) {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long frame = std::strtoull(value, &end, 10);
-        if (*value < '0' || *value > '9' || *end != '\0' || errno != 0) {
+        std::uint64_t frame = 0;
+        if (!parse_number(value, frame)) {
             error = std::string("INTRO_HOLD_FRAME is \"") + value + "\", not a frame number";
             return false;
         }

@@ -38,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 // A healthy end takes a tenth of this even on a loaded machine.
 constexpr auto end_grace = std::chrono::milliseconds(750);
+constexpr auto end_grace_opening_display = std::chrono::milliseconds(2500);
 // How long the last lines may take to go out, within the second a break may take.
 constexpr auto last_lines_limit = std::chrono::milliseconds(200);
 
@@ -117,16 +118,19 @@ void watch() {
     while (true) {
         const Clock::time_point now = Clock::now();
         if (late_break) end_now(status_to_end_with());
+        // An end asked while the display is still being opened has a longer grace: a loaded
+        // machine can take longer than the usual one to open a display, and the end that
+        // follows would be taken for a stall.
+        const auto display = when_display_due();
         if (run_over) {
             end_due.reset();
         } else if (end_asked && !end_due) {
-            end_due = now + end_grace;
+            end_due = now + (display ? end_grace_opening_display : end_grace);
         }
         if (end_due && now >= *end_due) {
             end_at_once("the display or the audio output stopped answering; ending without them",
                         status_to_end_with());
         }
-        const auto display = when_display_due();
         if (display && now >= *display) {
             end_at_once("the display does not answer; ending without it", 1);
         }

@@ -18,9 +18,7 @@ bool is_folder(const std::string& path) {
 }
 
 std::string frame_file_name(const std::string& program, std::uint64_t frame_index, int copy) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(frame_index));
-    return program + "-frame-" + number + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
+    return frame_png_name(program + "-", frame_index, copy);
 }
 
 }  // namespace

@@ -21,11 +21,6 @@ namespace sdl {
 
 namespace {
 
-std::string folder_of(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
 // Every missing folder on the way, as mkdir -p, private to the user as the XDG base
 // directory rules ask.
 bool make_folders(const std::string& folder) {
@@ -62,8 +57,9 @@ std::string quoted(const std::string& text) {
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
 // `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
-// place opens at once instead of waiting for a writer. A link is not followed: the file it
-// stands for is someone else's to write.
+// place opens at once instead of waiting for a writer. A link is followed (settings kept with
+// the user's other files, linked into place): what it stands for is read, and written again
+// only when it reads as the intro's own file.
 #ifdef _WIN32
 // Windows has no FIFO to wait on: the name is looked at, then the file read.
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
@@ -92,10 +88,10 @@ bool read_small_regular_file(const std::string& path, std::string& text, std::st
 #else
 bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
                              bool& missing) {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     missing = file < 0 && (errno == ENOENT || errno == ENOTDIR);
     if (file < 0) {
-        problem = errno == ELOOP ? "not a regular file" : std::strerror(errno);
+        problem = std::strerror(errno);
         return false;
     }
     struct stat info {};
@@ -181,7 +177,7 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {
     if (path.empty()) return {};
-    const std::string name = path.substr(path.find_last_of(path_separators) + 1);
+    const std::string name = name_of(path);
     remove_stale_temporaries(folder_of(path), [&](const std::string& entry) {
         return final_name_of_temporary(entry) == name;
     });

@@ -41,7 +41,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
             return -1;
         case DomKeyAction::Kind::break_show:
             keyboard.latch_escape();
-            return 27 << 8 | scan_code::escape;
+            return key_stroke::escape.ascii << 8 | key_stroke::escape.scan;
         case DomKeyAction::Kind::stroke:
             break;
     }

@@ -33,6 +33,7 @@ window_probe=${WINDOW_PROBE:-}
     capture=${CAPTURE:-}
 }
 harness_dir=$(dirname "${BASH_SOURCE[0]}")
+source "$harness_dir/private_xvfb.sh"
 
 # The intro draws on the window surface unless a test asks for another path: left to choose, it
 # would first ask the OpenGL driver what it is, and Mesa's driver, unloaded before a sanitizer
@@ -81,7 +82,12 @@ fail() {
 }
 
 # until_deadline COMMAND [ARGUMENTS...]: runs COMMAND until it succeeds, or returns 1 once
-# that takes longer than any healthy run could.
+# that takes longer than any healthy run could. COMMAND is any question of the X server, of
+# /proc or of a file, with no event in common: what would wake for each of them (X events on
+# the screen, the intro's audio file growing) comes tens of times a second while the show
+# runs, as often as this looks. The waits that have an event of their own use it instead: the
+# X server's start (its FIFO), the intro's end (`wait`), the window manager, frames and events
+# (window_probe's X events).
 until_deadline() {
     local give_up_at=$((SECONDS + hang_limit_s))
     until "$@"; do
@@ -107,23 +113,10 @@ now_ms() {
 
 # ---- the X server and the window manager ----
 
-# The server writes its display number once it takes connections.
-xvfb_ready() {
-    [ -s "$work/display" ] && return 0
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    return 1
-}
-
 # The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH).
 start_xvfb() {
-    # -noreset: by default the server resets whenever its last client leaves, and drops the
-    # connections that arrive meanwhile; the polls of xdotool come and go while the intro starts.
-    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1920x1080x24}" -nolisten tcp -noreset 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_until "Xvfb did not start" xvfb_ready
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
+    start_private_xvfb "${xvfb_screen:-1920x1080x24}" "$work" "$hang_limit_s" ||
+        fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
 
 # A window manager, for what only a window manager does: minimising, decorations, focus.
@@ -191,10 +184,6 @@ intro_running() {
     { read -r stat <"/proc/$intro_pid/stat"; } 2>/dev/null || return 1
     stat=${stat##*) }
     [ "${stat%% *}" != Z ]
-}
-
-intro_ended() {
-    ! intro_running
 }
 
 intro_window_mapped() {
@@ -285,13 +274,19 @@ report_hang() {
 }
 
 # Sets $status to the intro's exit status once it has ended.
+# `wait` returns at the intro's end; a timer beside it bounds a hang.
 wait_for_exit() {
-    if ! until_deadline intro_ended; then
+    sleep "$hang_limit_s" &
+    local timer=$! ended=
+    status=0
+    wait -n -p ended "$intro_pid" "$timer" || status=$?
+    # KILL: a timer not yet past its exec is still this shell, which would run the EXIT trap.
+    kill -KILL "$timer" 2>/dev/null || true
+    wait "$timer" 2>/dev/null || true
+    if [ "$ended" != "$intro_pid" ]; then
         report_hang
         fail "the intro did not end (waited ${hang_limit_s} s)"
     fi
-    status=0
-    wait "$intro_pid" || status=$?
     intro_pid=
     if grep -q -E "runtime error:|ERROR: [A-Za-z]+Sanitizer|WARNING: ThreadSanitizer" "$work/stderr"; then
         fail "a sanitizer reported an error"

@@ -37,7 +37,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "assets/assets.h"
 #include "platform/vga_dac.h"
@@ -281,16 +280,26 @@ bool managed_normally(Display* display, Window window) {
            attributes.map_state == IsViewable;
 }
 
+// Each step of the window manager's taking in the window comes as an event on it: its reparent
+// and map (StructureNotify), its WM_STATE (PropertyNotify) and its becoming visible once the
+// frame is mapped (VisibilityNotify). The probe looks again at each.
 int window_manager_ready(Display* display) {
     const Window window =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
     XStoreName(display, window, "window-manager-probe");
+    XSelectInput(display, window, StructureNotifyMask | PropertyChangeMask | VisibilityChangeMask);
     XMapWindow(display, window);
     XSync(display, False);
     const auto give_up_at = Clock::now() + hang_limit;
     bool managed = false;
-    while (!(managed = managed_normally(display, window)) && Clock::now() < give_up_at) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!(managed = managed_normally(display, window))) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(give_up_at - Clock::now());
+        if (left.count() <= 0 || !wait_for_event(display, left)) break;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
     }
     XDestroyWindow(display, window);
     XSync(display, False);

@@ -54,7 +54,6 @@ case "$1" in
             has_line "^[a-z-]+: the display was lost; ending without it$" "$work/stderr" ||
                 fail "the intro did not say that the display was lost"
             expect_nothing_left
-            rm -f "$work/display"
             [ "$run" -eq 3 ] || start_xvfb
         done
         exit 0

@@ -2,11 +2,12 @@
 # The file in which the intro remembers its window, made hostile: a FIFO in its place, a link
 # to /dev/zero, a huge file, one the intro may not read, a NUL byte, a long value, CRLF line
 # endings, window sizes no option allows, a link planted where the file is written, text that
-# is not the intro's and temporaries a killed run left. Each time the intro shows its window and
-# ends cleanly at Escape; what it ignores it says in one short, printable line; a file it could
-# not read as its own is left as it was, and it writes nowhere but its own file.
+# is not the intro's, a link to the intro's own file kept elsewhere, and temporaries a killed
+# run left. Each time the intro shows its window and ends cleanly at Escape; what it ignores it
+# says in one short, printable line; a file it could not read as its own is left as it was, and
+# it writes nowhere but its own file.
 #   settings_file.sh fifo|dev-zero|huge|unreadable|quoting|crlf|sizes|planted-link|
-#                    not-understood|stale-partials
+#                    not-understood|linked|stale-partials
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -162,7 +163,26 @@ ignored and left as it is"
         start_and_escape
         [ "$(cat "$work/other")" = "another's file" ] || fail "the linked file was replaced"
         [ "$(readlink "$config")" = "$work/other" ] || fail "the link was replaced"
-        ignored_and_kept "not a regular file"
+        said "$config: line 1: 'another's' is not window-size, fullscreen or scaling; the file \
+is ignored and left as it is"
+        ;;
+    linked)
+        # Settings kept elsewhere and linked into place (a folder of dotfiles): read through the
+        # link, and the file it stands for written again at the end; the link stays.
+        fail_context="a link to the intro's own file"
+        mkdir -p "$work/dotfiles"
+        printf 'window-size 640x480\nfullscreen no\n' >"$work/dotfiles/window"
+        [ ${#runner[@]} -gt 0 ] && chown -R 65534:65534 "$work/dotfiles"
+        ln -s "$work/dotfiles/window" "$config"
+        start_intro "${runner[@]}"
+        wait_for_window
+        [ "$(window_size)" = 640x480 ] || fail "the linked size was not taken: $(window_size)"
+        press Escape
+        expect_asked_end
+        [ "$(readlink "$config")" = "$work/dotfiles/window" ] || fail "the link was replaced"
+        grep -q "^window-size 640x480$" "$work/dotfiles/window" ||
+            fail "the linked file was not written again: $(cat "$work/dotfiles/window")"
+        grep -q "^# " "$work/dotfiles/window" || fail "the linked file is not the intro's writing"
         ;;
     stale-partials)
         # What a run killed while writing the file or a screenshot left: removed at the next

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Standard streams that do not take what the intro writes:
-#   unread       standard error a full pipe that nobody reads (a terminal stopped with Ctrl+S,
-#                a pager at rest): Escape, SIGTERM, SIGINT and SIGHUP each end the show, after
-#                a key whose line cannot be written; and so does SIGTERM with the X server
-#                stopped too, where the end can only come from the watchdog, whose own line
-#                cannot be written either.
+#   unread END   standard error a full pipe that nobody reads (a terminal stopped with Ctrl+S,
+#                a pager at rest): END (Escape, TERM, INT or HUP) ends the show, after a key
+#                whose line cannot be written; and so does display-stopped, SIGTERM with the X
+#                server stopped too, where the end can only come from the watchdog, whose own
+#                line cannot be written either.
 #   reader-gone  standard error's reader has gone (`tornpaper 2>&1 | head -3`): the volume,
 #                Pause and screenshot keys say their lines into nothing, the show goes on, and
 #                Escape ends it with the window remembered.
 #   size-limit   every file limited to nothing (`ulimit -f 0`), standard output one of them:
 #                the show runs, and a screenshot and the remembered window each say that their
 #                file is too large.
-#   standard_streams.sh unread|reader-gone|size-limit
+#   standard_streams.sh unread Escape|TERM|INT|HUP|display-stopped
+#   standard_streams.sh reader-gone|size-limit
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 
 mkdir -p "$work/pictures" "$XDG_CONFIG_HOME"
@@ -33,22 +34,18 @@ case "$1" in
         # Held open for reading and writing, never read, and filled until it takes no more.
         exec {held}<>"$work/errors"
         dd if=/dev/zero of="/dev/fd/$held" bs=4096 oflag=nonblock 2>/dev/null || true
-        for how in Escape TERM INT HUP display-stopped; do
-            fail_context="ended by $how"
-            start_intro_into_fifo
-            wait_for_window
-            wait_for_frames 5
-            press ctrl+Up  # "music volume ..." cannot be written
-            wait_for_frames 5
-            if [ "$how" = display-stopped ]; then
-                kill -STOP "$xvfb_pid"
-                ask_end TERM
-            else
-                ask_end "$how"
-            fi
-            expect_asked_end
-            kill -CONT "$xvfb_pid"
-        done
+        start_intro_into_fifo
+        wait_for_window
+        wait_for_frames 5
+        press ctrl+Up  # "music volume ..." cannot be written
+        wait_for_frames 5
+        if [ "$2" = display-stopped ]; then
+            kill -STOP "$xvfb_pid"
+            ask_end TERM
+        else
+            ask_end "$2"
+        fi
+        expect_asked_end
         ;;
     reader-gone)
         exec {held}<>"$work/errors"

@@ -162,9 +162,9 @@ TEST(RememberedWindow, SavesOnlySizesTheNextStartTakes) {
     std::filesystem::remove_all(config);
 }
 
-// No wait for a FIFO's writer, no endless read of a device, no huge file read whole, nothing
-// through a link, nothing it cannot read as its own: each is ignored and marked to be left as it
-// is.
+// No wait for a FIFO's writer, no endless read of a device, no huge file read whole, nothing it
+// cannot read as its own: each is ignored and marked to be left as it is. A link to a file of
+// its own is read through (settings linked into place from elsewhere).
 TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
     const std::string folder = testing::TempDir() + "remembered-window-odd-files";
     std::filesystem::remove_all(folder);
@@ -173,15 +173,18 @@ TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
     std::filesystem::create_symlink("/dev/zero", folder + "/zero");
     std::ofstream(folder + "/huge")
         << "window-size 960x720\nfullscreen no\n#" << std::string(5000, '#') << "\n";
-    // Text that is not ours, and a link even to a file that would be.
+    // Text that is not ours, and a link to a file that is.
     std::ofstream(folder + "/broken") << "colour blue\n";
     std::ofstream(folder + "/good") << "window-size 960x720\nfullscreen no\n";
     std::filesystem::create_symlink(folder + "/good", folder + "/linked");
-    for (const char* name : {"fifo", "zero", "huge", "broken", "linked"}) {
+    for (const char* name : {"fifo", "zero", "huge", "broken"}) {
         const RememberedFile file = load_remembered_window(folder + "/" + name, "prog");
         EXPECT_EQ(file.window, std::nullopt) << name;
         EXPECT_FALSE(file.replaceable) << name;
     }
+    const RememberedFile linked = load_remembered_window(folder + "/linked", "prog");
+    EXPECT_EQ(linked.window, (RememberedWindow{{960, 720}, false, {}}));
+    EXPECT_TRUE(linked.replaceable);
     const RememberedFile missing = load_remembered_window(folder + "/missing", "prog");
     EXPECT_TRUE(missing.replaceable);
     std::filesystem::remove_all(folder);

@@ -10,17 +10,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-give_up_at=$((SECONDS + 30))  # only bounds a hang
-until [ -s "$work/display" ]; do  # written once the server takes connections
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-    [ "$SECONDS" -lt "$give_up_at" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.02
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY LP_NUM_THREADS=2
+source "$(dirname "$0")/../desktop_harness/private_xvfb.sh"
+start_private_xvfb 640x480x24 "$work" ||
+    { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export LP_NUM_THREADS=2
 # Mesa's own allocations at exit are not the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$@"

@@ -19,7 +19,7 @@ struct ScriptedKey {
     KeyStroke stroke;
 };
 
-constexpr KeyStroke f1 = headless::extended_key(scan_code::f1);
+constexpr KeyStroke f1 = key_stroke::extended(scan_code::f1);
 
 // Runs the main show until `frames` frames are presented (or the script's Escape ends it) and
 // returns the drawing calls grouped by the frame they were drawn for.
@@ -90,19 +90,19 @@ TEST(MainShow, CountersScheduleAndPhaseFollowTheFrameCount) {
 }
 
 TEST(MainShow, EscapeWaitingAtTheStartEndsAfterExactlyOneFrame) {
-    const Frames frames = run_frames(100, {{0, headless::escape_key}});
+    const Frames frames = run_frames(100, {{0, key_stroke::escape}});
     EXPECT_EQ(headless::frames_presented(), 1u);
     EXPECT_EQ(frames.size(), 1u);
 }
 
 TEST(MainShow, ExtendedKeyWithScanCode27AndOtherKeysNeverEndTheShow) {
-    run_frames(6, {{0, headless::extended_key(27)}, {1, {'a', 0x1E}}, {2, {13, 0x1C}}});
+    run_frames(6, {{0, key_stroke::extended(27)}, {1, {'a', 0x1E}}, {2, {13, 0x1C}}});
     EXPECT_EQ(headless::frames_presented(), 6u);
 }
 
 TEST(HiddenShow, OpensOnTheFrameItsKeyIsReadAndStartsAtPhaseZero) {
     // The hidden-show key after frame 3, Escape typed right after it.
-    const Frames frames = run_frames(9, {{3, f1}, {3, headless::escape_key}});
+    const Frames frames = run_frames(9, {{3, f1}, {3, key_stroke::escape}});
     ASSERT_EQ(frames.size(), 9u);
     EXPECT_EQ(frames.at(3), main_frame(3, 3, 6, 0));
     EXPECT_EQ(frames.at(4), hidden_frame(4, 0));  // no scroller, its own phase
@@ -115,10 +115,10 @@ TEST(HiddenShow, OpensOnTheFrameItsKeyIsReadAndStartsAtPhaseZero) {
 TEST(HiddenShow, NeedsItsOwnEscapeAndEachVisitStartsAfresh) {
     const Frames frames = run_frames(40, {{2, f1},
                                           {3, f1},  // inside the hidden show: no effect
-                                          {5, headless::escape_key},
+                                          {5, key_stroke::escape},
                                           {7, f1},
-                                          {8, headless::escape_key},
-                                          {8, headless::escape_key}});  // ends both shows
+                                          {8, key_stroke::escape},
+                                          {8, key_stroke::escape}});  // ends both shows
     ASSERT_EQ(headless::frames_presented(), 10u);
     EXPECT_EQ(frames.at(2), main_frame(2, 2, 4, 0));
     EXPECT_EQ(frames.at(3), hidden_frame(3, 0));
@@ -131,7 +131,7 @@ TEST(HiddenShow, NeedsItsOwnEscapeAndEachVisitStartsAfresh) {
 }
 
 TEST(HiddenShow, CountersOfTheMainShowAreUntouchedByALongVisit) {
-    const Frames frames = run_frames(2000, {{1500, f1}, {1900, headless::escape_key}});
+    const Frames frames = run_frames(2000, {{1500, f1}, {1900, key_stroke::escape}});
     EXPECT_EQ(frames.at(1500), main_frame(1500, 1500, 3000, 1));
     EXPECT_EQ(frames.at(1501), hidden_frame(1501, 0));
     EXPECT_EQ(frames.at(1900), hidden_frame(1900, 399));

@@ -13,6 +13,7 @@ no sound device, and without an output neither starts its audio). Runs with Debi
 python3; selenium is imported only by the engines that use it.
 """
 
+import base64
 import contextlib
 import functools
 import http.server
@@ -179,6 +180,27 @@ class Page:
     def set_size(self, width, height):
         raise NotImplementedError
 
+    def set_viewport(self, width, height, ratio):
+        """The page's size in CSS pixels at a device pixel ratio that at_ratio gave."""
+        raise NotImplementedError
+
+    # Whether at_ratio's ratio is the driver's emulation (the page's layout scaled), not the
+    # one the browser counts device pixels by.
+    emulates_ratio = False
+
+    @contextlib.contextmanager
+    def at_ratio(self, ratio):
+        """Yields a page of this engine at that device pixel ratio (this one, or another
+        browser's), or None where the driver cannot give it."""
+        yield self
+
+    # Whether screenshot() gives the page's device pixels as the screen shows them.
+    can_screenshot = False
+
+    def screenshot(self, path):
+        """A PNG of the page's viewport, in device pixels."""
+        raise NotImplementedError
+
     def hide(self):
         """Another tab comes to the front, so this page is hidden."""
         raise NotImplementedError
@@ -209,6 +231,7 @@ class Page:
 # --- Chromium and WebKit, through selenium ---------------------------------------------------
 
 _SELENIUM_KEYS = {'F1': 'F1', 'Escape': 'ESCAPE', 'Enter': 'ENTER', 'ArrowUp': 'ARROW_UP',
+                  'ArrowDown': 'ARROW_DOWN', 'Pause': 'PAUSE',
                   'Alt': 'ALT', 'Control': 'CONTROL', ' ': 'SPACE'}
 
 
@@ -270,12 +293,34 @@ class SeleniumPage(Page):
 
 class ChromiumPage(SeleniumPage):
     engine = 'chromium'
+    can_screenshot = True
 
     def cdp(self, command, parameters=None):
         return self.driver.execute_cdp_cmd(command, parameters or {})
 
+    # The browser's own device scale factor, as it was started with: an emulated one lays the
+    # page out in CSS pixels and scales the result, which no screen does.
+    ratio = 1
 
-def _chromium_options(profile, mobile=None):
+    def set_viewport(self, width, height, ratio):
+        assert ratio == self.ratio
+        self.cdp('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': 0, 'mobile': False})
+
+    @contextlib.contextmanager
+    def at_ratio(self, ratio):
+        if ratio == self.ratio:
+            yield self
+            return
+        with chromium(ratio=ratio) as page:
+            yield page
+
+    def screenshot(self, path):
+        with open(path, 'wb') as out:
+            out.write(base64.b64decode(self.cdp('Page.captureScreenshot', {'format': 'png'})['data']))
+
+
+def _chromium_options(profile, mobile=None, ratio=None):
     from selenium import webdriver
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -287,13 +332,15 @@ def _chromium_options(profile, mobile=None):
         options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
     if mobile:
         options.add_experimental_option('mobileEmulation', mobile)
+    if ratio:
+        options.add_argument('--force-device-scale-factor=%g' % ratio)
     return options
 
 
 @contextlib.contextmanager
-def chromium(mobile=None, tries=3):
+def chromium(mobile=None, tries=3, ratio=None):
     """Headless Chromium with a new empty profile; mobile: chromedriver's mobile emulation
-    (deviceMetrics with touch). On a heavily loaded machine Chromium now and then loses its
+    (deviceMetrics with touch); ratio: the screen's device pixel ratio. On a heavily loaded machine Chromium now and then loses its
     first renderer while it starts; that browser is dropped for a new one."""
     from selenium import webdriver
     from selenium.common.exceptions import WebDriverException
@@ -301,7 +348,7 @@ def chromium(mobile=None, tries=3):
     for attempt in range(1, tries + 1):
         profile = tempfile.mkdtemp(prefix='intro-chromium-')
         driver = webdriver.Chrome(service=Service(CHROMEDRIVER),
-                                  options=_chromium_options(profile, mobile))
+                                  options=_chromium_options(profile, mobile, ratio))
         try:
             driver.execute_script('return 1')
             break
@@ -314,7 +361,9 @@ def chromium(mobile=None, tries=3):
                   % str(error).splitlines()[0])
     driver.set_script_timeout(DEADLINE_S)
     try:
-        yield ChromiumPage(driver)
+        page = ChromiumPage(driver)
+        page.ratio = ratio or 1
+        yield page
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
@@ -401,6 +450,13 @@ def webkit():
 class WebKitPage(SeleniumPage):
     engine = 'webkit'
 
+    def set_viewport(self, width, height, ratio):
+        self.set_size(width, height)
+
+    @contextlib.contextmanager
+    def at_ratio(self, ratio):
+        yield self if ratio == 1 else None  # WebKitWebDriver has no way to another ratio
+
 
 # --- Firefox, through puppeteer-core ----------------------------------------------------------
 
@@ -435,6 +491,17 @@ class FirefoxPage(Page):
 
     def set_size(self, width, height):
         self._command('viewport', width=width, height=height)
+
+    def set_viewport(self, width, height, ratio):
+        self._command('viewport', width=width, height=height, ratio=ratio)
+
+    emulates_ratio = True  # WebDriver BiDi's device pixel ratio
+
+    can_screenshot = True
+
+    def screenshot(self, path):
+        with open(path, 'wb') as out:
+            out.write(base64.b64decode(self._command('screenshot')))
 
     def hide(self):
         self._command('hide')

@@ -45,7 +45,8 @@ const commands = {
         for (const key of keys) await page.keyboard.press(key);
         if (modifier) await page.keyboard.up(modifier);
     },
-    viewport: ({width, height}) => page.setViewport({width, height}),
+    viewport: ({width, height, ratio}) => page.setViewport({width, height, deviceScaleFactor: ratio || 1}),
+    screenshot: () => page.screenshot({encoding: 'base64'}),
     hide: async () => {
         other_tab = await browser.newPage();
         await other_tab.bringToFront();

@@ -19,14 +19,17 @@ picture_at_4_3         the picture fills the largest 4:3 area of a wide page, of
                        Alt+Enter toggle full screen, and Escape in full screen ends the show
 picture_at_4_3_in_2d   the same in a browser without WebGL2, whose 2D canvas holds a whole
                        multiple of 320 x 200
-canvas_matches_the_rule  at two page sizes, the screenshot of the page holding a frame is our
-                       reference of the sharp rule computed from the capture tool's PNG of that
-                       frame, within 1 a channel, black around the picture (WebGL2; the tools
-                       come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
+canvas_matches_the_rule  at page sizes and pixel ratios (1 to 3) whose device pixels do not
+                       divide evenly, the canvas covers whole device pixels, the largest 4:3
+                       area, centred; where the driver takes screenshots, the page holding a
+                       frame is our reference of the sharp rule computed from the capture
+                       tool's PNG of that frame, within 1 a channel, black around the picture
+                       (WebGL2; the tools come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
 scan_lines             ?scaling=vga on a 1600 x 1400 page at device pixel ratio 2 (2400 device
                        rows of picture): the screenshot of a held frame is our reference of the
                        VGA monitor's scan lines, with two lines a frame row on the paper; Ctrl+L
-                       goes back to the sharp rule (WebGL2)
+                       goes back to the sharp rule (WebGL2; elsewhere the switch
+                       alone, and where the driver gives no other ratio, at 1)
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 broken_site            each file of the site missing or damaged: the page says the intro could
@@ -37,10 +40,20 @@ offline                the page can be installed (its manifest, icon and preview
                        visited, it opens and plays with the server gone; a new build on the
                        server replaces the kept one on the next visit, never mixed
 in_a_frame             the page inside another site's iframe starts on a click and takes keys
+first_screen_and_keys  before the gesture, the preview frame, the title, what to do, the keys,
+                       the credits and licences and a link to the project; Pause halts show
+                       and music, a key for the show ends it; Ctrl+Up, Ctrl+Down and Ctrl+M
+                       set the music's level and never reach the show, whose frames and song
+                       stay the headless PC's; F1 on the end screen stays the page's
+ctrl_s_saves_the_frame Ctrl+S downloads the frame on the screen (its name and pixels the capture
+                       tool's), not the page
+without_scripts        in a frame that forbids scripts the page says so, and not that a key
+                       would start it
 touch_controls         on a phone (mobile emulation, real touch events): the controls appear on a
-                       touch, stay off the picture, and open the hidden show, leave it, turn the
-                       music off and on and end the show, as the keys do; turning the phone
-                       refits the picture
+                       touch (the first, which starts the show, too), stay off the picture and
+                       on the screen, are at least 44 px, and open the hidden show, leave it,
+                       pause, turn the music off and on, the scan lines on and off and end the
+                       show, as the keys do; turning the phone refits the picture
 """
 
 import base64
@@ -186,6 +199,11 @@ def escape_ends_show(page, site, tool):
         raise TestFailure('the canvas is still shown after text mode')
     if not page.displayed('run-again'):
         raise TestFailure('no way to run the intro again')
+    size = page.js("const r = document.getElementById('run-again').getBoundingClientRect();"
+                   "return [r.width, r.height]")
+    if min(size) < 44:
+        raise TestFailure('the button to run the intro again is %.1f x %.1f px, too small for a '
+                          'finger' % tuple(size))
     page.click('run-again')
     page.wait_for("introHook.state === 'running' && introHook.framesPresented() > 0",
                   'the second run to present frames')
@@ -299,83 +317,184 @@ def held_frame(page):
     return page.js('return introHook.drawnFrame')
 
 
-def captured_frame(work, frame):
-    """The capture tool's PNG of frame `frame`."""
+# Page sizes (CSS pixels) and pixel ratios whose largest 4:3 area does not come out in whole
+# device pixels (1280 x 881 and 1366 x 625 put a fraction of a pixel at its edges), wider and
+# taller than 4:3. Each page is itself whole device pixels, as a screen's is.
+VIEWPORTS = [(1000, 700, 1), (600, 900, 1), (1280, 881, 1), (1366, 625, 1), (1364, 628, 1.25),
+             (500, 900, 1.25), (402, 600, 1.5), (389, 301, 2), (427, 239, 3)]
+
+# The canvas as the browser laid it out, in device pixels (fractions where it is off them).
+DEVICE_GEOMETRY = """
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const ratio = devicePixelRatio;
+    const [store_w, store_h] = introHook.canvasSize();
+    return {ratio, page_w: innerWidth * ratio, page_h: innerHeight * ratio, drawing: introHook.drawing,
+            left: box.left * ratio, top: box.top * ratio, right: box.right * ratio,
+            bottom: box.bottom * ratio, store_w, store_h, observed: window.__canvasDevicePixels};"""
+
+# The canvas's device pixels as the browser counts them, where it does.
+OBSERVE_CANVAS = """
+    window.__canvasDevicePixels = null;
+    const observer = new ResizeObserver((entries) => {
+        const box = entries[0].devicePixelContentBoxSize;
+        if (box) window.__canvasDevicePixels = [box[0].inlineSize, box[0].blockSize];
+    });
+    try { observer.observe(document.getElementById('screen'), {box: 'device-pixel-content-box'}); }
+    catch (error) {}"""
+
+
+def device_pixel_problems(g, counted):
+    """What is wrong with the canvas's place in device pixels: each edge on a whole pixel, the
+    store (WebGL2's) as large as the box, the largest 4:3 area of the page, centred; counted:
+    the browser counts its device pixels at this ratio (not where the driver emulates it)."""
+    problems = []
+    # A browser lays out in fractions of a CSS pixel (Chromium 1/64, Firefox 1/60) and rounds
+    # to device pixels from there: an edge that close to a pixel is on it.
+    layout_unit = g['ratio'] / 50
+    edges = {side: g[side] for side in ('left', 'top', 'right', 'bottom')}
+    off = {side: round(value, 3) for side, value in edges.items()
+           if abs(value - round(value)) > layout_unit}
+    if off:
+        problems.append('edges between device pixels: %s' % off)
+    box = (round(g['right'] - g['left']), round(g['bottom'] - g['top']))
+    if g['drawing'] == 'webgl2' and (g['store_w'], g['store_h']) != box:
+        problems.append('the canvas holds %d x %d for a box of %d x %d device pixels'
+                        % (g['store_w'], g['store_h'], box[0], box[1]))
+    if counted and g['observed'] is not None and tuple(g['observed']) != box:
+        problems.append('the browser counts %s device pixels for a box of %s' % (g['observed'], box))
+    w, h = min(g['page_w'], g['page_h'] * 4 / 3), min(g['page_h'], g['page_w'] * 3 / 4)
+    if abs(box[0] - w) > 1.5 or abs(box[1] - h) > 1.5:
+        problems.append('the picture is %d x %d, not the largest 4:3 area, %.2f x %.2f'
+                        % (box[0], box[1], w, h))
+    if abs(g['left'] - (g['page_w'] - box[0]) / 2) > 1 or abs(g['top'] - (g['page_h'] - box[1]) / 2) > 1:
+        problems.append('the picture is not centred')
+    return problems
+
+
+def check_on_device_pixels(page, viewport):
+    counted = not page.emulates_ratio
+    try:
+        browser.wait_until(lambda: not device_pixel_problems(page.js(DEVICE_GEOMETRY), counted),
+                           'the canvas to cover whole device pixels')
+    except TestFailure:
+        g = page.js(DEVICE_GEOMETRY)
+        raise TestFailure('%s: %s (%s)' % (viewport, '; '.join(device_pixel_problems(g, counted)), g))
+    return page.js(DEVICE_GEOMETRY)
+
+
+def canvas_matches_the_rule(page, site, tool):
+    """At each page size and ratio the driver can give, the canvas lies on whole device
+    pixels; where it can take a screenshot at them, that is our reference of the sharp rule
+    computed from the capture tool's PNG of the frame held, within 1 a channel, black around."""
+    tried = []
+    for ratio in sorted({r for _, _, r in VIEWPORTS}):
+        with page.at_ratio(ratio) as at_ratio:
+            if at_ratio is None:
+                continue
+            sizes = [(w, h) for w, h, r in VIEWPORTS if r == ratio]
+            check_the_rule_at(at_ratio, site, ratio, sizes)
+            tried += ['%dx%d at %g' % (w, h, ratio) for w, h in sizes]
+    print('tried: %s' % ', '.join(tried))
+
+
+def compare_held_frame(page, viewport, mode, work):
+    """Holds a frame and compares the page's screenshot with the reference of it by `mode`
+    (sharp, vga): (the frame, None) when they match, else what differs."""
+    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    frame = held_frame(page)
+    g = check_on_device_pixels(page, viewport)
     frames = os.path.join(work, 'frames')
-    subprocess.run([os.environ['INTRO_CAPTURE'], '--frames', str(frame + 1), '--png', frames,
-                    '--from', str(frame)], check=True, capture_output=True,
-                   timeout=browser.DEADLINE_S)
-    return os.path.join(frames, 'frame-%06d.png' % frame)
-
-
-def probe_screenshot(page, work, png, mode):
-    """Screenshots of the page against screenshot_probe's reference of `mode` (sharp, vga) for
-    the frame in `png`, until one matches; its report, or TestFailure with the last one."""
-    g = page.js(PICTURE_GEOMETRY)
+    subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from', str(frame)],
+                   check=True, capture_output=True, timeout=browser.DEADLINE_S)
+    png = os.path.join(frames, 'frame-%06d.png' % frame)
     # The largest 4:3 rectangle of the canvas's device pixels, centred, where the browser put
     # the canvas.
     sw, sh = g['store_w'], g['store_h']
     w, h = (sh * 4 // 3, sh) if sw * 3 >= sh * 4 else (sw, sw * 3 // 4)
-    x = round(g['left'] * g['ratio']) + (sw - w) // 2
-    y = round(g['top'] * g['ratio']) + (sh - h) // 2
+    x = round(g['left']) + (sw - w) // 2
+    y = round(g['top']) + (sh - h) // 2
     # The frame drawn reaches the screen with the browser's next pictures: screenshots are
     # taken until one shows it (the deadline only bounds a hang).
-    shot = os.path.join(work, 'page-%dx%d.png' % (g['page_w'], g['page_h']))
-    give_up_at = time.monotonic() + browser.DEADLINE_S
+    shot = os.path.join(work, 'page.png')
+    give_up_at = time.monotonic() + browser.DEADLINE_S / 2
     while True:
-        with open(shot, 'wb') as out:
-            out.write(base64.b64decode(page.cdp('Page.captureScreenshot', {'format': 'png'})['data']))
-        result = subprocess.run(
-            [os.environ['INTRO_SCREENSHOT_PROBE'], shot, png, mode, str(x), str(y), str(w), str(h)],
-            capture_output=True, text=True, timeout=browser.DEADLINE_S)
+        page.screenshot(shot)
+        result = subprocess.run([probe, shot, png, mode, str(x), str(y), str(w), str(h)],
+                                capture_output=True, text=True, timeout=browser.DEADLINE_S)
         report = (result.stdout + result.stderr).strip()
-        if result.returncode == 0:
-            return report
-        if time.monotonic() > give_up_at:
-            raise TestFailure('page %dx%d, %s: %s' % (g['page_w'], g['page_h'], mode, report))
+        if result.returncode == 0 or time.monotonic() > give_up_at:
+            break
+    page.js('introHook.holdCanvas = false')
+    if result.returncode != 0:
+        return frame, report
+    print('%s, %s, frame %d: %s' % (viewport, mode, frame, report))
+    return frame, None
 
 
-def scan_lines(page, site, tool):
-    browser.start_intro(page, site.url + '?scaling=vga')
-    if page.js('return introHook.drawing') != 'webgl2':
-        raise TestFailure('the page does not draw with WebGL2')
-    if page.js('return introHook.scaling') != 'vga':
-        raise TestFailure('?scaling=vga gives %s' % page.js('return introHook.scaling'))
-    wait_for_frames(page, 300)
-    check_picture_fills_4_3(page)
-    work = tempfile.mkdtemp(prefix='intro-scan-lines-')
-    try:
-        frame = held_frame(page)
-        png = captured_frame(work, frame)
-        print('vga, frame %d: %s' % (frame, probe_screenshot(page, work, png, 'vga')))
-        page.press('l', modifier='Control')
-        page.wait_for("introHook.scaling === 'sharp'", 'Ctrl+L to take the scan lines away')
-        print('Ctrl+L, sharp: %s' % probe_screenshot(page, work, png, 'sharp'))
-        if key_log(page):
-            raise TestFailure('Ctrl+L reached the PC: %s' % key_log(page))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    check_no_errors(page)
+def check_held_frame(page, viewport, mode, work):
+    """compare_held_frame until it matches, three tries at most."""
+    for attempt in range(1, 4):
+        frame, report = compare_held_frame(page, viewport, mode, work)
+        if report is None:
+            return
+        # On a loaded machine the software renderer now and then never shows the frame it was
+        # given to hold; a wrong picture shows at every try.
+        print('%s, %s, frame %d, attempt %d: %s' % (viewport, mode, frame, attempt, report))
+    raise TestFailure('%s, %s, frame %d: %s' % (viewport, mode, frame, report))
 
 
-def canvas_matches_the_rule(page, site, tool):
+def check_the_rule_at(page, site, ratio, sizes):
+    page.set_viewport(sizes[0][0], sizes[0][1], ratio)
     browser.start_intro(page, site.url)
-    if page.js('return introHook.drawing') != 'webgl2':
-        raise TestFailure('the page does not draw with WebGL2')
+    # The rule is WebGL2's: a browser without it (Firefox headless here) has its geometry
+    # checked alone.
+    shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
+    page.js(OBSERVE_CANVAS)
     wait_for_frames(page, 300)  # the scroller, the plasma and a ball chain on screen
     work = tempfile.mkdtemp(prefix='intro-canvas-')
     try:
-        for page_w, page_h in ((1000, 700), (600, 900)):  # wider than 4:3, then taller
-            page.set_size(page_w, page_h)
-            check_picture_fills_4_3(page)
-            frame = held_frame(page)
-            png = captured_frame(work, frame)
-            report = probe_screenshot(page, work, png, 'sharp')
-            print('page %dx%d, frame %d: %s' % (page_w, page_h, frame, report))
-            page.js('introHook.holdCanvas = false')
+        for page_w, page_h in sizes:
+            viewport = '%dx%d at %g' % (page_w, page_h, ratio)
+            page.set_viewport(page_w, page_h, ratio)
+            check_on_device_pixels(page, viewport)
+            if shots:
+                check_held_frame(page, viewport, 'sharp', work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     check_no_errors(page)
+
+
+def scan_lines(page, site, tool):
+    """?scaling=vga on a 1600 x 1400 page at pixel ratio 2 (2400 device rows of picture, the
+    full look), where the driver gives that ratio (else at 1: the soft look): the page holding
+    a frame is our reference of the scan lines, and after Ctrl+L of the sharp rule again; the
+    key never reaches the PC."""
+    with page.at_ratio(2) as at_ratio:
+        ratio = 2 if at_ratio else 1
+        page = at_ratio or page
+        viewport = '1600x1400 at %d' % ratio
+        page.set_viewport(1600, 1400, ratio)
+        browser.start_intro(page, site.url + '?scaling=vga')
+        if page.js('return introHook.scaling') != 'vga':
+            raise TestFailure('?scaling=vga gives %s' % page.js('return introHook.scaling'))
+        shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
+        wait_for_frames(page, 300)
+        check_on_device_pixels(page, viewport)
+        work = tempfile.mkdtemp(prefix='intro-scan-lines-')
+        try:
+            if shots:
+                check_held_frame(page, viewport, 'vga', work)
+            page.press('l', modifier='Control')
+            page.wait_for("introHook.scaling === 'sharp'", 'Ctrl+L to take the scan lines away')
+            if shots:
+                check_held_frame(page, viewport, 'sharp', work)
+            if key_log(page):
+                raise TestFailure('Ctrl+L reached the PC: %s' % key_log(page))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        check_no_errors(page)
+
 
 
 def keys_reach_the_pc(page, site, tool):
@@ -565,7 +684,9 @@ def in_a_frame(page, site, tool):
 # A phone held sideways, then upright.
 PHONE_LANDSCAPE = {'width': 844, 'height': 390, 'pixelRatio': 3, 'touch': True}
 PHONE_PORTRAIT = {'width': 390, 'height': 844, 'pixelRatio': 3, 'touch': True}
-CONTROLS = ('touch-f1', 'touch-escape', 'touch-full-screen', 'touch-music')
+CONTROLS = ('touch-hidden-show', 'touch-end', 'touch-pause', 'touch-music', 'touch-full-screen',
+            'touch-scan-lines')
+CONTROLS_SHOWN = "getComputedStyle(document.getElementById('touch-controls')).opacity === '1'"
 
 
 def touch_at(page, x, y):
@@ -579,8 +700,7 @@ def reveal_controls(page):
     picture = page.js("const r = document.getElementById('screen').getBoundingClientRect();"
                       "return [r.left + r.width / 2, r.top + r.height / 2]")
     touch_at(page, *picture)
-    page.wait_for("getComputedStyle(document.getElementById('touch-controls')).opacity === '1'",
-                  'the controls to appear on a touch')
+    page.wait_for(CONTROLS_SHOWN, 'the controls to appear on a touch')
 
 
 def tap(page, element_id):
@@ -596,10 +716,12 @@ def check_controls_off_the_picture(page):
         return arguments[0].filter((id) => {
             const r = document.getElementById(id).getBoundingClientRect();
             return r.width < 44 || r.height < 44 || (r.left < picture.right && r.right > picture.left &&
-                   r.top < picture.bottom && r.bottom > picture.top);
+                   r.top < picture.bottom && r.bottom > picture.top) ||
+                   r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight;
         });""", list(CONTROLS))
     if overlaps:
-        raise TestFailure('controls on the picture or too small for a finger: %s' % overlaps)
+        raise TestFailure('controls on the picture, off the screen or too small for a finger: %s'
+                          % overlaps)
 
 
 def touch_controls(page, site, tool):
@@ -607,19 +729,28 @@ def touch_controls(page, site, tool):
     page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
     touch_at(page, 400, 200)
     page.wait_for("introHook.state === 'running' && introHook.drawnFrames > 0", 'a tap to start')
-    reveal_controls(page)
+    # The tap that started the show brings the controls up: no second one is needed.
+    page.wait_for(CONTROLS_SHOWN, 'the controls to come with the first tap')
     check_picture_fills_4_3(page)
     check_controls_off_the_picture(page)
-    tap(page, 'touch-f1')
+    tap(page, 'touch-hidden-show')
     wait_for_keys(page, 1)
-    tap(page, 'touch-escape')
+    tap(page, 'touch-end')
     wait_for_keys(page, 2)
     if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
         raise TestFailure('the controls gave the strokes %s' % strokes(page))
+    tap(page, 'touch-pause')
+    page.wait_for('introHook.paused && introHook.heldAtFrame !== null', 'the show to pause')
+    tap(page, 'touch-pause')
+    page.wait_for('!introHook.paused && introHook.heldAtFrame === null', 'the show to go on')
     tap(page, 'touch-music')
     page.wait_for('introHook.musicMuted === true', 'the music to go off')
     tap(page, 'touch-music')
     page.wait_for('introHook.musicMuted === false', 'the music to come back')
+    tap(page, 'touch-scan-lines')
+    page.wait_for("introHook.scaling === 'vga'", 'the scan lines')
+    tap(page, 'touch-scan-lines')
+    page.wait_for("introHook.scaling === 'sharp'", 'the sharp picture again')
     page.cdp('Emulation.setDeviceMetricsOverride', {
         'width': PHONE_PORTRAIT['width'], 'height': PHONE_PORTRAIT['height'],
         'deviceScaleFactor': PHONE_PORTRAIT['pixelRatio'], 'mobile': True,
@@ -629,13 +760,145 @@ def touch_controls(page, site, tool):
     check_controls_off_the_picture(page)
     tap(page, 'touch-full-screen')
     page.wait_for('document.fullscreenElement !== null', 'full screen')
-    tap(page, 'touch-escape')
+    tap(page, 'touch-end')
     page.wait_for("introHook.state === 'ended' && document.fullscreenElement === null",
                   'the end of the show')
     check_console_lines(page)
     if strokes(page)[2:] != [ESCAPE_STROKE]:
         raise TestFailure('the last control gave %s' % strokes(page)[2:])
     check_no_errors(page)
+
+
+# What a first-time visitor sees before the gesture: the picture, the title, what to do.
+FIRST_SCREEN = """
+    const shown = (id) => { const e = document.getElementById(id); return !!e && e.getClientRects().length > 0; };
+    const preview = document.getElementById('preview');
+    const link = document.getElementById('project-link');
+    return {preview: shown('preview') && preview.complete && preview.naturalWidth === 320 &&
+                     preview.getBoundingClientRect().width >= 200,
+            title: document.querySelector('h1').innerText,
+            prompt: shown('start-prompt') && document.getElementById('start-prompt').innerText,
+            keys: document.getElementById('keys').innerText,
+            about: document.getElementById('about').innerText,
+            link: link && link.href,
+            hidden: ['text-screen', 'screen-box'].filter(shown)};"""
+
+# A window listener hears a keydown after the page's own: whether the page kept F1 from the
+# browser (its help).
+WATCH_F1 = """window.__f1Kept = [];
+    addEventListener('keydown', (event) => { if (event.code === 'F1') __f1Kept.push(event.defaultPrevented); });"""
+
+
+def first_screen_and_keys(page, site, tool):
+    page.load(site.url)
+    page.wait_for("window.introHook && introHook.state === 'waiting' && "
+                  "document.getElementById('preview').complete", 'the page to load')
+    first = page.js(FIRST_SCREEN)
+    problems = []
+    if not first['preview']:
+        problems.append('the preview frame is not shown')
+    if first['title'] != 'tornpaper' or not (first['prompt'] or '').startswith('Click, tap or press a key'):
+        problems.append('title %r, prompt %r' % (first['title'], first['prompt']))
+    for key in ('Escape', 'F1', 'Pause', 'Ctrl+M', 'Ctrl+S', 'Alt+Enter'):
+        if key not in first['keys']:
+            problems.append('the keys leave out %s' % key)
+    for words in ('GNU', 'Lesser General Public License', 'AdPlug 2.', 'libbinio 1.', 'apt-get source'):
+        if words not in first['about']:
+            problems.append('the credits leave out %r' % words)
+    if not (first['link'] or '').startswith('http'):
+        problems.append('no link to the project: %r' % first['link'])
+    if first['hidden']:
+        problems.append('shown before the gesture: %s' % first['hidden'])
+    if problems:
+        raise TestFailure('the first screen: ' + '; '.join(problems))
+    page.js(WATCH_F1)
+    page.click()
+    wait_for_frames(page, 20)
+    # Pause halts show and music; a key for the show ends it and reaches the show.
+    page.press('Pause')
+    page.wait_for('introHook.paused && introHook.heldAtFrame !== null', 'Pause to halt the show')
+    page.wait_for('introHook.musicPausedBlocks > 0', 'Pause to halt the music')
+    held_at = page.js('return introHook.heldAtFrame')
+    if frames_presented(page) != held_at + 1 or 'paused' not in page.js('return document.title'):
+        raise TestFailure('paused at frame %d, %d presented, title %r'
+                          % (held_at, frames_presented(page), page.js('return document.title')))
+    page.press('x')
+    page.wait_for('!introHook.paused && introHook.heldAtFrame === null', 'a key to end the pause')
+    wait_for_keys(page, 1)
+    page.press('Pause')
+    page.wait_for('introHook.heldAtFrame !== null', 'Pause to halt the show again')
+    page.press('Pause')
+    page.wait_for('introHook.heldAtFrame === null', 'Pause again to go on')
+    # The music keys change the level of what plays, never the show.
+    page.press('ArrowDown', 'ArrowDown', modifier='Control')
+    page.wait_for('Math.abs(introHook.musicLevel - 0.8) < 1e-6', 'Ctrl+Down twice to 0.8')
+    page.press('m', modifier='Control')
+    page.wait_for('introHook.musicMuted && introHook.musicLevel === 0', 'Ctrl+M to mute')
+    page.press('m', modifier='Control')
+    page.press('ArrowUp', 'ArrowUp', 'ArrowUp', modifier='Control')
+    page.wait_for('!introHook.musicMuted && introHook.musicLevel === 1', 'Ctrl+Up to the full level')
+    if strokes(page) != [(ord('x'), 0)]:
+        raise TestFailure('the page keys reached the show: %s' % strokes(page))
+    check_frames_match(page, tool, held_at + 200, {held_at: 'the frame the pause halted on'})
+    check_music_digest(page, tool)
+    page.press('Escape')
+    page.wait_for("introHook.state === 'ended'", 'the intro to end')
+    page.press('F1')
+    page.wait_for('__f1Kept.length > 0', 'F1 on the end screen')
+    if not all(page.js('return __f1Kept')):
+        raise TestFailure('F1 went on to the browser: %s' % page.js('return __f1Kept'))
+    check_no_errors(page)
+
+
+def ctrl_s_saves_the_frame(page, site, tool):
+    """Ctrl+S saves the frame on the screen, not the page: a download named as the desktop
+    names its screenshots, whose pixels are the capture tool's frame of that number."""
+    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    with tempfile.TemporaryDirectory(prefix='intro-downloads-') as downloads:
+        page.cdp('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+        browser.start_intro(page, site.url)
+        wait_for_frames(page, 100)
+        page.press('s', modifier='Control')
+        page.wait_for('introHook.savedFrames.length > 0', 'Ctrl+S to save the frame')
+        name = page.js('return introHook.savedFrames[0]')
+        saved = os.path.join(downloads, name)
+        browser.wait_until(lambda: os.listdir(downloads) == [name], 'the download of %s' % name)
+        frame = int(name[len('tornpaper-frame-'):-len('.png')])
+        frames = os.path.join(downloads, 'frames')
+        subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from', str(frame)],
+                       check=True, capture_output=True, timeout=browser.DEADLINE_S)
+        result = subprocess.run(
+            [probe, saved, os.path.join(frames, 'frame-%06d.png' % frame), 'nearest', '0', '0',
+             '320', '200'], capture_output=True, text=True, timeout=browser.DEADLINE_S)
+        if result.returncode != 0:
+            raise TestFailure('the saved frame %d: %s' % (frame, (result.stdout + result.stderr).strip()))
+    if key_log(page) or page.js('return introHook.state') != 'running':
+        raise TestFailure('Ctrl+S reached the show: %s' % key_log(page))
+    check_no_errors(page)
+
+
+# The page in a frame that may not run scripts (a sandbox without allow-scripts); the host, of
+# the same origin, reads what the frame shows.
+SANDBOX_HOST = ('<!doctype html><title>A sandbox</title>'
+                '<iframe src="index.html" sandbox="allow-same-origin" width="640" height="480"></iframe>')
+
+
+def without_scripts(page, site, tool):
+    with tempfile.TemporaryDirectory(prefix='intro-sandbox-') as copy:
+        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
+        with open(os.path.join(copy, 'sandbox.html'), 'w') as host:
+            host.write(SANDBOX_HOST)
+        with browser.served(copy) as server:
+            page.load(server.url + 'sandbox.html')
+            shown = page.wait_for(
+                "(() => { const d = document.querySelector('iframe').contentDocument;"
+                " return d && d.readyState === 'complete' && d.getElementById('preview') &&"
+                " d.getElementById('preview').complete && d.body.innerText; })()",
+                'the framed page to load')
+    if 'Click, tap' in shown or 'runs as a script' not in shown:
+        raise TestFailure('without scripts the page shows %r' % shown)
+    if 'tornpaper' not in shown:
+        raise TestFailure('without scripts the page shows no title: %r' % shown)
 
 
 # Scripts that run before the page's own, for the cases that take something from the browser.
@@ -655,17 +918,17 @@ CASES = {
     'audio_never_starts': (no_audio, ALL, {}),
     'picture_at_4_3': (picture_at_4_3, ALL, {}),
     'picture_at_4_3_in_2d': (picture_at_4_3, ALL, {}),
-    # The screenshot is taken through the DevTools protocol.
-    'canvas_matches_the_rule': (canvas_matches_the_rule, ('chromium',), {}),
-    # A screen of pixel ratio 2 (Chromium's device emulation), its screenshot through DevTools.
-    'scan_lines': (scan_lines, ('chromium',),
-                   {'mobile': {'deviceMetrics': {'width': 1600, 'height': 1400, 'pixelRatio': 2,
-                                                 'touch': False}}}),
+    'canvas_matches_the_rule': (canvas_matches_the_rule, ALL, {}),
+    'scan_lines': (scan_lines, ALL, {}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),
     'offline': (offline, ALL, {}),
     'in_a_frame': (in_a_frame, ALL, {}),
+    'first_screen_and_keys': (first_screen_and_keys, ALL, {}),
+    'without_scripts': (without_scripts, ALL, {}),
+    # Downloads go to a folder of the test's through the DevTools protocol.
+    'ctrl_s_saves_the_frame': (ctrl_s_saves_the_frame, ('chromium',), {}),
     # Mobile emulation and touch events are Chromium's (DevTools protocol).
     'touch_controls': (touch_controls, ('chromium',), {'mobile': {'deviceMetrics': PHONE_LANDSCAPE}}),
 }

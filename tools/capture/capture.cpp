@@ -63,7 +63,7 @@ bool check_name_lengths(const std::string& option, const std::string& path,
 bool check_output_file(const std::string& option, const std::string& path, bool force, bool streams,
                        std::size_t suffix_bytes, std::string& error) {
     // A name that ends in a slash, "." or ".." is a folder's, never a file's.
-    const std::string last = base_name(path);
+    const std::string last = name_of(path);
     if (last.empty() || last == "." || last == "..") {
         error = option + ": " + path + " is not a file name";
         return false;
@@ -137,7 +137,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
     if (options.png_dir.empty()) return true;
     const OutputIdentity frames = output_identity(options.png_dir);
     for (const Named& file : files) {
-        const std::string name = base_name(file.path);
+        const std::string name = name_of(file.path);
         std::uint32_t k = 0;
         const bool frame_name = std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 &&
                                 name == png_frame_name(k) && png_selected(options, k);
@@ -325,9 +325,8 @@ int record(const CaptureOptions& options) {
     const std::string video_file =
         is_file(options.video_path) ? followed_links(options.video_path) : "";
     const std::string video_folder = video_file.empty() ? staging : parent_directory(video_file);
-    const std::string video_name = video_file.empty()
-                                       ? std::string(capture_program_name) + "-video.mp4"
-                                       : base_name(video_file);
+    const std::string video_name =
+        video_file.empty() ? std::string(capture_program_name) + "-video.mp4" : name_of(video_file);
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {
         const TemporaryFile music =
@@ -391,9 +390,7 @@ int record(const CaptureOptions& options) {
 }  // namespace
 
 std::string png_frame_name(std::uint32_t k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06u.png", k);
-    return name;
+    return frame_png_name("", k);
 }
 
 bool check_capture_outputs(const CaptureOptions& options, std::string& error) {

@@ -66,15 +66,8 @@ OutputIdentity directory_identity(const std::string& path) {
 }
 
 std::string parent_directory(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_name(const std::string& path) {
-    const auto slash = path.find_last_of(path_separators);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = folder_of(path);
+    return folder.empty() ? "." : folder;
 }
 
 bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_bytes,

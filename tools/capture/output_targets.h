@@ -31,8 +31,6 @@ OutputIdentity output_identity(const std::string& path);
 OutputIdentity directory_identity(const std::string& path);
 // The directory that `path` names a file in: "." for a bare name, "/" at the root.
 std::string parent_directory(const std::string& path);
-// The last part of `path`.
-std::string base_name(const std::string& path);
 
 // False, with the reason, when a part of `path` is longer than the system allows for names, or
 // `path` with `temporary_suffix` appended longer than it allows for paths.

@@ -44,7 +44,7 @@ struct Crop {
 Crop take_show_crop() {
     Crop crop;
     headless::reset({});
-    headless::script_key(hidden_show_after_frame, headless::extended_key(scan_code::f1));
+    headless::script_key(hidden_show_after_frame, key_stroke::extended(scan_code::f1));
     headless::end_after_frames(icon_frame + 1);
     headless::on_present([&](const headless::PresentedFrame& frame) {
         if (frame.index != icon_frame) return;

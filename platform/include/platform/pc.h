@@ -104,6 +104,26 @@ constexpr std::uint8_t function_key(int n) {
 }
 }  // namespace scan_code
 
+// A key stroke as the BIOS stores it: the character (0 for an extended key) and the scan code.
+struct KeyStroke {
+    std::uint8_t ascii = 0;
+    std::uint8_t scan = 0;
+    bool operator==(const KeyStroke&) const = default;
+};
+
+// The strokes of the keys that the show and the backends name.
+namespace key_stroke {
+constexpr KeyStroke escape{27, scan_code::escape};
+constexpr KeyStroke enter{13, scan_code::enter};
+constexpr KeyStroke space{32, scan_code::space};
+constexpr KeyStroke tab{9, scan_code::tab};
+constexpr KeyStroke backspace{8, scan_code::backspace};
+// An extended key (a function key, an arrow): no character, only its scan code.
+constexpr KeyStroke extended(std::uint8_t scan) {
+    return KeyStroke{0, scan};
+}
+}  // namespace key_stroke
+
 // --- DOS heap ------------------------------------------------------------------------------------
 void* dos_alloc(std::size_t bytes);  // nullptr when the memory is not there
 void dos_free(void* block);
