@@ -1,6 +1,7 @@
 #include "effects/arith.h"
 #include "effects/effects.h"
 #include "effects/sine_cosine.h"
+#include "effects/transposed_copy.h"
 #include "video/frame.h"
 
 std::uint8_t plasma_table[plasma_table_bytes];
@@ -27,10 +28,6 @@ void build_plasma_table() {
 
 // Every call writes the same pixels: the plasma moves by colour cycling alone.
 void draw_plasma_panel(std::int16_t) {
-    for (int i = 0; i < panel_width; ++i) {
-        const std::uint8_t* column = plasma_table + i * panel_height;
-        for (int j = 0; j < panel_height; ++j) {
-            back_buffer[pixel_offset(panel_left + i, panel_top + j)] = column[j];
-        }
-    }
+    copy_transposed(plasma_table, panel_width, panel_height,
+                    back_buffer + pixel_offset(panel_left, panel_top), frame_width);
 }
