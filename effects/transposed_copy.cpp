@@ -18,23 +18,19 @@ void copy_transposed_bytes(const std::uint8_t* source, int columns, int rows,
     }
 }
 
-// Covers the block with squares of side `side`, each handed to copy_square(source, rows,
-// destination, stride) at its top-left corner. The last square along each side is set flush
-// with the block's edge, overlapping the one before it: the bytes they share are written twice,
-// with the same values, and no square reaches outside the block.
-template <int side, typename CopySquare>
-void copy_in_squares(const std::uint8_t* source, int columns, int rows, std::uint8_t* destination,
-                     std::size_t stride, CopySquare copy_square) {
-    if (columns < side || rows < side) {
-        copy_transposed_bytes(source, columns, rows, destination, stride);
-        return;
-    }
-    for (int r0 = 0; r0 < rows; r0 += side) {
-        const int r = std::min(r0, rows - side);
-        for (int c0 = 0; c0 < columns; c0 += side) {
-            const int c = std::min(c0, columns - side);
-            copy_square(source + static_cast<std::size_t>(c) * rows + r, rows,
-                        destination + r * stride + c, stride);
+// Covers the block with tiles of `tile_columns` x `tile_rows`, each handed to
+// copy_tile(source, rows, destination, stride) at its top-left corner. The last tile along each
+// side is set flush with the block's edge, overlapping the one before it: the bytes they share
+// are written twice, with the same values, and no tile reaches outside the block.
+template <int tile_columns, int tile_rows, typename CopyTile>
+void copy_in_tiles(const std::uint8_t* source, int columns, int rows, std::uint8_t* destination,
+                   std::size_t stride, CopyTile copy_tile) {
+    for (int r0 = 0; r0 < rows; r0 += tile_rows) {
+        const int r = std::min(r0, rows - tile_rows);
+        for (int c0 = 0; c0 < columns; c0 += tile_columns) {
+            const int c = std::min(c0, columns - tile_columns);
+            copy_tile(source + static_cast<std::size_t>(c) * rows + r, rows,
+                      destination + r * stride + c, stride);
         }
     }
 }
@@ -91,25 +87,40 @@ void copy_square_in_words(const std::uint8_t* source, int rows, std::uint8_t* de
 }
 
 #if defined(__SSE2__)
-// A 16 x 16 square in sixteen vectors, vector k holding source column k. Interleaving the
-// bytes of vectors k and k + 8 into vectors 2k and 2k + 1 turns the 8-bit position
-// (row, column) of every byte, 4 bits each, one bit to the left, around; four rounds swap the
-// row and the column.
-void copy_square_in_vectors(const std::uint8_t* source, int rows, std::uint8_t* destination,
-                            std::size_t stride) {
-    __m128i v[16];
-    for (int k = 0; k < 16; ++k)
-        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k * rows));
-    for (int round = 0; round < 4; ++round) {
-        __m128i next[16];
-        for (int k = 0; k < 8; ++k) {
-            next[2 * k] = _mm_unpacklo_epi8(v[k], v[k + 8]);
-            next[2 * k + 1] = _mm_unpackhi_epi8(v[k], v[k + 8]);
-        }
-        std::memcpy(v, next, sizeof v);
+// A tile of 16 columns by 8 rows in SSE2 vectors, loaded as 8 bytes of each column. Each round
+// interleaves neighbouring vectors in units twice as wide as the round before, pairing columns
+// 2k and 2k + 1 into 2-byte units, those into 4-byte units of four columns, then 8-byte halves of
+// eight columns, and last whole rows of sixteen.
+void copy_tile_in_vectors(const std::uint8_t* source, int rows, std::uint8_t* destination,
+                          std::size_t stride) {
+    __m128i pairs[8];  // pairs[k]: columns 2k, 2k + 1 of rows 0..7
+    for (int k = 0; k < 8; ++k) {
+        const __m128i even =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 2 * k * rows));
+        const __m128i odd =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + (2 * k + 1) * rows));
+        pairs[k] = _mm_unpacklo_epi8(even, odd);
     }
-    for (int k = 0; k < 16; ++k)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + k * stride), v[k]);
+    __m128i quads[8];  // quads[2g], quads[2g + 1]: columns 4g..4g + 3 of rows 0..3, 4..7
+    for (int g = 0; g < 4; ++g) {
+        quads[2 * g] = _mm_unpacklo_epi16(pairs[2 * g], pairs[2 * g + 1]);
+        quads[2 * g + 1] = _mm_unpackhi_epi16(pairs[2 * g], pairs[2 * g + 1]);
+    }
+    __m128i halves[8];  // halves[4h + q]: columns 8h..8h + 7 of rows 2q, 2q + 1
+    for (int h = 0; h < 2; ++h) {
+        for (int u = 0; u < 2; ++u) {
+            const __m128i left = quads[4 * h + u];
+            const __m128i right = quads[4 * h + 2 + u];
+            halves[4 * h + 2 * u] = _mm_unpacklo_epi32(left, right);
+            halves[4 * h + 2 * u + 1] = _mm_unpackhi_epi32(left, right);
+        }
+    }
+    for (int q = 0; q < 4; ++q) {
+        const __m128i first = _mm_unpacklo_epi64(halves[q], halves[4 + q]);
+        const __m128i second = _mm_unpackhi_epi64(halves[q], halves[4 + q]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 2 * q * stride), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + (2 * q + 1) * stride), second);
+    }
 }
 #endif
 
@@ -117,14 +128,18 @@ void copy_square_in_vectors(const std::uint8_t* source, int rows, std::uint8_t* 
 
 void copy_transposed_in_words(const std::uint8_t* source, int columns, int rows,
                               std::uint8_t* destination, std::size_t stride) {
-    copy_in_squares<8>(source, columns, rows, destination, stride, copy_square_in_words);
+    if (columns < 8 || rows < 8) {
+        copy_transposed_bytes(source, columns, rows, destination, stride);
+        return;
+    }
+    copy_in_tiles<8, 8>(source, columns, rows, destination, stride, copy_square_in_words);
 }
 
 void copy_transposed(const std::uint8_t* source, int columns, int rows, std::uint8_t* destination,
                      std::size_t stride) {
 #if defined(__SSE2__)
-    if (columns >= 16 && rows >= 16) {
-        copy_in_squares<16>(source, columns, rows, destination, stride, copy_square_in_vectors);
+    if (columns >= 16 && rows >= 8) {
+        copy_in_tiles<16, 8>(source, columns, rows, destination, stride, copy_tile_in_vectors);
         return;
     }
 #endif
