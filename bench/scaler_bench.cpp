@@ -74,3 +74,5 @@ BENCHMARK_CAPTURE(BM_PictureScaler, nearest_1920x1080, Scaling::nearest, 1920, 1
 BENCHMARK_CAPTURE(BM_PictureScaler, sharp_1920x1080, Scaling::sharp, 1920, 1080);
 BENCHMARK_CAPTURE(BM_PictureScaler, nearest_3840x2160, Scaling::nearest, 3840, 2160);
 BENCHMARK_CAPTURE(BM_PictureScaler, sharp_3840x2160, Scaling::sharp, 3840, 2160);
+BENCHMARK_CAPTURE(BM_PictureScaler, vga_1920x1080, Scaling::vga, 1920, 1080);
+BENCHMARK_CAPTURE(BM_PictureScaler, vga_3840x2160, Scaling::vga, 3840, 2160);

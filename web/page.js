@@ -23,6 +23,7 @@
     const touch_controls = document.getElementById('touch-controls');
     const touch_music = document.getElementById('touch-music');
     const touch_pause = document.getElementById('touch-pause');
+    const touch_scan_lines = document.getElementById('touch-scan-lines');
 
     // --- The site's files -------------------------------------------------------------------
     // Each is fetched and checked once, at load; a file that is missing or broken stops the
@@ -64,6 +65,9 @@
     let music_muted = false;
     let music_tenths = 10;  // the music's level, in tenths of its own
     let paused = false;     // Pause: the show and the music halted, as by a hidden page
+    // How the picture is scaled: 'sharp', or 'vga' (?scaling=vga, Ctrl+L, the Lines control):
+    // the desktop's vga scaling, a VGA monitor's 400 scan lines where the canvas has the rows.
+    let scaling = new URLSearchParams(location.search).get('scaling') === 'vga' ? 'vga' : 'sharp';
 
     // What tests read (and a few they set): see tests/web.
     const hook = {
@@ -94,6 +98,7 @@
         drawnFrame: -1,     // the number of the last frame drawn on the canvas
         get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
         canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
+        get scaling() { return scaling; },  // 'sharp' or 'vga'
         canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
     };
     window.introHook = hook;
@@ -284,6 +289,16 @@
                       canvas_2d_presenter(canvas);
     hook.drawing = presenter.name;
     if (presenter.name !== '2d') presenter.onDrawn = (number) => { hook.drawnFrame = number; };
+
+    // The scan lines take the canvas's own device pixels, which the WebGL2 drawing has; the 2D
+    // canvas keeps its whole multiple of the frame and shows the picture sharp.
+    function set_scaling(name) {
+        scaling = name;
+        if (presenter.scale) presenter.scale(name);
+        touch_scan_lines.classList.toggle('on', name === 'vga');
+    }
+    set_scaling(scaling);
+    const toggle_scaling = () => set_scaling(scaling === 'vga' ? 'sharp' : 'vga');
 
     // --- Where the picture goes ---------------------------------------------------------------
     // The canvas covers whole device pixels: its size and place are worked out in device pixels
@@ -637,6 +652,7 @@
         {is: (e) => (e.ctrlKey && e.code === 'ArrowDown') || e.code === 'AudioVolumeDown',
          run: () => change_music_level(-1), repeats: true},
         {is: (e) => (e.ctrlKey && e.code === 'KeyS') || e.code === 'PrintScreen', run: save_frame},
+        {is: (e) => e.ctrlKey && e.code === 'KeyL', run: toggle_scaling},
     ];
 
     // A link on the first screen is followed, not taken for the start gesture.
@@ -700,6 +716,7 @@
     document.getElementById('touch-full-screen').addEventListener('click', toggle_full_screen);
     touch_music.addEventListener('click', toggle_music);
     touch_pause.addEventListener('click', () => set_paused(!paused));
+    touch_scan_lines.addEventListener('click', toggle_scaling);
 
     // --- Offline use ---------------------------------------------------------------------------
     // The service worker (sw.js) keeps one build's files and serves them. A newer build's

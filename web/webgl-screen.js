@@ -1,7 +1,8 @@
 // The mode 13h picture drawn by WebGL2: each frame the page hands over its 64000 palette
 // indices and 256 colours, which go to two small textures, and the desktop's own shaders look
-// the colours up and scale the picture by the desktop's sharp rule to the canvas's device
-// pixels. The shaders are put in at build time from platform/shaders.
+// the colours up and scale the picture by the desktop's sharp rule (or its vga scaling, the
+// VGA monitor's scan lines) to the canvas's device pixels. The shaders are put in at build
+// time from platform/shaders.
 //
 // Where the browser can, the drawing runs in a worker (this same file) on the canvas handed
 // over to it, so that the page's thread, which runs the show, only posts the frame: a browser
@@ -9,7 +10,7 @@
 // drew it.
 //
 // window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
-// draw(frame, width, height, number), size(), report()} (see page.js), or null where the
+// draw(frame, width, height, number), size(), report(), scale(name)} (see page.js), or null where the
 // browser has no WebGL2 (the page then draws on a 2D canvas). After report(), onDrawn(number)
 // hears of the last frame drawn.
 'use strict';
@@ -30,6 +31,8 @@
         let palette_texture = null;
         let picture_location = null;
         let target_height_location = null;
+        let scan_line_look_location = null;
+        let vga = false;  // the scaling is vga, not sharp
         let lost = false;
 
         function compiled(stage, source) {
@@ -68,6 +71,7 @@
             gl.uniform1i(gl.getUniformLocation(program, 'sharp'), 1);
             picture_location = gl.getUniformLocation(program, 'picture');
             target_height_location = gl.getUniformLocation(program, 'target_height');
+            scan_line_look_location = gl.getUniformLocation(program, 'scan_line_look');
             gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
             indices_texture = integer_texture(gl.TEXTURE0, gl.R8UI, 320, 200);
             palette_texture = integer_texture(gl.TEXTURE1, gl.RGBA8UI, 256, 1);
@@ -106,6 +110,9 @@
             gl.useProgram(program);
             gl.uniform4i(picture_location, x, y, w, h);
             gl.uniform1i(target_height_location, canvas.height);
+            // The scan lines' look by the picture's rows, as platform/sdl/scan_lines.h has it:
+            // the full one from 2000, the soft one from 1000, none below.
+            gl.uniform1i(scan_line_look_location, !vga ? 0 : h >= 2000 ? 2 : h >= 1000 ? 1 : 0);
             gl.drawArrays(gl.TRIANGLES, 0, 3);
         }
 
@@ -119,6 +126,11 @@
             clear() {
                 uploaded = false;
                 clear();
+            },
+            // 'sharp' or 'vga', from the next drawing on (the frame on the GPU is drawn again).
+            scale(name) {
+                vga = name === 'vga';
+                if (!lost) draw_uploaded();
             },
             // indices: 64000 bytes, rows from the top; palette: 256 x RGBA.
             draw(indices, palette) {
@@ -150,6 +162,7 @@
             if (message.report) self.postMessage({reported: drawn});
             if (drawing && message.size) drawing.resize(message.size[0], message.size[1]);
             if (drawing && message.clear) drawing.clear();
+            if (drawing && message.scaling) drawing.scale(message.scaling);
             if (message.indices) {
                 if (drawing) drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
                 drawn = message.number;
@@ -263,6 +276,10 @@
             }
             drawing.draw(indices, palette);
             drawn = number;
+        };
+        screen.scale = (name) => {
+            if (worker) worker.postMessage({scaling: name});
+            else drawing.scale(name);
         };
         // onDrawn hears of the last frame drawn, once the one waiting is drawn too.
         screen.report = () => {

@@ -11,8 +11,10 @@
 #                                    [SECONDS [PATH:SCALING[:4k]...]]
 # PATH is surface, shader (the GPU path with our shader) or texture (the GPU path on a driver
 # without OpenGL 3.3, Mesa told to offer 3.0: SDL's renderer with the picture scaled by the
-# processor); SCALING sharp, nearest or integer; 4k runs it full screen on the 3840 x 2160
-# screen. Default: each path in sharp scaling at both sizes. From a configured build tree:
+# processor); SCALING sharp, nearest, integer or vga; 4k runs it full screen on the 3840 x 2160
+# screen. Default: each path in sharp scaling at both sizes, and the surface and shader paths in
+# vga scaling beside them (at 960 x 720 vga is sharp; full screen at 4K its full look). From a
+# configured build tree:
 # cmake --build build --target measure_desktop
 set -euo pipefail
 
@@ -24,7 +26,7 @@ shift $(($# < 4 ? $# : 4))
 configurations=("$@")
 [ ${#configurations[@]} -gt 0 ] ||
     configurations=(surface:sharp shader:sharp texture:sharp surface:sharp:4k shader:sharp:4k
-                    texture:sharp:4k)
+                    texture:sharp:4k surface:vga:4k shader:vga:4k)
 
 source "$(dirname "$0")/private_display.sh"
 screen=1920x1080

@@ -92,6 +92,7 @@ void PictureScaler::lay_out_scan_lines() {
     look_ = vga_ ? scan_line_look(height_) : ScanLineLook::none;
     scan_line_tables_.clear();
     scan_line_table_at_row_.clear();
+    lit_palettes_used_ = false;
     if (look_ == ScanLineLook::none) return;
     const bool striped = look_ == ScanLineLook::full;
     std::unordered_map<std::uint32_t, int> table_of_places;
@@ -111,33 +112,62 @@ void PictureScaler::lay_out_scan_lines() {
                 lit_channel(value, gain, striped ? phosphor_unlit : phosphor_none));
         }
     }
+    // Colours ready in each row's light pay where few rows differ in their light (27 at 2160
+    // rows, 18 at 1440), each made once a palette for the rows that show it.
+    lit_palettes_used_ = scan_line_tables_.size() <= largest_lit_palettes;
+    if (lit_palettes_used_) {
+        lit_palettes_.assign(scan_line_tables_.size() * 3 * 256, 0);
+        lit_palette_made_.assign(scan_line_tables_.size(), 0);
+        palette_generation_ = 1;
+        std::memset(last_palette_, 0, sizeof last_palette_);
+    }
 }
 
-void PictureScaler::draw_scan_line_run(std::uint32_t* row, int y, int begin, int end,
-                                       std::uint32_t colour) const {
-    const ScanLineTable& table = scan_line_tables_[scan_line_table_at_row_[y]];
-    const int fourth_lane = 6 - lanes_[0] - lanes_[1] - lanes_[2];
-    const std::uint32_t kept = colour & (0xFFu << (8 * fourth_lane));
-    // The run's colour on each of the three stripes: its own channel lit, the others not.
-    std::uint32_t striped[3];
-    for (int stripe = 0; stripe < 3; ++stripe) {
-        std::uint32_t out = kept;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t value = lane(colour, lanes_[k]);
-            out |= std::uint32_t{k == stripe ? table.lit[value] : table.unlit[value]}
-                   << (8 * lanes_[k]);
-        }
-        striped[stripe] = out;
-    }
-    if (look_ != ScanLineLook::full) {
-        std::fill(row + begin, row + end, striped[0]);
+void PictureScaler::light(std::uint32_t colour, const ScanLineTable& table,
+                          std::uint32_t striped[3]) const {
+    const int red = 8 * lanes_[0], green = 8 * lanes_[1], blue = 8 * lanes_[2];
+    const std::uint32_t r = (colour >> red) & 0xFF, g = (colour >> green) & 0xFF,
+                        b = (colour >> blue) & 0xFF;
+    const std::uint32_t kept = colour & ~((0xFFu << red) | (0xFFu << green) | (0xFFu << blue));
+    const std::uint32_t unlit = kept | std::uint32_t{table.unlit[r]} << red |
+                                std::uint32_t{table.unlit[g]} << green |
+                                std::uint32_t{table.unlit[b]} << blue;
+    // On each stripe its own channel lit, the others not.
+    striped[0] = (unlit & ~(0xFFu << red)) | std::uint32_t{table.lit[r]} << red;
+    striped[1] = (unlit & ~(0xFFu << green)) | std::uint32_t{table.lit[g]} << green;
+    striped[2] = (unlit & ~(0xFFu << blue)) | std::uint32_t{table.lit[b]} << blue;
+}
+
+[[gnu::always_inline]] inline void PictureScaler::fill_run(std::uint32_t* row, const ColumnRun& run,
+                                                           const std::uint32_t striped[3]) const {
+    if (look_ != ScanLineLook::full) {  // no stripes: the three are alike
+        std::fill(row + run.begin, row + run.end, striped[0]);
         return;
     }
-    int stripe = phosphor_stripe(begin);
-    for (int x = begin; x < end; ++x) {
-        row[x] = striped[stripe];
-        stripe = stripe == 2 ? 0 : stripe + 1;
+    const int first = run.first_stripe;
+    const std::uint32_t a = striped[first], b = striped[first == 2 ? 0 : first + 1],
+                        c = striped[first == 0 ? 2 : first - 1];
+    std::uint32_t* out = row + run.begin;
+    std::uint32_t* const stop = row + run.end;
+    for (; out + 3 <= stop; out += 3) {
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
     }
+    if (out < stop) *out++ = a;
+    if (out < stop) *out = b;
+}
+
+const std::uint32_t* PictureScaler::lit_palette(int table, const std::uint32_t* palette) {
+    std::uint32_t* lit = lit_palettes_.data() + static_cast<std::size_t>(table) * 3 * 256;
+    if (lit_palette_made_[table] == palette_generation_) return lit;
+    lit_palette_made_[table] = palette_generation_;
+    for (int i = 0; i < 256; ++i) {
+        std::uint32_t striped[3];
+        light(palette[i], scan_line_tables_[table], striped);
+        for (int stripe = 0; stripe < 3; ++stripe) lit[stripe * 256 + i] = striped[stripe];
+    }
+    return lit;
 }
 
 void PictureScaler::lay_out(int width, int height) {
@@ -172,7 +202,7 @@ void PictureScaler::lay_out(int width, int height) {
         const Tap tap = column_taps_[x];
         if (column_runs_.empty() || column_runs_.back().tap.source != tap.source ||
             column_runs_.back().tap.next_weight != tap.next_weight) {
-            column_runs_.push_back(ColumnRun{x, x, tap});
+            column_runs_.push_back(ColumnRun{x, x, tap, phosphor_stripe(x)});
         }
         column_runs_.back().end = x + 1;
         run_at_column_[x] = static_cast<int>(column_runs_.size() - 1);
@@ -188,6 +218,10 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
     if (width != width_ || height != height_) lay_out(width, height);
     const bool redraw_all = !target_valid_;
     target_valid_ = true;
+    if (lit_palettes_used_ && std::memcmp(palette, last_palette_, sizeof last_palette_) != 0) {
+        std::memcpy(last_palette_, palette, sizeof last_palette_);
+        ++palette_generation_;
+    }
 
     // The span of each frame row whose colours differ from what the target shows.
     std::array<int, picture_height> first_changed, last_changed;
@@ -232,12 +266,35 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
         const std::uint32_t* upper_colours = shown_.data() + upper * picture_width;
         const std::uint32_t* lower_colours = shown_.data() + lower * picture_width;
         const bool scan_lines_shown = look_ != ScanLineLook::none;
+        const int scan_line_table = scan_lines_shown ? scan_line_table_at_row_[y] : -1;
         if (row_tap.next_weight == 0 && copyable_row >= 0 &&
             row_taps_[copyable_row].source == upper) {
             // The same frame row as the target row above, and the same span.
             const auto* above = target + static_cast<std::ptrdiff_t>(copyable_row) * pitch_bytes;
             std::memcpy(row + x_begin, above + x_begin * 4,
                         static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
+        } else if (scan_lines_shown && row_tap.next_weight == 0 && lit_palettes_used_) {
+            // Scan lines over one frame row: where a run shows one frame pixel, its colours
+            // come ready from the palette in this row's light.
+            const std::uint32_t* lit = lit_palette(scan_line_table, palette);
+            const std::uint8_t* indices = frame + upper * picture_width;
+            for (int i = run_at_column_[x_begin];
+                 i < static_cast<int>(column_runs_.size()) && column_runs_[i].begin < x_end; ++i) {
+                const ColumnRun& run = column_runs_[i];
+                const int c = run.tap.source;
+                std::uint32_t striped[3];
+                if (run.tap.next_weight) {
+                    light(mix(upper_colours[c], upper_colours[c + 1], run.tap.next_weight),
+                          scan_line_tables_[scan_line_table], striped);
+                } else {
+                    const int index = indices[c];
+                    striped[0] = lit[index];
+                    striped[1] = lit[256 + index];
+                    striped[2] = lit[512 + index];
+                }
+                fill_run(row, run, striped);
+            }
+            copyable_row = -1;
         } else if (row_tap.next_weight == 0 && columns_unmixed_ && !scan_lines_shown) {
             // Nearest neighbour across: one look-up a pixel, the tightest loop.
             for (int x = x_begin; x < x_end; ++x) row[x] = upper_colours[source_column_[x]];
@@ -263,7 +320,9 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
                             : mix(upper_colours[c], lower_colours[c], row_tap.next_weight);
                 }
                 if (scan_lines_shown) {
-                    draw_scan_line_run(row, y, run.begin, run.end, colour);
+                    std::uint32_t striped[3];
+                    light(colour, scan_line_tables_[scan_line_table], striped);
+                    fill_run(row, run, striped);
                 } else {
                     std::fill(row + run.begin, row + run.end, colour);
                 }

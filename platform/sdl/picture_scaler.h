@@ -60,12 +60,10 @@ class PictureScaler {
         int begin = 0;
         int end = 0;
         Tap tap;
+        int first_stripe = 0;  // the phosphor stripe of `begin`
     };
     void lay_out(int width, int height);
     void lay_out_scan_lines();
-    // The colours of a target row of `vga`, from the colours the sharp rule gives it.
-    void draw_scan_line_run(std::uint32_t* row, int y, int begin, int end,
-                            std::uint32_t colour) const;
 
     bool sharp_ = true;
     bool vga_ = false;
@@ -79,6 +77,18 @@ class PictureScaler {
         std::uint8_t unlit[256];
     };
     std::vector<ScanLineTable> scan_line_tables_;
+    // `colour` in `table`'s light on each phosphor stripe (the same on all without stripes).
+    void light(std::uint32_t colour, const ScanLineTable& table, std::uint32_t striped[3]) const;
+    // A run's columns of a row, each its stripe's colour of `striped`.
+    void fill_run(std::uint32_t* row, const ColumnRun& run, const std::uint32_t striped[3]) const;
+    // The 256 colours of `palette` in the light of table `table`, on each stripe: 3 x 256.
+    const std::uint32_t* lit_palette(int table, const std::uint32_t* palette);
+    static constexpr std::size_t largest_lit_palettes = 64;
+    bool lit_palettes_used_ = false;
+    std::vector<std::uint32_t> lit_palettes_;
+    std::vector<std::uint64_t> lit_palette_made_;  // the palette's generation each was made of
+    std::uint64_t palette_generation_ = 1;
+    std::uint32_t last_palette_[256] = {};
     std::vector<int> scan_line_table_at_row_;
     int width_ = 0;
     int height_ = 0;

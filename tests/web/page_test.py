@@ -25,6 +25,11 @@ canvas_matches_the_rule  at page sizes and pixel ratios (1 to 3) whose device pi
                        frame is our reference of the sharp rule computed from the capture
                        tool's PNG of that frame, within 1 a channel, black around the picture
                        (WebGL2; the tools come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
+scan_lines             ?scaling=vga on a 1600 x 1400 page at device pixel ratio 2 (2400 device
+                       rows of picture): the screenshot of a held frame is our reference of the
+                       VGA monitor's scan lines, with two lines a frame row on the paper; Ctrl+L
+                       goes back to the sharp rule (WebGL2; elsewhere the switch
+                       alone, and where the driver gives no other ratio, at 1)
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 broken_site            each file of the site missing or damaged: the page says the intro could
@@ -45,10 +50,10 @@ ctrl_s_saves_the_frame Ctrl+S downloads the frame on the screen (its name and pi
 without_scripts        in a frame that forbids scripts the page says so, and not that a key
                        would start it
 touch_controls         on a phone (mobile emulation, real touch events): the controls appear on a
-                       touch (the first, which starts the show, too), stay off the picture, are
-                       at least 44 px, and open the hidden show, leave it, pause, turn the
-                       music off and on and end the show, as the keys do; turning the phone
-                       refits the picture
+                       touch (the first, which starts the show, too), stay off the picture and
+                       on the screen, are at least 44 px, and open the hidden show, leave it,
+                       pause, turn the music off and on, the scan lines on and off and end the
+                       show, as the keys do; turning the phone refits the picture
 """
 
 import base64
@@ -393,9 +398,10 @@ def canvas_matches_the_rule(page, site, tool):
     print('tried: %s' % ', '.join(tried))
 
 
-def compare_held_frame(page, viewport, capture, probe, work):
-    """Holds a frame and compares the page's screenshot with the rule's reference of it:
-    (the frame, None) when they match, else what differs."""
+def compare_held_frame(page, viewport, mode, work):
+    """Holds a frame and compares the page's screenshot with the reference of it by `mode`
+    (sharp, vga): (the frame, None) when they match, else what differs."""
+    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
     frame = held_frame(page)
     g = check_on_device_pixels(page, viewport)
     frames = os.path.join(work, 'frames')
@@ -414,7 +420,7 @@ def compare_held_frame(page, viewport, capture, probe, work):
     give_up_at = time.monotonic() + browser.DEADLINE_S / 2
     while True:
         page.screenshot(shot)
-        result = subprocess.run([probe, shot, png, 'sharp', str(x), str(y), str(w), str(h)],
+        result = subprocess.run([probe, shot, png, mode, str(x), str(y), str(w), str(h)],
                                 capture_output=True, text=True, timeout=browser.DEADLINE_S)
         report = (result.stdout + result.stderr).strip()
         if result.returncode == 0 or time.monotonic() > give_up_at:
@@ -422,12 +428,23 @@ def compare_held_frame(page, viewport, capture, probe, work):
     page.js('introHook.holdCanvas = false')
     if result.returncode != 0:
         return frame, report
-    print('%s, frame %d: %s' % (viewport, frame, report))
+    print('%s, %s, frame %d: %s' % (viewport, mode, frame, report))
     return frame, None
 
 
+def check_held_frame(page, viewport, mode, work):
+    """compare_held_frame until it matches, three tries at most."""
+    for attempt in range(1, 4):
+        frame, report = compare_held_frame(page, viewport, mode, work)
+        if report is None:
+            return
+        # On a loaded machine the software renderer now and then never shows the frame it was
+        # given to hold; a wrong picture shows at every try.
+        print('%s, %s, frame %d, attempt %d: %s' % (viewport, mode, frame, attempt, report))
+    raise TestFailure('%s, %s, frame %d: %s' % (viewport, mode, frame, report))
+
+
 def check_the_rule_at(page, site, ratio, sizes):
-    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
     page.set_viewport(sizes[0][0], sizes[0][1], ratio)
     browser.start_intro(page, site.url)
     # The rule is WebGL2's: a browser without it (Firefox headless here) has its geometry
@@ -441,20 +458,43 @@ def check_the_rule_at(page, site, ratio, sizes):
             viewport = '%dx%d at %g' % (page_w, page_h, ratio)
             page.set_viewport(page_w, page_h, ratio)
             check_on_device_pixels(page, viewport)
-            if not shots:
-                continue
-            for attempt in range(1, 4):
-                frame, report = compare_held_frame(page, viewport, capture, probe, work)
-                if report is None:
-                    break
-                # On a loaded machine the software renderer now and then never shows the frame
-                # it was given to hold; a wrong picture shows at every try.
-                print('%s, frame %d, attempt %d: %s' % (viewport, frame, attempt, report))
-                if attempt == 3:
-                    raise TestFailure('%s, frame %d: %s' % (viewport, frame, report))
+            if shots:
+                check_held_frame(page, viewport, 'sharp', work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     check_no_errors(page)
+
+
+def scan_lines(page, site, tool):
+    """?scaling=vga on a 1600 x 1400 page at pixel ratio 2 (2400 device rows of picture, the
+    full look), where the driver gives that ratio (else at 1: the soft look): the page holding
+    a frame is our reference of the scan lines, and after Ctrl+L of the sharp rule again; the
+    key never reaches the PC."""
+    with page.at_ratio(2) as at_ratio:
+        ratio = 2 if at_ratio else 1
+        page = at_ratio or page
+        viewport = '1600x1400 at %d' % ratio
+        page.set_viewport(1600, 1400, ratio)
+        browser.start_intro(page, site.url + '?scaling=vga')
+        if page.js('return introHook.scaling') != 'vga':
+            raise TestFailure('?scaling=vga gives %s' % page.js('return introHook.scaling'))
+        shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
+        wait_for_frames(page, 300)
+        check_on_device_pixels(page, viewport)
+        work = tempfile.mkdtemp(prefix='intro-scan-lines-')
+        try:
+            if shots:
+                check_held_frame(page, viewport, 'vga', work)
+            page.press('l', modifier='Control')
+            page.wait_for("introHook.scaling === 'sharp'", 'Ctrl+L to take the scan lines away')
+            if shots:
+                check_held_frame(page, viewport, 'sharp', work)
+            if key_log(page):
+                raise TestFailure('Ctrl+L reached the PC: %s' % key_log(page))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        check_no_errors(page)
+
 
 
 def keys_reach_the_pc(page, site, tool):
@@ -644,7 +684,8 @@ def in_a_frame(page, site, tool):
 # A phone held sideways, then upright.
 PHONE_LANDSCAPE = {'width': 844, 'height': 390, 'pixelRatio': 3, 'touch': True}
 PHONE_PORTRAIT = {'width': 390, 'height': 844, 'pixelRatio': 3, 'touch': True}
-CONTROLS = ('touch-hidden-show', 'touch-end', 'touch-pause', 'touch-music', 'touch-full-screen')
+CONTROLS = ('touch-hidden-show', 'touch-end', 'touch-pause', 'touch-music', 'touch-full-screen',
+            'touch-scan-lines')
 CONTROLS_SHOWN = "getComputedStyle(document.getElementById('touch-controls')).opacity === '1'"
 
 
@@ -675,10 +716,12 @@ def check_controls_off_the_picture(page):
         return arguments[0].filter((id) => {
             const r = document.getElementById(id).getBoundingClientRect();
             return r.width < 44 || r.height < 44 || (r.left < picture.right && r.right > picture.left &&
-                   r.top < picture.bottom && r.bottom > picture.top);
+                   r.top < picture.bottom && r.bottom > picture.top) ||
+                   r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight;
         });""", list(CONTROLS))
     if overlaps:
-        raise TestFailure('controls on the picture or too small for a finger: %s' % overlaps)
+        raise TestFailure('controls on the picture, off the screen or too small for a finger: %s'
+                          % overlaps)
 
 
 def touch_controls(page, site, tool):
@@ -704,6 +747,10 @@ def touch_controls(page, site, tool):
     page.wait_for('introHook.musicMuted === true', 'the music to go off')
     tap(page, 'touch-music')
     page.wait_for('introHook.musicMuted === false', 'the music to come back')
+    tap(page, 'touch-scan-lines')
+    page.wait_for("introHook.scaling === 'vga'", 'the scan lines')
+    tap(page, 'touch-scan-lines')
+    page.wait_for("introHook.scaling === 'sharp'", 'the sharp picture again')
     page.cdp('Emulation.setDeviceMetricsOverride', {
         'width': PHONE_PORTRAIT['width'], 'height': PHONE_PORTRAIT['height'],
         'deviceScaleFactor': PHONE_PORTRAIT['pixelRatio'], 'mobile': True,
@@ -872,6 +919,7 @@ CASES = {
     'picture_at_4_3': (picture_at_4_3, ALL, {}),
     'picture_at_4_3_in_2d': (picture_at_4_3, ALL, {}),
     'canvas_matches_the_rule': (canvas_matches_the_rule, ALL, {}),
+    'scan_lines': (scan_lines, ALL, {}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),

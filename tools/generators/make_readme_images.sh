@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates docs/images/ from the capture tool: one frame from the middle of each slot of the
-# effect schedule (the slot changes every 1024 frames), one frame of the hidden show, and a
-# short animated GIF of the show. Run it after the assets change and commit the images.
+# effect schedule (the slot changes every 1024 frames), one frame of the hidden show, a short
+# animated GIF of the show, and a part of a frame full screen on a 4K monitor, 1:1, in sharp and
+# in vga scaling. Run it after the assets change and commit the images.
 #
 #   tools/generators/make_readme_images.sh [BUILD_DIR]     (default: build; needs ffmpeg for the GIF)
 set -euo pipefail
@@ -10,6 +11,8 @@ cd "$(dirname "$0")/../.."
 build_dir=${1:-build}
 capture=$build_dir/tools/capture/tornpaper-capture
 [ -x "$capture" ] || { echo "make_readme_images: build first ($capture is missing)" >&2; exit 1; }
+cmake --build "$build_dir" --target draw_scaled_crop >/dev/null
+crop=$build_dir/tools/generators/draw_scaled_crop
 command -v ffmpeg >/dev/null || { echo "make_readme_images: ffmpeg is needed for the GIF" >&2; exit 1; }
 
 out=docs/images
@@ -43,4 +46,13 @@ made=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=n
     -of csv=p=0 "$out/show.gif")
 [ "$made" -eq "$gif_frames" ] ||
     { echo "make_readme_images: show.gif has $made frames, not $gif_frames" >&2; exit 1; }
-echo "make_readme_images: wrote slot-0.png to slot-7.png, hidden-show.png and show.gif in $out"
+
+# Frame 300 full screen on 3840 x 2160 (the picture 2880 x 2160): 480 x 360 pixels of the
+# scroller's letters on the paper, as the window shows them in each scaling.
+"$capture" --frames 301 --png "$work/scaled" --from 300
+for scaling in sharp vga; do
+    "$crop" "$work/scaled/frame-000300.png" "$scaling" 2160 1260 60 480 360 \
+        "$out/scaling-$scaling-4k.png"
+done
+echo "make_readme_images: wrote slot-0.png to slot-7.png, hidden-show.png, show.gif and" \
+    "scaling-sharp-4k.png, scaling-vga-4k.png in $out"
