@@ -9,6 +9,8 @@ zip=$1
 wine_dir=$(realpath -m "$2")
 wine_loader=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
 export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all HOME=$wine_dir/home LC_ALL=C.UTF-8
+# Windows processes end at once, as on Windows (see wine_quick_exit.cpp).
+export LD_PRELOAD=${WINE_QUICK_EXIT:?names the library preloaded into Wine}${LD_PRELOAD:+:$LD_PRELOAD}
 
 rm -rf "$wine_dir/programs"
 mkdir -p "$wine_dir/programs" "$HOME"

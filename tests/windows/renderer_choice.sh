@@ -13,7 +13,7 @@ size=960x720
 export LP_NUM_THREADS=2 INTRO_HOLD_FRAME=$frame
 
 holding_frame_on() {
-    grep -q ": holding frame $frame ($1 path)"$'\r'"\?$" "$2"
+    grep -q ": holding frame $frame ($1 path)"$'\r'"\?$" "$2" 2>/dev/null  # not there yet: no
 }
 
 # grab_window FILE.png: the window's pixels, read off the screen.

@@ -7,6 +7,8 @@ wine_dir=$(realpath -m "$1")
 wine_loader=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
 wine_server=$(dpkg -L wine64 | grep '/wineserver64$' | head -n 1)
 export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all HOME=$wine_dir/home LC_ALL=C.UTF-8
+# Windows processes end at once, as on Windows (see wine_quick_exit.cpp).
+export LD_PRELOAD=${WINE_QUICK_EXIT:?names the library preloaded into Wine}${LD_PRELOAD:+:$LD_PRELOAD}
 trap '"$wine_server" -w 2>/dev/null || true' EXIT
 windows=$("$wine_loader" "$2" | tr -d '\r')
 linux=$("$3")

@@ -21,6 +21,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../desktop_harness/harness.sh"
 wine_loader=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
 wine_server=$(dpkg -L wine64 | grep '/wineserver64$' | head -n 1)
 export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all HOME=$wine_dir/home LC_ALL=C.UTF-8
+# A Windows process ends at once, as on Windows: Wine's server kills one that the Unix libraries'
+# exit handlers keep a second, which a loaded machine can take (see wine_quick_exit.cpp). Other
+# programs are left as they are.
+export LD_PRELOAD=${WINE_QUICK_EXIT:?names the library preloaded into Wine}${LD_PRELOAD:+:$LD_PRELOAD}
 hang_limit_s=60  # a Wine program's first start after the prefix was made takes a while
 
 # Every Wine process of the prefix ends with the test, then the harness's own clean-up.
