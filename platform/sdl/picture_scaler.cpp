@@ -72,8 +72,9 @@ std::uint32_t lane(std::uint32_t colour, int index) {
 
 }  // namespace
 
-std::uint32_t PictureScaler::mixed_colour(const std::uint32_t* upper, const std::uint32_t* lower,
-                                          Tap across, Tap down) {
+[[gnu::always_inline]] inline std::uint32_t PictureScaler::mixed_colour(const std::uint32_t* upper,
+                                                                        const std::uint32_t* lower,
+                                                                        Tap across, Tap down) {
     const int c = across.source;
     if (!down.next_weight) {
         return across.next_weight ? mix(upper[c], upper[c + 1], across.next_weight) : upper[c];
@@ -295,6 +296,7 @@ void PictureScaler::lay_out(int width, int height) {
         run_at_column_[x] = static_cast<int>(column_runs_.size() - 1);
     }
     shown_.assign(static_cast<std::size_t>(picture_width) * picture_height, 0);
+    row_buffer_.assign(static_cast<std::size_t>(width), 0);
     target_valid_ = false;
     lay_out_scan_lines();
 }
@@ -365,13 +367,16 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             const std::uint32_t* lit = lit_palette(scan_line_table, palette);
             const std::uint8_t* indices = frame + upper * picture_width;
             const ScanLineTable& table = scan_line_tables_[scan_line_table];
+            std::uint32_t* drawn = row_buffer_.data();
             if (look_ == ScanLineLook::full) {
-                draw_scan_line_row<true>(row, x_begin, x_end, row_tap, upper_colours, lower_colours,
-                                         indices, lit, table);
+                draw_scan_line_row<true>(drawn, x_begin, x_end, row_tap, upper_colours,
+                                         lower_colours, indices, lit, table);
             } else {
-                draw_scan_line_row<false>(row, x_begin, x_end, row_tap, upper_colours,
+                draw_scan_line_row<false>(drawn, x_begin, x_end, row_tap, upper_colours,
                                           lower_colours, indices, lit, table);
             }
+            std::memcpy(row + x_begin, drawn + x_begin,
+                        static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
             copyable_row = -1;
         } else if (row_tap.next_weight == 0 && columns_unmixed_ && !scan_lines_shown) {
             // Nearest neighbour across: one look-up a pixel, the tightest loop.

@@ -110,6 +110,7 @@ class PictureScaler {
     std::uint64_t palette_generation_ = 1;
     std::uint32_t last_palette_[256] = {};
     std::vector<int> scan_line_table_at_row_;
+    std::vector<std::uint32_t> row_buffer_;
     int width_ = 0;
     int height_ = 0;
     bool target_valid_ = false;
