@@ -90,10 +90,12 @@ void draw_dot_tunnel(std::int16_t phase) {
         // branch on it would often be guessed wrong. Its target is picked by indexing, which
         // the compiler keeps free of branches (a conditional pointer it turned back into them).
         std::uint32_t offset[dots_per_ring];
-        std::uint8_t inside[dots_per_ring];
+        std::uint32_t inside[dots_per_ring];
         for (int j = 0; j < dots_per_ring; ++j) {
-            const int x = trunc16(dot_sin[j] * radius + centre_x);
-            const int y = trunc16(dot_cos[j] * radius + centre_y);
+            // x and y lie in -31..265, so truncated to 32 bits they are already the 16-bit
+            // values trunc16 would give, without the narrowing that costs the vectorised loop.
+            const int x = static_cast<std::int32_t>(dot_sin[j] * radius + centre_x);
+            const int y = static_cast<std::int32_t>(dot_cos[j] * radius + centre_y);
             // Unsigned, x - panel_left is below panel_width exactly when x lies in the panel.
             const std::uint32_t in_columns = static_cast<std::uint32_t>(x - panel_left) <
                                              static_cast<std::uint32_t>(panel_width);
@@ -101,7 +103,7 @@ void draw_dot_tunnel(std::int16_t phase) {
                                           static_cast<std::uint32_t>(panel_height);
             const std::uint32_t in_panel = in_columns & in_rows;
             offset[j] = static_cast<std::uint32_t>(y * frame_width + x) & (0u - in_panel);
-            inside[j] = static_cast<std::uint8_t>(in_panel);
+            inside[j] = in_panel;
         }
         std::uint8_t outside = 0;
         std::uint8_t* const targets[2] = {&outside, back_buffer};

@@ -90,10 +90,12 @@ void copy_square_in_words(const std::uint8_t* source, int rows, std::uint8_t* de
 // A tile of 16 columns by 8 rows in SSE2 vectors, loaded as 8 bytes of each column. Each round
 // interleaves neighbouring vectors in units twice as wide as the round before, pairing columns
 // 2k and 2k + 1 into 2-byte units, those into 4-byte units of four columns, then 8-byte halves of
-// eight columns, and last whole rows of sixteen.
+// eight columns, and last whole rows of sixteen. The loops are unrolled by request, so that the
+// vectors stay in registers at every optimisation level.
 void copy_tile_in_vectors(const std::uint8_t* source, int rows, std::uint8_t* destination,
                           std::size_t stride) {
     __m128i pairs[8];  // pairs[k]: columns 2k, 2k + 1 of rows 0..7
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         const __m128i even =
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 2 * k * rows));
@@ -102,12 +104,15 @@ void copy_tile_in_vectors(const std::uint8_t* source, int rows, std::uint8_t* de
         pairs[k] = _mm_unpacklo_epi8(even, odd);
     }
     __m128i quads[8];  // quads[2g], quads[2g + 1]: columns 4g..4g + 3 of rows 0..3, 4..7
+#pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
         quads[2 * g] = _mm_unpacklo_epi16(pairs[2 * g], pairs[2 * g + 1]);
         quads[2 * g + 1] = _mm_unpackhi_epi16(pairs[2 * g], pairs[2 * g + 1]);
     }
     __m128i halves[8];  // halves[4h + q]: columns 8h..8h + 7 of rows 2q, 2q + 1
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
+#pragma GCC unroll 2
         for (int u = 0; u < 2; ++u) {
             const __m128i left = quads[4 * h + u];
             const __m128i right = quads[4 * h + 2 + u];
@@ -115,6 +120,7 @@ void copy_tile_in_vectors(const std::uint8_t* source, int rows, std::uint8_t* de
             halves[4 * h + 2 * u + 1] = _mm_unpackhi_epi32(left, right);
         }
     }
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
         const __m128i first = _mm_unpacklo_epi64(halves[q], halves[4 + q]);
         const __m128i second = _mm_unpackhi_epi64(halves[q], halves[4 + q]);

@@ -25,6 +25,8 @@ void set_show_palette() {
 void cycle_palette(std::int16_t phase) {
     const auto t = static_cast<std::uint16_t>(phase);
     for (int m = 0; m < 16; ++m) {
+        // Unrolled, so that each quarter's colour formula is chosen when compiling.
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const auto sum = static_cast<std::uint16_t>(t + m + 16 * k);
             const PaletteColour c = band_colour(16 * k + m);

@@ -31,7 +31,9 @@ struct Machine {
     void* block = nullptr;
 };
 
-Machine& machine() {
+// Inline everywhere: the palette's 256 port writes a frame would otherwise each pay a call to
+// reach it.
+[[gnu::always_inline]] inline Machine& machine() {
     static Machine m;
     return m;
 }
