@@ -49,6 +49,7 @@ StampedBall stamp_ball(std::int16_t colour_base) {
     StampedBall ball;
     for (int r = 0; r < ball_size; ++r) {
         Word colour[words_per_row], keep[words_per_row];
+#pragma GCC unroll 3
         for (int w = 0; w < words_per_row; ++w) {
             Word shades;
             std::memcpy(&shades, ball_sprite + r * ball_size + w * 8, sizeof shades);
