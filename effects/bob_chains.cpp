@@ -17,11 +17,20 @@ constexpr Word low_seven_bits = 0x7F7F7F7F7F7F7F7Full;
 constexpr Word high_bits = 0x8080808080808080ull;
 constexpr Word every_byte_one = 0x0101010101010101ull;
 
-// The ball ready to stamp with one colour base: per row and word, the opaque bytes' colours
-// (base + shade, low 8 bits) and a mask of 0xFF where the sprite is opaque, 0 where it is not.
+// A row's first 16 bytes as one value of two words, which GCC and Clang keep in a vector
+// register where the processor has them: a row then takes two reads and writes of the frame
+// instead of three.
+using WordPair = Word __attribute__((vector_size(16)));
+
+// The ball ready to stamp with one colour base: per row, the opaque bytes' colours (base + shade,
+// low 8 bits) and a mask of 0xFF where the frame shows through (the sprite's 0), 0 elsewhere;
+// bytes 0..15 as a pair of words, 16..23 as one.
+struct StampedRow {
+    WordPair colour_head, keep_head;
+    Word colour_tail, keep_tail;
+};
 struct StampedBall {
-    Word colour[ball_size][words_per_row];
-    Word opaque[ball_size][words_per_row];
+    StampedRow rows[ball_size];
 };
 
 // Byte-wise a + b, each byte wrapping on its own.
@@ -39,12 +48,20 @@ StampedBall stamp_ball(std::int16_t colour_base) {
     const Word base = every_byte_one * static_cast<std::uint8_t>(colour_base);
     StampedBall ball;
     for (int r = 0; r < ball_size; ++r) {
+        Word colour[words_per_row], keep[words_per_row];
+#pragma GCC unroll 3
         for (int w = 0; w < words_per_row; ++w) {
             Word shades;
             std::memcpy(&shades, ball_sprite + r * ball_size + w * 8, sizeof shades);
-            ball.opaque[r][w] = nonzero_bytes(shades);
-            ball.colour[r][w] = add_bytes(shades, base) & ball.opaque[r][w];
+            const Word opaque = nonzero_bytes(shades);
+            colour[w] = add_bytes(shades, base) & opaque;
+            keep[w] = ~opaque;
         }
+        StampedRow& row = ball.rows[r];
+        row.colour_head = WordPair{colour[0], colour[1]};
+        row.keep_head = WordPair{keep[0], keep[1]};
+        row.colour_tail = colour[2];
+        row.keep_tail = keep[2];
     }
     return ball;
 }
@@ -52,14 +69,16 @@ StampedBall stamp_ball(std::int16_t colour_base) {
 // One bob with its top-left pixel at (left, top); transparent sprite bytes keep the frame's.
 void draw_bob(const StampedBall& ball, int left, int top) {
     for (int r = 0; r < ball_size; ++r) {
+        const StampedRow& stamp = ball.rows[r];
         std::uint8_t* row = back_buffer + pixel_offset(left, top + r);
-#pragma GCC unroll 3
-        for (int w = 0; w < words_per_row; ++w) {
-            Word frame;
-            std::memcpy(&frame, row + w * 8, sizeof frame);
-            frame = (frame & ~ball.opaque[r][w]) | ball.colour[r][w];
-            std::memcpy(row + w * 8, &frame, sizeof frame);
-        }
+        WordPair head;
+        std::memcpy(&head, row, sizeof head);
+        head = (head & stamp.keep_head) | stamp.colour_head;
+        std::memcpy(row, &head, sizeof head);
+        Word tail;
+        std::memcpy(&tail, row + sizeof head, sizeof tail);
+        tail = (tail & stamp.keep_tail) | stamp.colour_tail;
+        std::memcpy(row + sizeof head, &tail, sizeof tail);
     }
 }
 

@@ -72,6 +72,18 @@ std::uint32_t lane(std::uint32_t colour, int index) {
 
 }  // namespace
 
+[[gnu::always_inline]] inline std::uint32_t PictureScaler::mixed_colour(const std::uint32_t* upper,
+                                                                        const std::uint32_t* lower,
+                                                                        Tap across, Tap down) {
+    const int c = across.source;
+    if (!down.next_weight) {
+        return across.next_weight ? mix(upper[c], upper[c + 1], across.next_weight) : upper[c];
+    }
+    return across.next_weight ? mix(upper[c], upper[c + 1], lower[c], lower[c + 1],
+                                    across.next_weight, down.next_weight)
+                              : mix(upper[c], lower[c], down.next_weight);
+}
+
 void PictureScaler::set_scaling(Scaling scaling) {
     const bool sharp = scaling == Scaling::sharp || scaling == Scaling::vga;
     const bool vga = scaling == Scaling::vga;
@@ -95,6 +107,11 @@ void PictureScaler::lay_out_scan_lines() {
     lit_palettes_used_ = false;
     if (look_ == ScanLineLook::none) return;
     const bool striped = look_ == ScanLineLook::full;
+    const int period = striped ? 12 : 4;  // pixels a copy, as draw_scan_line_row makes them
+    for (ColumnRun& run : column_runs_) {
+        run.stripe = striped ? phosphor_stripe(run.begin) : 0;
+        run.copied_end = run.begin + (run.end - run.begin + period - 1) / period * period;
+    }
     std::unordered_map<std::uint32_t, int> table_of_places;
     scan_line_table_at_row_.resize(static_cast<std::size_t>(height_));
     for (int y = 0; y < height_; ++y) {
@@ -116,8 +133,9 @@ void PictureScaler::lay_out_scan_lines() {
     // rows, 18 at 1440), each made once a palette for the rows that show it.
     lit_palettes_used_ = scan_line_tables_.size() <= largest_lit_palettes;
     if (lit_palettes_used_) {
-        lit_palettes_.assign(scan_line_tables_.size() * 3 * 256, 0);
+        lit_palettes_.assign(scan_line_tables_.size() * 256 * lit_pattern_length(), 0);
         lit_palette_made_.assign(scan_line_tables_.size(), 0);
+        lit_palette_colours_.assign(scan_line_tables_.size() * 256, 0);
         palette_generation_ = 1;
         std::memset(last_palette_, 0, sizeof last_palette_);
     }
@@ -144,7 +162,7 @@ void PictureScaler::light(std::uint32_t colour, const ScanLineTable& table,
         std::fill(row + run.begin, row + run.end, striped[0]);
         return;
     }
-    const int first = run.first_stripe;
+    const int first = run.stripe;
     const std::uint32_t a = striped[first], b = striped[first == 2 ? 0 : first + 1],
                         c = striped[first == 0 ? 2 : first - 1];
     std::uint32_t* out = row + run.begin;
@@ -159,15 +177,85 @@ void PictureScaler::light(std::uint32_t colour, const ScanLineTable& table,
 }
 
 const std::uint32_t* PictureScaler::lit_palette(int table, const std::uint32_t* palette) {
-    std::uint32_t* lit = lit_palettes_.data() + static_cast<std::size_t>(table) * 3 * 256;
+    const int length = lit_pattern_length();
+    std::uint32_t* lit = lit_palettes_.data() + static_cast<std::size_t>(table) * 256 * length;
     if (lit_palette_made_[table] == palette_generation_) return lit;
+    // Of a new palette, only the colours that changed since this table's last are lit anew
+    // (the show changes a quarter of them a frame).
+    const bool made_before = lit_palette_made_[table] != 0;
     lit_palette_made_[table] = palette_generation_;
+    std::uint32_t* made_of = lit_palette_colours_.data() + static_cast<std::size_t>(table) * 256;
+    const ScanLineTable& light_of_row = scan_line_tables_[table];
     for (int i = 0; i < 256; ++i) {
+        if (made_before && made_of[i] == palette[i]) continue;
+        made_of[i] = palette[i];
         std::uint32_t striped[3];
-        light(palette[i], scan_line_tables_[table], striped);
-        for (int stripe = 0; stripe < 3; ++stripe) lit[stripe * 256 + i] = striped[stripe];
+        light(palette[i], light_of_row, striped);
+        std::uint32_t* pattern = lit + i * length;
+        if (look_ != ScanLineLook::full) {
+            for (int k = 0; k < length; ++k) pattern[k] = striped[0];
+            continue;
+        }
+        for (int k = 0; k < 15; k += 3) {
+            pattern[k] = striped[0];
+            pattern[k + 1] = striped[1];
+            pattern[k + 2] = striped[2];
+        }
+        pattern[15] = striped[0];
     }
     return lit;
+}
+
+// A run in one colour of the lit palette: `pattern` its colours from the run's first column
+// on, `span_end` the end of the last run the row writes. Where whole copies of the pattern's
+// `period` pixels stay within the span, they are written, past the run's end too: the runs
+// after it write their own pixels over that. The span's last runs go pixel by pixel.
+template <int period, typename Run>
+[[gnu::always_inline]] inline void fill_pattern(std::uint32_t* row, const Run& run,
+                                                const std::uint32_t* pattern, int span_end) {
+    std::uint32_t* out = row + run.begin;
+    if (run.copied_end <= span_end) {
+        std::uint32_t* const stop = row + run.end;
+        do {
+            std::memcpy(out, pattern, period * sizeof(std::uint32_t));
+            out += period;
+        } while (out < stop);
+        return;
+    }
+    for (int k = 0; k < run.end - run.begin; ++k) out[k] = pattern[k % 3];
+}
+
+template <bool striped>
+void PictureScaler::draw_scan_line_row(std::uint32_t* row, int x_begin, int x_end, Tap row_tap,
+                                       const std::uint32_t* upper, const std::uint32_t* lower,
+                                       const std::uint8_t* indices, const std::uint32_t* lit,
+                                       const ScanLineTable& table) const {
+    constexpr int length = striped ? lit_pattern_striped : lit_pattern_plain;
+    constexpr int period = striped ? 12 : 4;  // a whole number of stripe periods
+    const int span_end = column_runs_[run_at_column_[x_end - 1]].end;
+    const ColumnRun* run = column_runs_.data() + run_at_column_[x_begin];
+    const ColumnRun* const runs_end = column_runs_.data() + column_runs_.size();
+    if (row_tap.next_weight == 0 && columns_unmixed_) {  // each run one frame pixel
+        for (; run < runs_end && run->begin < x_end; ++run) {
+            fill_pattern<period>(row, *run, lit + indices[run->tap.source] * length + run->stripe,
+                                 span_end);
+        }
+        return;
+    }
+    for (; run < runs_end && run->begin < x_end; ++run) {
+        const int c = run->tap.source;
+        const int next = run->tap.next_weight ? c + 1 : c;
+        const std::uint32_t colour = upper[c];
+        // Alike colours mix to themselves.
+        if (upper[next] == colour &&
+            (row_tap.next_weight == 0 || (lower[c] == colour && lower[next] == colour))) {
+            fill_pattern<period>(row, *run, lit + indices[c] * length + run->stripe, span_end);
+            continue;
+        }
+        std::uint32_t lit_run[3];
+        light(mixed_colour(upper, lower, run->tap, row_tap), table, lit_run);
+        fill_run(row, *run, lit_run);
+    }
 }
 
 void PictureScaler::lay_out(int width, int height) {
@@ -202,12 +290,13 @@ void PictureScaler::lay_out(int width, int height) {
         const Tap tap = column_taps_[x];
         if (column_runs_.empty() || column_runs_.back().tap.source != tap.source ||
             column_runs_.back().tap.next_weight != tap.next_weight) {
-            column_runs_.push_back(ColumnRun{x, x, tap, phosphor_stripe(x)});
+            column_runs_.push_back(ColumnRun{x, x, tap});
         }
         column_runs_.back().end = x + 1;
         run_at_column_[x] = static_cast<int>(column_runs_.size() - 1);
     }
     shown_.assign(static_cast<std::size_t>(picture_width) * picture_height, 0);
+    row_buffer_.assign(static_cast<std::size_t>(width), 0);
     target_valid_ = false;
     lay_out_scan_lines();
 }
@@ -273,27 +362,21 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             const auto* above = target + static_cast<std::ptrdiff_t>(copyable_row) * pitch_bytes;
             std::memcpy(row + x_begin, above + x_begin * 4,
                         static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
-        } else if (scan_lines_shown && row_tap.next_weight == 0 && lit_palettes_used_) {
-            // Scan lines over one frame row: where a run shows one frame pixel, its colours
-            // come ready from the palette in this row's light.
+        } else if (scan_lines_shown && lit_palettes_used_) {
+            // Scan lines, with the colours of the palette ready in this row's light.
             const std::uint32_t* lit = lit_palette(scan_line_table, palette);
             const std::uint8_t* indices = frame + upper * picture_width;
-            for (int i = run_at_column_[x_begin];
-                 i < static_cast<int>(column_runs_.size()) && column_runs_[i].begin < x_end; ++i) {
-                const ColumnRun& run = column_runs_[i];
-                const int c = run.tap.source;
-                std::uint32_t striped[3];
-                if (run.tap.next_weight) {
-                    light(mix(upper_colours[c], upper_colours[c + 1], run.tap.next_weight),
-                          scan_line_tables_[scan_line_table], striped);
-                } else {
-                    const int index = indices[c];
-                    striped[0] = lit[index];
-                    striped[1] = lit[256 + index];
-                    striped[2] = lit[512 + index];
-                }
-                fill_run(row, run, striped);
+            const ScanLineTable& table = scan_line_tables_[scan_line_table];
+            std::uint32_t* drawn = row_buffer_.data();
+            if (look_ == ScanLineLook::full) {
+                draw_scan_line_row<true>(drawn, x_begin, x_end, row_tap, upper_colours,
+                                         lower_colours, indices, lit, table);
+            } else {
+                draw_scan_line_row<false>(drawn, x_begin, x_end, row_tap, upper_colours,
+                                          lower_colours, indices, lit, table);
             }
+            std::memcpy(row + x_begin, drawn + x_begin,
+                        static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
             copyable_row = -1;
         } else if (row_tap.next_weight == 0 && columns_unmixed_ && !scan_lines_shown) {
             // Nearest neighbour across: one look-up a pixel, the tightest loop.
@@ -306,19 +389,8 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             for (int i = run_at_column_[x_begin];
                  i < static_cast<int>(column_runs_.size()) && column_runs_[i].begin < x_end; ++i) {
                 const ColumnRun& run = column_runs_[i];
-                const int c = run.tap.source;
-                std::uint32_t colour;
-                if (!mixed_row) {
-                    colour = run.tap.next_weight
-                                 ? mix(upper_colours[c], upper_colours[c + 1], run.tap.next_weight)
-                                 : upper_colours[c];
-                } else {
-                    colour =
-                        run.tap.next_weight
-                            ? mix(upper_colours[c], upper_colours[c + 1], lower_colours[c],
-                                  lower_colours[c + 1], run.tap.next_weight, row_tap.next_weight)
-                            : mix(upper_colours[c], lower_colours[c], row_tap.next_weight);
-                }
+                const std::uint32_t colour =
+                    mixed_colour(upper_colours, lower_colours, run.tap, row_tap);
                 if (scan_lines_shown) {
                     std::uint32_t striped[3];
                     light(colour, scan_line_tables_[scan_line_table], striped);

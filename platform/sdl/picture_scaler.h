@@ -60,9 +60,14 @@ class PictureScaler {
         int begin = 0;
         int end = 0;
         Tap tap;
-        int first_stripe = 0;  // the phosphor stripe of `begin`
+        int stripe = 0;      // the phosphor stripe of `begin` (0 where the look has none)
+        int copied_end = 0;  // the end of the whole copies of lit patterns that cover it
     };
     void lay_out(int width, int height);
+    // The sharp rule's colour of a run with tap `across` in a row with tap `down`: `upper`
+    // the colours of the frame row it starts in, `lower` those of the next.
+    static std::uint32_t mixed_colour(const std::uint32_t* upper, const std::uint32_t* lower,
+                                      Tap across, Tap down);
     void lay_out_scan_lines();
 
     bool sharp_ = true;
@@ -81,15 +86,31 @@ class PictureScaler {
     void light(std::uint32_t colour, const ScanLineTable& table, std::uint32_t striped[3]) const;
     // A run's columns of a row, each its stripe's colour of `striped`.
     void fill_run(std::uint32_t* row, const ColumnRun& run, const std::uint32_t striped[3]) const;
-    // The 256 colours of `palette` in the light of table `table`, on each stripe: 3 x 256.
+    // The 256 colours of `palette` in the light of table `table`, each a pattern of its
+    // stripes' colours in turn (red's first), long enough to be copied 12 pixels at a time
+    // from any stripe on; without stripes, one colour 4 times.
     const std::uint32_t* lit_palette(int table, const std::uint32_t* palette);
+    static constexpr int lit_pattern_striped = 16;
+    static constexpr int lit_pattern_plain = 4;
+    int lit_pattern_length() const {
+        return look_ == ScanLineLook::full ? lit_pattern_striped : lit_pattern_plain;
+    }
+    // A target row of scan lines over the span [x_begin, x_end): `upper` and `lower` the
+    // colours of its frame rows, `indices` the upper one's pixels, `lit` and `table` its light.
+    template <bool striped>
+    void draw_scan_line_row(std::uint32_t* row, int x_begin, int x_end, Tap row_tap,
+                            const std::uint32_t* upper, const std::uint32_t* lower,
+                            const std::uint8_t* indices, const std::uint32_t* lit,
+                            const ScanLineTable& table) const;
     static constexpr std::size_t largest_lit_palettes = 64;
     bool lit_palettes_used_ = false;
     std::vector<std::uint32_t> lit_palettes_;
-    std::vector<std::uint64_t> lit_palette_made_;  // the palette's generation each was made of
+    std::vector<std::uint64_t> lit_palette_made_;     // the palette's generation each was made of
+    std::vector<std::uint32_t> lit_palette_colours_;  // the 256 colours each was made of
     std::uint64_t palette_generation_ = 1;
     std::uint32_t last_palette_[256] = {};
     std::vector<int> scan_line_table_at_row_;
+    std::vector<std::uint32_t> row_buffer_;
     int width_ = 0;
     int height_ = 0;
     bool target_valid_ = false;
