@@ -87,8 +87,11 @@ close_message_box() {
     box_shown() {
         window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
         [ -n "$window" ] && return 0
-        intro_running || fail "the program ended without a message box"
-        return 1
+        intro_running && return 1
+        local status=0
+        wait "$intro_pid" || status=$?
+        intro_pid=
+        fail "the program ended without a message box (exit status $status)"
     }
     wait_until "no message box appeared" box_shown
     xdotool windowfocus --sync "$window"
