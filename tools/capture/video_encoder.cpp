@@ -16,7 +16,7 @@
 
 #include "platform/pc.h"
 #include "tools/capture/mp4_check.h"
-#include "tools/capture/pending_files.h"
+#include "tools/capture/system_interrupts.h"
 
 extern char** environ;
 
