@@ -21,6 +21,7 @@
 #include "tools/capture/pending_files.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_recorder.h"
+#include "tools/capture/system_interrupts.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"
 
