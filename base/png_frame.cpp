@@ -19,7 +19,7 @@
 
 static_assert(std::is_same_v<SixBitPalette, DacPalette>);
 
-std::string frame_png_name(const std::string& prefix, std::uint64_t index, int copy) {
+std::string frame_png_name(std::uint64_t index, const std::string& prefix, int copy) {
     char number[32];
     std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(index));
     return prefix + "frame-" + number + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";

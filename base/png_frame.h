@@ -15,7 +15,7 @@ using SixBitPalette = std::array<std::array<std::uint8_t, 3>, 256>;
 
 // The file name of frame `index` (counted from 0 as presented): PREFIXframe-NNNNNN.png, the
 // number in six digits at least, and for a `copy` beyond the first PREFIXframe-NNNNNN-COPY.png.
-std::string frame_png_name(const std::string& prefix, std::uint64_t index, int copy = 1);
+std::string frame_png_name(std::uint64_t index, const std::string& prefix = "", int copy = 1);
 
 // Encodes the frame into an open file. False (with a message in `error`) on failure.
 bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const SixBitPalette& palette,

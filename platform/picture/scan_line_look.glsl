@@ -23,10 +23,14 @@ const int scan_line_look_none = 0;
 const int scan_line_look_soft = 1;
 const int scan_line_look_full = 2;  // with the phosphor's stripes
 
-// The look at a picture of the given height in window rows, by the window rows a line has.
+// The picture rows each look needs: 5 window rows a line for the full one, 2.5 for the soft.
+const int scan_line_full_rows = 5 * scan_lines;
+const int scan_line_soft_rows = scan_line_full_rows / 2;
+
+// The look at a picture of the given height in window rows.
 SCAN_LINE_FUNCTION int scan_line_look_at(int height) {
-    if (height >= 5 * scan_lines) return scan_line_look_full;
-    if (height * 2 >= 5 * scan_lines) return scan_line_look_soft;
+    if (height >= scan_line_full_rows) return scan_line_look_full;
+    if (height >= scan_line_soft_rows) return scan_line_look_soft;
     return scan_line_look_none;
 }
 
