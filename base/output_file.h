@@ -17,10 +17,15 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
-// What a temporary name adds to the final one: ".partial-" and six random characters. A name
-// too long to take them gets the short hidden name ".partial-XXXXXX" instead.
+// What a temporary name adds to the final one: ".partial-" and six random characters from
+// [A-Za-z0-9]. A name too long to take them gets the short hidden name ".partial-XXXXXX"
+// instead.
+constexpr std::size_t temporary_random_bytes = 6;
 constexpr std::size_t temporary_name_suffix_bytes = 15;
+// Whether `text` is six such characters.
+bool is_random_characters(std::string_view text);
 
 // The name that `path` stands for once its symbolic links, if any, are followed to their end
 // (to a file or to a name not taken yet); `path` itself when it is no link.

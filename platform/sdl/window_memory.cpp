@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "base/output_file.h"
+#include "base/printable_text.h"
 #include "base/system_files.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/system_folders.h"
@@ -35,25 +36,6 @@ void report(const std::string& program, const std::string& message) {
 
 // Far more than the file ever holds, and little enough to read at once.
 constexpr std::size_t largest_file_bytes = 4096;
-
-// Part of the file as it may go into a message: its first 40 bytes, each byte that is no
-// printable ASCII as \xNN, so that neither a long line nor a control character reaches the
-// terminal.
-std::string quoted(const std::string& text) {
-    constexpr std::size_t shown_bytes = 40;
-    std::string shown = "'";
-    for (std::size_t i = 0; i < text.size() && i < shown_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte < 0x7f) {
-            shown += static_cast<char>(byte);
-        } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", byte);
-            shown += code;
-        }
-    }
-    return shown + (text.size() > shown_bytes ? "...'" : "'");
-}
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
 // `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
@@ -147,7 +129,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
         if (key == "window-size") {
             if (size) return problem("window-size given twice");
             size = parse_window_size(value);
-            if (!size) return problem(quoted(value) + " is not a window size such as 960x720");
+            if (!size) return problem(quoted_text(value) + " is not a window size such as 960x720");
         } else if (key == "fullscreen") {
             if (full_screen) return problem("fullscreen given twice");
             if (value != "yes" && value != "no") return problem("fullscreen is neither yes nor no");
@@ -155,9 +137,10 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
         } else if (key == "scaling") {
             if (scaling) return problem("scaling given twice");
             scaling = scaling_named(value);
-            if (!scaling) return problem(quoted(value) + " is not sharp, nearest, integer or vga");
+            if (!scaling)
+                return problem(quoted_text(value) + " is not sharp, nearest, integer or vga");
         } else {
-            return problem(quoted(key) + " is not window-size, fullscreen or scaling");
+            return problem(quoted_text(key) + " is not window-size, fullscreen or scaling");
         }
     }
     if (!size || !full_screen) {

@@ -82,7 +82,8 @@ void note_window_resized(SDL_Window* window) {
 void window_closing(SDL_Window*) {
     save_remembered_window(
         desktop_config().remembered_window_path,
-        RememberedWindow{state.windowed_size, state.full_screen, current_scaling()}, program_name);
+        RememberedWindow{state.windowed_size, state.full_screen, scaling_to_remember()},
+        program_name);
 }
 
 }  // namespace sdl

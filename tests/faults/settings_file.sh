@@ -2,12 +2,12 @@
 # The file in which the intro remembers its window, made hostile: a FIFO in its place, a link
 # to /dev/zero, a huge file, one the intro may not read, a NUL byte, a long value, CRLF line
 # endings, window sizes no option allows, a link planted where the file is written, text that
-# is not the intro's, a link to the intro's own file kept elsewhere, and temporaries a killed
-# run left. Each time the intro shows its window and ends cleanly at Escape; what it ignores it
+# is not the intro's, a link to the intro's own file kept elsewhere, temporaries a killed
+# run left, and names and values holding escape sequences. Each time the intro shows its window and ends cleanly at Escape; what it ignores it
 # says in one short, printable line; a file it could not read as its own is left as it was, and
 # it writes nowhere but its own file.
 #   settings_file.sh fifo|dev-zero|huge|unreadable|quoting|crlf|sizes|planted-link|
-#                    not-understood|linked|stale-partials
+#                    not-understood|linked|stale-partials|escapes
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -193,12 +193,15 @@ is ignored and left as it is"
         frame=$(basename "$intro")-frame-000123.png
         stale=("$config.partial-Ab3dE9" "$work/pictures/$frame.partial-Ab3dE9"
             "$work/pictures/.$(basename "$intro")-frame-Cd4eF0")
-        kept=("$config.partial-Fg5hI7" "$work/pictures/notes.txt.partial-Ab3dE9")
+        # The first is not stale yet; the others are a user's own, only looking like them.
+        kept=("$config.partial-Fg5hI7" "$work/pictures/notes.txt.partial-Ab3dE9"
+            "$work/pictures/.$(basename "$intro")-frame-01.png"
+            "$work/pictures/.$(basename "$intro")-frame-a copy")
         for file in "${stale[@]}" "${kept[@]}"; do
             echo partial >"$file"
             [ ${#runner[@]} -gt 0 ] && chown 65534:65534 "$file" "$work/pictures"
         done
-        touch -d '1 hour ago' "${stale[@]}" "${kept[1]}"
+        touch -d '1 hour ago' "${stale[@]}" "${kept[@]:1}"
         start_and_escape
         for file in "${stale[@]}"; do
             [ ! -e "$file" ] || fail "$file was left"
@@ -206,6 +209,29 @@ is ignored and left as it is"
         for file in "${kept[@]}"; do
             [ -e "$file" ] || fail "$file was removed"
         done
+        ;;
+    escapes)
+        # Names and values from outside reach the terminal printable and short: a configuration
+        # folder whose name holds escape sequences, and an INTRO_* variable holding them and
+        # 100 KB more.
+        fail_context="escape sequences in the configuration folder's name"
+        odd_home="$work/"$'\e]0;owned\a\e[2J\e[31m'"config"
+        mkdir -p "$odd_home/$(basename "$intro")"
+        printf 'colour blue\n' >"$odd_home/$(basename "$intro")/window"
+        [ ${#runner[@]} -gt 0 ] && chown -R 65534:65534 "$odd_home"
+        start_intro XDG_CONFIG_HOME="$odd_home" "${runner[@]}"
+        wait_for_window
+        press Escape
+        expect_asked_end
+        said "$work/\x1b]0;owned\x07\x1b[2J\x1b[31mconfig/$(basename "$intro")/window: line 1:"
+        said_briefly
+        fail_context="escape sequences and 100 KB in INTRO_SCALING"
+        huge_value=$'\e[2J\e[31m'$(head -c 100000 /dev/zero | tr '\0' x)
+        status=0
+        INTRO_SCALING=$huge_value "$intro" >"$work/stdout" 2>"$work/stderr" || status=$?
+        [ "$status" -eq 2 ] || fail "exit status $status, not 2"
+        said "INTRO_SCALING is '\x1b[2J\x1b[31m${huge_value:9:31}...', not one of"
+        said_briefly
         ;;
     *)
         fail "no such case: $1"
