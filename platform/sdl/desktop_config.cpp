@@ -29,8 +29,7 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     }
     config.scaling_to_remember =
         scaling_from_environment ? remembered_scaling : config.display.scaling;
-    // A file that could not be read is the user's to look at, not to be written over.
-    if (!file.replaceable) config.remembered_window_path.clear();
+    config.remembered_file = file;
     config.window_size = options.window_size;
     config.full_screen = options.full_screen || (!options.window_size && config.remembered &&
                                                  config.remembered->full_screen);

@@ -3,11 +3,12 @@
 # to /dev/zero, a huge file, one the intro may not read, a NUL byte, a long value, CRLF line
 # endings, window sizes no option allows, a link planted where the file is written, text that
 # is not the intro's, a link to the intro's own file kept elsewhere, temporaries a killed
-# run left, and names and values holding escape sequences. Each time the intro shows its window and ends cleanly at Escape; what it ignores it
+# run left, the file changed while the intro runs, and names and values holding escape
+# sequences. Each time the intro shows its window and ends cleanly at Escape; what it ignores it
 # says in one short, printable line; a file it could not read as its own is left as it was, and
 # it writes nowhere but its own file.
 #   settings_file.sh fifo|dev-zero|huge|unreadable|quoting|crlf|sizes|planted-link|
-#                    not-understood|linked|stale-partials|escapes
+#                    not-understood|linked|stale-partials|changed-during-run|escapes
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -208,6 +209,79 @@ is ignored and left as it is"
         done
         for file in "${kept[@]}"; do
             [ -e "$file" ] || fail "$file was removed"
+        done
+        ;;
+    changed-during-run)
+        # What is put at the file's name while the intro runs is judged again when it ends, by
+        # the rule of the start: text not the intro's, a link to another file or to a FIFO, and
+        # the file made read-only are left as they are; the intro's file damaged is put aside
+        # and written anew. Each is said once.
+        ours="# $(basename "$intro") remembers its window here; delete the file to forget it"
+        for change in text link-to-file link-to-fifo read-only damaged damaged-at-start; do
+            fail_context="$change"
+            rm -rf "$config" "$config.unreadable" "$work"/{victim,fifo,before,changed}
+            if [ "$change" = damaged-at-start ]; then
+                printf '%s\nwindow-size 12x\n' "$ours" >"$config"
+            else
+                printf '%s\n# a comment\nwindow-size 800x600\nfullscreen no\n' "$ours" >"$config"
+            fi
+            [ ${#runner[@]} -gt 0 ] && chown 65534:65534 "$config"
+            cp -p "$config" "$work/before"
+            start_intro "${runner[@]}"
+            wait_for_window
+            case "$change" in
+                text) echo "colour blue" >"$config" ;;
+                link-to-file)
+                    echo "another's file" >"$work/victim"
+                    ln -sf "$work/victim" "$config"
+                    ;;
+                link-to-fifo)
+                    mkfifo "$work/fifo"
+                    ln -sf "$work/fifo" "$config"
+                    ;;
+                read-only) chmod 444 "$config" ;;
+                damaged) printf '%s\nwindow-size 12x\n' "$ours" >"$config" ;;
+            esac
+            if [ "$change" = damaged-at-start ]; then  # put aside as the intro started
+                cp -p "$work/before" "$work/changed"
+            else
+                cp -P -p "$config" "$work/changed"
+            fi
+            press Escape
+            expect_asked_end
+            [ "$(grep -c -F "$config" "$work/stderr")" -eq 1 ] || fail "not said once"
+            case "$change" in
+                text)
+                    cmp -s "$config" "$work/changed" || fail "the text was replaced"
+                    said "$config: line 1: 'colour' is not window-size, fullscreen or scaling; \
+the window is not remembered, and the file is left as it is"
+                    ;;
+                link-to-file)
+                    [ "$(cat "$work/victim")" = "another's file" ] || fail "the file was replaced"
+                    [ "$(readlink "$config")" = "$work/victim" ] || fail "the link was replaced"
+                    said "the window is not remembered, and the file is left as it is"
+                    ;;
+                link-to-fifo)
+                    [ -p "$work/fifo" ] || fail "the FIFO was replaced"
+                    [ "$(readlink "$config")" = "$work/fifo" ] || fail "the link was replaced"
+                    said "$config: not a regular file; the window is not remembered"
+                    ;;
+                read-only)
+                    cmp -s "$config" "$work/before" || fail "the file was replaced"
+                    [ "$(stat -c %a "$config")" = 444 ] || fail "mode $(stat -c %a "$config")"
+                    said "$config: read-only; the window is not remembered"
+                    ;;
+                damaged | damaged-at-start)
+                    cmp -s "$config.unreadable" "$work/changed" ||
+                        fail "the damaged file was not kept aside"
+                    size=800x600
+                    [ "$change" = damaged ] || size=960x720
+                    grep -q "^window-size $size$" "$config" ||
+                        fail "no fresh file: $(cat "$config")"
+                    said "$config: line 2: '12x' is not a window size such as 960x720; kept as \
+window.unreadable, and written anew"
+                    ;;
+            esac
         done
         ;;
     escapes)

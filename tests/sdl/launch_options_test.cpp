@@ -180,13 +180,13 @@ TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
     for (const char* name : {"fifo", "zero", "huge", "broken"}) {
         const RememberedFile file = load_remembered_window(folder + "/" + name, "prog");
         EXPECT_EQ(file.window, std::nullopt) << name;
-        EXPECT_FALSE(file.replaceable) << name;
+        EXPECT_EQ(file.kind, SettingsFile::left_alone) << name;
     }
     const RememberedFile linked = load_remembered_window(folder + "/linked", "prog");
     EXPECT_EQ(linked.window, (RememberedWindow{{960, 720}, false, {}}));
-    EXPECT_TRUE(linked.replaceable);
+    EXPECT_EQ(linked.kind, SettingsFile::ours);
     const RememberedFile missing = load_remembered_window(folder + "/missing", "prog");
-    EXPECT_TRUE(missing.replaceable);
+    EXPECT_EQ(missing.kind, SettingsFile::missing);
     std::filesystem::remove_all(folder);
 }
 
