@@ -21,6 +21,9 @@
 
 #include "base/system_files.h"
 
+// The longest name that a folder takes, in bytes of its UTF-8.
+extern const std::size_t longest_name_bytes;
+
 // What a temporary name adds to the final one: ".partial-" and six random characters from
 // [A-Za-z0-9]. A name too long to take them gets the short hidden name ".partial-XXXXXX"
 // instead.

@@ -137,11 +137,10 @@ bool for_want_of_memory(const char* error) {
     return false;
 }
 
-void fail_to_open(const std::string& what) {
+void note_open_failure(const std::string& what) {
     const char* error = SDL_GetError();
     failure = what + error;
     if (for_want_of_memory(error)) end_at_once(("out of memory: " + failure).c_str(), 1);
-    say("%s", failure.c_str());
 }
 
 void close_audio() {
@@ -186,7 +185,18 @@ bool toggle_music_mute() {
     return music_muted;
 }
 
+std::string how_to_go_on_without_sound() {
+    return std::string("start ") + program_name +
+           " with --no-sound to see the show without its music";
+}
+
 namespace {
+
+// Standard error says why, and how to see the show all the same.
+void say_no_audio_output() {
+    say("%s", failure.c_str());
+    say("%s", how_to_go_on_without_sound().c_str());
+}
 
 bool detect_on_main_thread() {
     prepare_sdl();
@@ -194,7 +204,8 @@ bool detect_on_main_thread() {
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
     if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        fail_to_open("no audio output: ");
+        note_open_failure("no audio output: ");
+        say_no_audio_output();
         quit_sdl_when_idle();
         return false;
     }
@@ -209,7 +220,8 @@ bool detect_on_main_thread() {
     // No changes allowed: SDL converts the chip's 49716 Hz stereo to whatever the output takes.
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        fail_to_open("the audio output cannot be opened: ");
+        note_open_failure("the audio output cannot be opened: ");
+        say_no_audio_output();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();
         return false;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/picture/frame_mailbox.h"
 #include "platform/sdl/display_settings.h"
-#include "platform/sdl/frame_mailbox.h"
 
 namespace sdl {
 
@@ -28,6 +28,10 @@ Scaling current_scaling();
 // The scaling the window is to remember: the one its key chose, else the configuration's
 // (DesktopConfig::scaling_to_remember).
 std::optional<Scaling> scaling_to_remember();
+// With vga scaling in a window whose picture has too few rows for the scan lines, what it
+// shows and what it would need ("sharp: scan lines from 1000 rows: full screen shows them");
+// empty otherwise.
+std::string scan_lines_unseen();
 // Shows the newest frame the show has published, if it is not on the screen yet.
 void present_newest_frame();
 // The frame the window shows now, or nullptr before the first.
