@@ -78,6 +78,10 @@ TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--renderer", "vulkan"}, "--renderer: 'vulkan' is not auto, surface or gpu"},
         {{"--scale", "2", "--window-size", "640x480"},
          "--window-size and --scale both set the window's size; give one of them once"},
+        // What the terminal would act on is shown as \xNN, and a long value cut short.
+        {{"--scaling", "\x1b[2J\x1b]0;x\a"},
+         "--scaling: '\\x1b[2J\\x1b]0;x\\x07' is not sharp, nearest, integer or vga"},
+        {{std::string(100000, 'x')}, "unexpected argument '" + std::string(40, 'x') + "...'"},
     };
     for (const auto& [args, reason] : cases) EXPECT_EQ(refusal(args), reason) << args[0];
 }
