@@ -213,21 +213,27 @@ is ignored and left as it is"
         ;;
     changed-during-run)
         # What is put at the file's name while the intro runs is judged again when it ends, by
-        # the rule of the start: text not the intro's, a link to another file or to a FIFO, and
-        # the file made read-only are left as they are; the intro's file damaged is put aside
+        # the rule of the start: text not the intro's, a link to another file, a FIFO or a
+        # device, and the file made read-only are left as they are; the intro's file damaged is put aside
         # and written anew. Each is said once.
         ours="# $(basename "$intro") remembers its window here; delete the file to forget it"
-        for change in text link-to-file link-to-fifo read-only damaged damaged-at-start; do
+        changes=(text link-to-file link-to-fifo read-only damaged damaged-at-start)
+        # As root, the usual way to stop a program remembering: a link to a device (here a
+        # node of /dev/null's own, so that nothing of the system's is at stake), run as root.
+        [ "$(id -u)" -eq 0 ] && changes+=(link-to-device)
+        for change in "${changes[@]}"; do
             fail_context="$change"
-            rm -rf "$config" "$config.unreadable" "$work"/{victim,fifo,before,changed}
+            rm -rf "$config" "$config.unreadable" "$work"/{victim,fifo,device,before,changed}
+            run_as=("${runner[@]}")
+            [ "$change" = link-to-device ] && run_as=()
             if [ "$change" = damaged-at-start ]; then
                 printf '%s\nwindow-size 12x\n' "$ours" >"$config"
             else
                 printf '%s\n# a comment\nwindow-size 800x600\nfullscreen no\n' "$ours" >"$config"
             fi
-            [ ${#runner[@]} -gt 0 ] && chown 65534:65534 "$config"
+            [ ${#run_as[@]} -gt 0 ] && chown 65534:65534 "$config"
             cp -p "$config" "$work/before"
-            start_intro "${runner[@]}"
+            start_intro "${run_as[@]}"
             wait_for_window
             case "$change" in
                 text) echo "colour blue" >"$config" ;;
@@ -238,6 +244,10 @@ is ignored and left as it is"
                 link-to-fifo)
                     mkfifo "$work/fifo"
                     ln -sf "$work/fifo" "$config"
+                    ;;
+                link-to-device)
+                    mknod "$work/device" c 1 3
+                    ln -sf "$work/device" "$config"
                     ;;
                 read-only) chmod 444 "$config" ;;
                 damaged) printf '%s\nwindow-size 12x\n' "$ours" >"$config" ;;
@@ -261,9 +271,10 @@ the window is not remembered, and the file is left as it is"
                     [ "$(readlink "$config")" = "$work/victim" ] || fail "the link was replaced"
                     said "the window is not remembered, and the file is left as it is"
                     ;;
-                link-to-fifo)
-                    [ -p "$work/fifo" ] || fail "the FIFO was replaced"
-                    [ "$(readlink "$config")" = "$work/fifo" ] || fail "the link was replaced"
+                link-to-fifo | link-to-device)
+                    [ -p "$work/fifo" ] || [ -c "$work/device" ] || fail "the file was replaced"
+                    [ "$(readlink "$config")" = "$work/${change#link-to-}" ] ||
+                        fail "the link was replaced"
                     said "$config: not a regular file; the window is not remembered"
                     ;;
                 read-only)
