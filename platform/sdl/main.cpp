@@ -25,6 +25,7 @@ void end_out_of_memory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    sdl::hold_continue_signal();  // before any thread starts
     std::set_new_handler(end_out_of_memory);
     sdl::prepare_standard_streams();
     const std::vector<std::string> args = program_arguments(argc, argv);
