@@ -173,16 +173,21 @@
 
     const script_url = document.currentScript.src;
 
-    // Whether a worker can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one).
-    function workers_draw() {
+    // A worker that can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one), and a
+    // page that may start one (a page with an opaque origin may not, from the site's script).
+    function drawing_worker() {
         if (!HTMLCanvasElement.prototype.transferControlToOffscreen || typeof OffscreenCanvas === 'undefined') {
-            return false;
+            return null;
         }
         const gl = new OffscreenCanvas(1, 1).getContext('webgl2');
-        if (!gl) return false;
+        if (!gl) return null;
         const lose = gl.getExtension('WEBGL_lose_context');
         if (lose) lose.loseContext();
-        return true;
+        try {
+            return new Worker(script_url);
+        } catch (error) {
+            return null;
+        }
     }
 
     window.createIntroPresenter = function (canvas) {
@@ -223,8 +228,8 @@
             in_worker = true;
             worker.postMessage(message, [message.indices, message.palette]);
         }
-        if (workers_draw()) {
-            worker = new Worker(script_url);
+        worker = drawing_worker();
+        if (worker) {
             const offscreen = canvas.transferControlToOffscreen();
             worker.postMessage({canvas: offscreen}, [offscreen]);
             worker.onmessage = (event) => {
