@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/program_info.h"
+#include "platform/picture/frame_mailbox.h"
 #include "platform/sdl/bios_keyboard.h"
-#include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"

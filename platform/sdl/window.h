@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/picture/frame_mailbox.h"
 #include "platform/sdl/display_settings.h"
-#include "platform/sdl/frame_mailbox.h"
 
 namespace sdl {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "base/program_info.h"
+#include "platform/picture/window_geometry.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window.h"
-#include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_memory.h"
 
 namespace sdl {

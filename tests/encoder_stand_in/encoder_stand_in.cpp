@@ -36,6 +36,11 @@ std::string own_path(char** argv) {
 }
 #endif
 
+// A file as ffmpeg names it: "file:PATH", or PATH alone.
+std::string file_named(const std::string& argument) {
+    return argument.rfind("file:", 0) == 0 ? argument.substr(5) : argument;
+}
+
 int refuse(const std::string& why) {
     std::fprintf(log_file, "refused: %s\n", why.c_str());
     std::fclose(log_file);
@@ -108,12 +113,12 @@ int main(int argc, char** argv) {
     if (value_after(args, "-map") != "") {
         for (std::size_t i = 0; i + 1 < args.size(); ++i) {
             if (args[i] != "-i") continue;
-            std::FILE* input = open_file(args[i + 1], "rb");
+            std::FILE* input = open_file(file_named(args[i + 1]), "rb");
             if (input == nullptr) return refuse("no input " + args[i + 1]);
             std::fclose(input);
         }
     }
-    std::FILE* output = open_file(args.back(), "wb");
+    std::FILE* output = open_file(file_named(args.back()), "wb");
     if (output == nullptr) return refuse("cannot write " + args.back());
     const std::string film = smallest_mp4();
     std::fwrite(film.data(), 1, film.size(), output);

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "tools/capture/ffmpeg_process.h"
-#include "tools/capture/pending_files.h"
+#include "tools/capture/system_interrupts.h"
 
 extern char** environ;
 

@@ -6,12 +6,19 @@
 #include "platform/pc.h"
 #include "tools/capture/ffmpeg_process.h"
 #include "tools/capture/mp4_check.h"
-#include "tools/capture/pending_files.h"
+#include "tools/capture/system_interrupts.h"
 
 namespace {
 
 // The refresh rate 25175000 / 359200 in lowest terms.
 constexpr const char* frame_rate = "125875/1796";
+
+// A path as ffmpeg is to take it, a file's: with the file protocol named, a name with a colon
+// ("12:30.wav") is not read as another protocol's address, nor one that begins with '-' as an
+// option.
+std::string ffmpeg_file(const std::string& path) {
+    return "file:" + path;
+}
 
 // What ffmpeg made, looked at before it is taken as done: an ffmpeg that exits 0 without
 // writing a film (a broken build, a stand-in) must not pass.
@@ -60,7 +67,7 @@ bool VideoEncoder::start(const std::string& video_path, const VideoLook& look, s
                                         "125875",
                                         "-f",
                                         "mp4",
-                                        video_path};
+                                        ffmpeg_file(video_path)};
     if (!start_ffmpeg(args, &pipe_fd_, process_, error)) return false;
     path_ = video_path;
     look_ = look;
@@ -116,11 +123,31 @@ void VideoEncoder::abandon() {
 bool mux_video_with_music(const std::string& video_path, const std::string& wav_path,
                           const std::string& output_path, std::string& error) {
     // AAC has no 49716 Hz mode, so the music is resampled to 48 kHz for the film alone.
-    const std::vector<std::string> args{
-        "-hide_banner", "-loglevel", "error", "-y",       "-i",  video_path, "-i",
-        wav_path,       "-map",      "0:v",   "-map",     "1:a", "-c:v",     "copy",
-        "-c:a",         "aac",       "-b:a",  "192k",     "-ar", "48000",    "-movflags",
-        "+faststart",   "-f",        "mp4",   output_path};
+    const std::vector<std::string> args{"-hide_banner",
+                                        "-loglevel",
+                                        "error",
+                                        "-y",
+                                        "-i",
+                                        ffmpeg_file(video_path),
+                                        "-i",
+                                        ffmpeg_file(wav_path),
+                                        "-map",
+                                        "0:v",
+                                        "-map",
+                                        "1:a",
+                                        "-c:v",
+                                        "copy",
+                                        "-c:a",
+                                        "aac",
+                                        "-b:a",
+                                        "192k",
+                                        "-ar",
+                                        "48000",
+                                        "-movflags",
+                                        "+faststart",
+                                        "-f",
+                                        "mp4",
+                                        ffmpeg_file(output_path)};
     FfmpegProcess process = 0;
     return start_ffmpeg(args, nullptr, process, error) && wait_for_ffmpeg(process, error) &&
            made_video(output_path, error);

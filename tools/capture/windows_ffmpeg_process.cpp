@@ -13,7 +13,7 @@
 
 #include "base/system_files.h"
 #include "tools/capture/ffmpeg_process.h"
-#include "tools/capture/pending_files.h"
+#include "tools/capture/system_interrupts.h"
 #include "tools/capture/windows_command_line.h"
 
 namespace {
