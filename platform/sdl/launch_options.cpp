@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/parse_number.h"
-#include "platform/sdl/scan_lines.h"
+#include "platform/picture/scan_lines.h"
 
 namespace sdl {
 

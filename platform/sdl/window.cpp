@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "base/program_info.h"
+#include "platform/picture/scan_lines.h"
 #include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/presenters.h"
-#include "platform/sdl/scan_lines.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window_state.h"

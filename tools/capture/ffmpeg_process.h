@@ -16,7 +16,7 @@ bool ffmpeg_available();
 
 // Starts ffmpeg with `args` (its own name not among them). With `input` given, ffmpeg reads its
 // standard input from a pipe whose writing end `*input` is then, a descriptor for
-// write_unless_interrupted (pending_files.h); else from nothing. ffmpeg shares the tool's
+// write_unless_interrupted (system_interrupts.h); else from nothing. ffmpeg shares the tool's
 // standard output and error, but not its Ctrl+C: an interrupt is the tool's, which then ends
 // ffmpeg itself.
 bool start_ffmpeg(const std::vector<std::string>& args, int* input, FfmpegProcess& process,

@@ -5,8 +5,8 @@
 
 #include "base/parse_number.h"
 #include "platform/pc_keys.h"
+#include "platform/picture/scan_lines.h"
 #include "platform/retrace_clock.h"
-#include "platform/sdl/scan_lines.h"
 
 const char* const capture_usage =
     R"(usage: tornpaper-capture --frames N [options]
