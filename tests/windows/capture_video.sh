@@ -12,7 +12,7 @@ stand_in_exe=$1 check_exe=$2 linux_stand_in=$3
 checked=$("$wine_loader" "$check_exe" | tr -d '\r') || fail "the command line check: $checked"
 echo "command lines: $checked"
 
-arguments=(--frames 40 --keys 20:F1 --video-size 640x480 --scaling vga --video-quality best)
+arguments=(--frames 40 --keys 20:F1 --video-size 640x480 --video-quality best)
 bin="$work/bin – ü"
 mkdir -p "$bin" "$work/windows ü" "$work/linux/bin"
 cp "$stand_in_exe" "$bin/ffmpeg.exe"
