@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
+#include "tools/capture/flash_report.h"
 #include "tools/capture/music_timing.h"
 #include "tools/capture/output_targets.h"
 #include "tools/capture/pending_files.h"
@@ -120,6 +121,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
     std::vector<Named> files;
     if (!options.wav_path.empty()) files.push_back({"--wav", options.wav_path});
     if (!options.video_path.empty()) files.push_back({"--video", options.video_path});
+    if (!options.flashes_path.empty()) files.push_back({"--flashes", options.flashes_path});
     if (!options.export_dir.empty()) {
         for (const ExportedAsset& asset : exported_assets()) {
             files.push_back(
@@ -186,14 +188,19 @@ struct Recording {
     std::string video_temporary;  // the film with its music, written by the last step
     std::string video_picture_temporary;
     bool wav_delivered = false;
-    HeldFolder frames_folder;  // --png's, held from the start
+    std::unique_ptr<flashes::Analyser> flashes;
+    TemporaryFile flashes_temporary;  // the report, written once the recording is complete
+    HeldFolder frames_folder;         // --png's, held from the start
     std::uint32_t pngs_written = 0;
     std::uint32_t first_png = 0, last_png = 0;
     ProgressBar progress;
 
     explicit Recording(const CaptureOptions& o)
         : options(o), progress(*o.frame_total, o.show_progress) {}
-    ~Recording() { release_folder(frames_folder); }
+    ~Recording() {
+        release_folder(frames_folder);
+        if (flashes_temporary.descriptor >= 0) close(flashes_temporary.descriptor);
+    }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
@@ -243,6 +250,7 @@ struct Recording {
             last_png = k;
         }
         if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return false;
+        if (flashes) flashes->add_frame(frame.pixels, *frame.palette);
         progress.show(k + 1);
         return interrupt_signal() == 0;
     }
@@ -270,6 +278,7 @@ struct Recording {
                 if (output_kind(options.wav_path) == OutputKind::file) music = options.wav_path;
             }
         }
+        if (flashes && !write_flashes_report()) return false;
         if (video) {
             if (!video->finish(error)) return false;
             if (!mux_video_with_music(video_picture_temporary, music, video_temporary, error)) {
@@ -280,6 +289,23 @@ struct Recording {
             }
         }
         return true;
+    }
+
+    bool write_flashes_report() {
+        flashes->finish();
+        const std::string text = flash_report(flashes->seconds());
+        FILE* file = fdopen(flashes_temporary.descriptor, "wb");
+        flashes_temporary.descriptor = -1;  // the file's from here on
+        if (file == nullptr) {
+            error = options.flashes_path + ": " + std::strerror(errno);
+            return false;
+        }
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        if (std::fclose(file) != 0 || !written) {
+            error = options.flashes_path + ": " + std::strerror(errno);
+            return false;
+        }
+        return deliver(flashes_temporary.path, options.flashes_path);
     }
 
     // What a run that did not finish leaves: the PNG frames written so far, and the WAV once
@@ -359,6 +385,17 @@ int record(const CaptureOptions& options) {
         }
     }
 
+    if (!options.flashes_path.empty()) {
+        recording.flashes_temporary =
+            is_file(options.flashes_path)
+                ? create_temporary_beside(options.flashes_path)
+                : create_temporary_in(staging, std::string(capture_program_name) + "-flashes.txt");
+        if (!begin_pending_file(recording.flashes_temporary, options.flashes_path, error)) {
+            return fail_before_the_show();
+        }
+        recording.flashes = std::make_unique<flashes::Analyser>();
+    }
+
     const std::uint32_t frame_total = *options.frame_total;
     const ShowResult shown = record_show(
         frame_total, options.keys, recording.wants_music,
@@ -408,6 +445,11 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     }
     if (!options.wav_path.empty() && !check_output_file("--wav", options.wav_path, options.force,
                                                         true, temporary_suffix_bytes(), error)) {
+        return false;
+    }
+    if (!options.flashes_path.empty() &&
+        !check_output_file("--flashes", options.flashes_path, options.force, true,
+                           temporary_suffix_bytes(), error)) {
         return false;
     }
     if (!options.video_path.empty()) {
