@@ -113,9 +113,12 @@ now_ms() {
 
 # ---- the X server and the window manager ----
 
-# The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH).
+# The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH);
+# further options of the server in the array xvfb_options.
+xvfb_options=()
 start_xvfb() {
-    start_private_xvfb "${xvfb_screen:-1920x1080x24}" "$work" "$hang_limit_s" ||
+    start_private_xvfb "${xvfb_screen:-1920x1080x24}" "$work" "$hang_limit_s" \
+        "${xvfb_options[@]}" ||
         fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
 
@@ -184,11 +187,13 @@ wait_for_stand_in_display() {
 # ---- the intro ----
 
 # Starts the intro in the background; extra environment may be given as NAME=VALUE arguments,
-# the intro's own arguments in the array intro_args.
+# the intro's own arguments in the array intro_args, a command that runs it (which must exec
+# it, as prlimit does) in intro_launcher.
 intro_args=()
+intro_launcher=()
 start_intro() {
-    env "$run_mark" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$@" \
-        "$intro" "${intro_args[@]}" >"$work/stdout" 2>"$work/stderr" &
+    "${intro_launcher[@]}" env "$run_mark" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+        "$@" "$intro" "${intro_args[@]}" >"$work/stdout" 2>"$work/stderr" &
     intro_pid=$!
 }
 
