@@ -185,6 +185,10 @@ Scaling current_scaling() {
     return display.scaling.value_or(desktop_config().display.scaling);
 }
 
+std::optional<Scaling> scaling_to_remember() {
+    return display.scaling ? display.scaling : desktop_config().scaling_to_remember;
+}
+
 Scaling toggle_scan_lines() {
     display.scaling = current_scaling() == Scaling::vga ? Scaling::sharp : Scaling::vga;
     if (display.presenter) {

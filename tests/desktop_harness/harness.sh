@@ -170,6 +170,20 @@ no_window_while_watching() {
     ! grep -q -E "^(created|mapped) " "$work/root_events"
 }
 
+# A stand-in display (display_socket.py) run as PID is listening once its log has its number.
+stand_in_listening() {
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || fail "the stand-in display did not start"
+    return 1
+}
+
+# wait_for_stand_in_display LOG PID: sets $stand_in_display to the stand-in's display name.
+wait_for_stand_in_display() {
+    wait_until "the stand-in display did not start" stand_in_listening "$1" "$2"
+    # shellcheck disable=SC2034  # for the script that sources this
+    stand_in_display=":$(head -n 1 "$1")"
+}
+
 # ---- the intro ----
 
 # Starts the intro in the background; extra environment may be given as NAME=VALUE arguments,
