@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "base/output_file.h"
+#include "base/printable_text.h"
 #include "base/system_files.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/system_folders.h"
@@ -35,25 +36,6 @@ void report(const std::string& program, const std::string& message) {
 
 // Far more than the file ever holds, and little enough to read at once.
 constexpr std::size_t largest_file_bytes = 4096;
-
-// Part of the file as it may go into a message: its first 40 bytes, each byte that is no
-// printable ASCII as \xNN, so that neither a long line nor a control character reaches the
-// terminal.
-std::string quoted(const std::string& text) {
-    constexpr std::size_t shown_bytes = 40;
-    std::string shown = "'";
-    for (std::size_t i = 0; i < text.size() && i < shown_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte < 0x7f) {
-            shown += static_cast<char>(byte);
-        } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", byte);
-            shown += code;
-        }
-    }
-    return shown + (text.size() > shown_bytes ? "...'" : "'");
-}
 
 // The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
 // `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
