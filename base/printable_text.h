@@ -1,13 +1,22 @@
-// Text from outside the program (a file's contents, a file name, an environment value) as it
-// may go into a message for a terminal: every byte that is no printable ASCII is shown as \xNN,
-// so that neither a control character nor an escape sequence reaches the terminal as such.
+// Text from outside the program (a file's line, a file name, an environment variable, a
+// library's error) as it may reach a terminal: each byte that is no printable ASCII written as
+// \xNN, so that no control character or escape sequence acts on the terminal, and a long text
+// cut short.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
-// All of `text`, each byte that is no printable ASCII as \xNN.
-std::string escaped(const std::string& text);
+// Writes `text` so into `out` of `out_size` bytes (at least 1), cut with "..." where it is
+// longer than `longest` bytes or where `out` is full, and ends it with a NUL. Allocates
+// nothing, so that a message about running out of memory can use it. Returns the bytes
+// written, without the NUL.
+std::size_t write_printable(std::string_view text, std::size_t longest, char* out,
+                            std::size_t out_size);
 
-// A short part of `text` for a message: its first 40 bytes, escaped, in single quotes, with
-// "..." inside them when there was more.
-std::string quoted(const std::string& text);
+// The same as a string, whole unless longer than `longest` bytes.
+std::string printable(std::string_view text, std::size_t longest = std::string_view::npos);
+// Between single quotes, its first 40 bytes: a value named in a message, short enough that
+// the line stays readable whatever the value is.
+std::string quoted_text(std::string_view text, std::size_t longest = 40);

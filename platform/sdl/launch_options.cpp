@@ -2,9 +2,12 @@
 
 #include <getopt.h>
 
+#include <string>
 #include <string_view>
 
 #include "base/parse_number.h"
+#include "base/printable_text.h"
+#include "platform/picture/scan_lines.h"
 
 namespace sdl {
 
@@ -56,13 +59,13 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
     } else if (id == scaling) {
         options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
-            error = "--scaling: '" + value + "' is not sharp, nearest, integer or vga";
+            error = "--scaling: " + quoted_text(value) + " is not sharp, nearest, integer or vga";
             return false;
         }
     } else if (id == renderer) {
         options.renderer = sdl::renderer_named(value);
         if (!options.renderer) {
-            error = "--renderer: '" + value + "' is not auto, surface or gpu";
+            error = "--renderer: " + quoted_text(value) + " is not auto, surface or gpu";
             return false;
         }
     } else {
@@ -74,7 +77,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
         if (id == window_size) {
             options.window_size = parse_window_size(value);
             if (!options.window_size) {
-                error = "--window-size: '" + value + "' is not WIDTHxHEIGHT from " +
+                error = "--window-size: " + quoted_text(value) + " is not WIDTHxHEIGHT from " +
                         std::to_string(smallest_window.width) + "x" +
                         std::to_string(smallest_window.height) + " to " +
                         std::to_string(largest_window.width) + "x" +
@@ -84,7 +87,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
         } else {
             const auto scale = parse_count(value, 1, largest_scale);
             if (!scale) {
-                error = "--scale: '" + value + "' is not a whole number from 1 to " +
+                error = "--scale: " + quoted_text(value) + " is not a whole number from 1 to " +
                         std::to_string(largest_scale);
                 return false;
             }
@@ -130,20 +133,21 @@ bool parse_launch_options(const std::vector<std::string>& args, LaunchOptions& o
             if (!seen.starts_with("--")) {
                 error = "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
             } else if (optopt != 0) {
-                error = "option '" + seen.substr(0, seen.find('=')) + "' doesn't allow an argument";
+                error = "option " + quoted_text(seen.substr(0, seen.find('='))) +
+                        " doesn't allow an argument";
             } else {
-                error = "unrecognized option '" + seen + "'";
+                error = "unrecognized option " + quoted_text(seen);
             }
             return false;
         }
         if (id == ':') {
-            error = "option '" + seen + "' requires an argument";
+            error = "option " + quoted_text(seen) + " requires an argument";
             return false;
         }
         if (!apply_option(id, optarg ? optarg : "", options, size_given, error)) return false;
     }
     if (optind < argc) {
-        error = "unexpected argument '" + std::string(argv[optind]) + "'";
+        error = "unexpected argument " + quoted_text(argv[optind]);
         return false;
     }
     return true;
@@ -165,8 +169,10 @@ scaling it showed.
                        nearest (the same rectangle, pixels as they fall),
                        integer (whole multiples of the pixels only) or vga
                        (sharp on a VGA monitor: each row two scan lines, with
-                       phosphor stripes from 2000 picture rows, a softer
-                       form from 1000, below that sharp as it is)
+                       phosphor stripes from )" +
+           std::to_string(scan_line_full_rows) + R"( picture rows, a softer
+                       form from )" +
+           std::to_string(scan_line_soft_rows) + R"(, below that sharp as it is)
   --renderer NAME      how frames reach the window: auto (the default: the
                        GPU where the OpenGL driver is no software
                        rasteriser), surface or gpu
@@ -182,9 +188,10 @@ Keys in the window:
   Escape               end the show (in the hidden show: back to the main one)
   F1                   the hidden show
   Alt+Enter            full screen and back
-  PrintScreen, Ctrl+S  save the frame on the screen as an indexed PNG in the
+  Ctrl+S, PrintScreen  save the frame on the screen as an indexed PNG in the
                        pictures folder (else the current folder); standard
-                       error says where
+                       error says where (most desktops keep PrintScreen for
+                       their own screenshots)
   Pause                halt the show and the music; Pause again goes on, and so
                        does any other key for the show (which then does what
                        it does) or a break

@@ -144,7 +144,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
             folder.ignores_case ? case_folded(name_of(file.path)) : name_of(file.path);
         std::uint32_t k = 0;
         const bool frame_name = std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 &&
-                                name == png_frame_name(k) && png_selected(options, k);
+                                name == frame_png_name(k) && png_selected(options, k);
         if (output_identity(file.path) == frames || (frame_name && folder == frames)) {
             error = file.option + ": " + file.path + " is where --png writes its frames";
             return false;
@@ -159,9 +159,9 @@ bool make_directory(const std::string& dir, std::string& error) {
     return false;
 }
 
-// The names in a message are the user's and may hold anything: they reach the terminal escaped.
+// The names in a message are the user's and may hold anything: they reach the terminal printable.
 void report(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", capture_program_name, escaped(message).c_str());
+    std::fprintf(stderr, "%s: %s\n", capture_program_name, printable(message).c_str());
 }
 
 // A file output, complete in memory, where its name was settled to go.
@@ -251,7 +251,7 @@ struct Recording {
             }
         }
         if (png_selected(options, k)) {
-            if (!write_indexed_png_file(frames_folder, png_frame_name(k), frame.pixels,
+            if (!write_indexed_png_file(frames_folder, frame_png_name(k), frame.pixels,
                                         *frame.palette, error, existing())) {
                 return false;
             }
@@ -314,8 +314,8 @@ struct Recording {
         std::string kept;
         if (pngs_written > 0) {
             kept = std::to_string(pngs_written) + " PNG frame" + (pngs_written == 1 ? "" : "s") +
-                   " in " + options.png_dir + ", " + png_frame_name(first_png) +
-                   (pngs_written == 1 ? "" : " to " + png_frame_name(last_png));
+                   " in " + options.png_dir + ", " + frame_png_name(first_png) +
+                   (pngs_written == 1 ? "" : " to " + frame_png_name(last_png));
         }
         if (wav_delivered) kept += (kept.empty() ? "" : ", and ") + options.wav_path;
         if (!kept.empty()) report("kept " + kept + "; nothing else");
@@ -422,20 +422,16 @@ int record(const CaptureOptions& options) {
 
 }  // namespace
 
-std::string png_frame_name(std::uint32_t k) {
-    return frame_png_name("", k);
-}
-
 bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     if (!options.png_dir.empty()) {
-        if (!check_names("--png", path_in_folder(options.png_dir, png_frame_name(0)),
+        if (!check_names("--png", path_in_folder(options.png_dir, frame_png_name(0)),
                          temporary_suffix_bytes(), error) ||
             !check_output_directory("--png", options.png_dir, error)) {
             return false;
         }
         for (std::uint32_t k = 0; k < *options.frame_total; ++k) {
             if (!png_selected(options, k)) continue;
-            const std::string path = path_in_folder(options.png_dir, png_frame_name(k));
+            const std::string path = path_in_folder(options.png_dir, frame_png_name(k));
             if (path_exists(path) &&
                 !check_output_file("--png", path, options.force, false, 0, error)) {
                 return false;
@@ -451,15 +447,10 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
                                temporary_suffix_bytes(video_picture_suffix), error)) {
             return false;
         }
-#ifdef _WIN32
-        error = "--video is not available in the Windows build; record --png and --wav instead";
-        return false;
-#else
         if (!ffmpeg_available()) {
             error = "--video needs ffmpeg, and there is no ffmpeg on PATH";
             return false;
         }
-#endif
     }
     if (!options.export_dir.empty()) {
         if (!check_output_directory("--export-assets", options.export_dir, error)) return false;

@@ -37,7 +37,7 @@ int capture_main(int argc, char** argv) {
     }
     if (!valid || !check_capture_outputs(options, error)) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", capture_program_name,
-                     escaped(error).c_str(), capture_program_name);
+                     printable(error).c_str(), capture_program_name);
         return exit_bad_arguments;
     }
     return run_capture(options);

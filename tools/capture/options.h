@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/picture/window_geometry.h"
 
 constexpr std::uint32_t max_capture_frames = 1'000'000;  // frame numbers keep six digits
 
