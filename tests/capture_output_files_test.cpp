@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "capture_run.h"
+#include "tools/capture/capture.h"
 
 namespace {
 
@@ -425,6 +426,30 @@ TEST(CaptureTool, AStreamTakenAwayDuringTheRunIsAFailureAndNothingElseIsWritten)
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / "tmp"), fs::directory_iterator()), 2);
         EXPECT_TRUE(partial_files(dir).empty());
         fs::remove(dir / "stream");
+    }
+    fs::remove_all(dir);
+}
+
+// The exported assets are written just after the names are checked: a link put at an asset's
+// name in between is replaced (--force) or kept, never followed to the file it names.
+TEST(CaptureTool, ALinkPutAtAnAssetsNameAfterTheCheckIsNeverFollowed) {
+    const fs::path dir = make_scratch_directory();
+    fs::create_directory(dir / "elsewhere");
+    std::ofstream(dir / "elsewhere" / "font.bin") << "the user's";
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "no --force");
+        const fs::path assets = dir / (force ? "forced" : "kept");
+        CaptureOptions options;
+        options.export_dir = assets.string();
+        options.force = force;
+        std::string error;
+        ASSERT_TRUE(check_capture_outputs(options, error)) << error;
+        fs::create_directory(assets);
+        fs::create_symlink(dir / "elsewhere" / "font.bin", assets / "font.bin");
+        EXPECT_EQ(run_capture(options), force ? 0 : 1);
+        EXPECT_TRUE(read_file(dir / "elsewhere" / "font.bin") == "the user's");
+        EXPECT_EQ(fs::is_symlink(assets / "font.bin"), !force);
+        EXPECT_TRUE(partial_files(dir).empty());
     }
     fs::remove_all(dir);
 }
