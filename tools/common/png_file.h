@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class PngColours { grey, rgb };  // 1 or 3 bytes a pixel, 8 bits each
 
@@ -13,3 +14,9 @@ enum class PngColours { grey, rgb };  // 1 or 3 bytes a pixel, 8 bits each
 // `error`, when it cannot be written.
 bool write_png_file(const std::string& path, int width, int height, PngColours colours,
                     const std::uint8_t* pixels, std::string& error);
+
+// The same for a picture of palette indices, one byte a pixel, with its palette as red, green
+// and blue bytes (at most 256 colours).
+bool write_indexed_png_file(const std::string& path, int width, int height,
+                            const std::uint8_t* indices,
+                            const std::vector<std::uint8_t>& palette_rgb, std::string& error);
