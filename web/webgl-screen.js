@@ -34,7 +34,7 @@
         let palette_texture = null;
         let picture_location = null;
         let target_height_location = null;
-        let scan_line_look_location = null;
+        let vga_location = null;
         let vga = false;  // the scaling is vga, not sharp
         let lost = false;
 
@@ -74,7 +74,7 @@
             gl.uniform1i(gl.getUniformLocation(program, 'sharp'), 1);
             picture_location = gl.getUniformLocation(program, 'picture');
             target_height_location = gl.getUniformLocation(program, 'target_height');
-            scan_line_look_location = gl.getUniformLocation(program, 'scan_line_look');
+            vga_location = gl.getUniformLocation(program, 'vga');
             gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
             indices_texture = integer_texture(gl.TEXTURE0, gl.R8UI, 320, 200);
             palette_texture = integer_texture(gl.TEXTURE1, gl.RGBA8UI, 256, 1);
@@ -113,9 +113,8 @@
             gl.useProgram(program);
             gl.uniform4i(picture_location, x, y, w, h);
             gl.uniform1i(target_height_location, canvas.height);
-            // The scan lines' look by the picture's rows, as platform/picture/scan_lines.h has it:
-            // the full one from 2000, the soft one from 1000, none below.
-            gl.uniform1i(scan_line_look_location, !vga ? 0 : h >= 2000 ? 2 : h >= 1000 ? 1 : 0);
+            // The shader takes the scan lines' look from the picture's rows, as the desktop's does.
+            gl.uniform1i(vga_location, vga ? 1 : 0);
             gl.drawArrays(gl.TRIANGLES, 0, 3);
         }
 

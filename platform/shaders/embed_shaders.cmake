@@ -1,6 +1,8 @@
 # Puts the picture's shaders into a build's source, behind the version line of the build's
 # OpenGL: GLSL 3.30 for the desktop's OpenGL 3.3 core context, GLSL ES 3.00 for WebGL2. The
-# bodies are written once, in the common ground of the two languages.
+# bodies are written once, in the common ground of the two languages; the fragment shader's
+# begins with the scan lines' formulas (platform/picture/scan_line_look.glsl), written in the
+# common ground of GLSL and C++ for the processor's scaler too.
 #
 #   cmake -DFOR=desktop|web -DTEMPLATE=FILE -DOUTPUT=FILE -P embed_shaders.cmake
 #
@@ -24,17 +26,19 @@ foreach(stage vertex fragment)
     if(stage STREQUAL "vertex")
         file(READ ${here}/picture.vert body)
     else()
+        file(READ ${here}/../picture/scan_line_look.glsl look)
         file(READ ${here}/picture.frag body)
+        set(body "#define SCAN_LINE_FUNCTION\n${look}\n${body}")
     endif()
+    # The comments stay in the sources: the page's bytes and the program's are code alone.
+    string(REGEX REPLACE "[ \t]*//[^\n]*" "" body "${body}")
+    string(REGEX REPLACE "\n\n+" "\n" body "${body}")
     if(body MATCHES "[`$\\\\]" OR body MATCHES "\\)glsl\"")
         message(FATAL_ERROR "The ${stage} shader holds a character that cannot be embedded")
     endif()
     if(FOR STREQUAL "web")
-        # The page ships its shaders without their comments and indentation.
-        string(REGEX REPLACE "//[^\n]*" "" body "${body}")
+        # The page's shaders go out without their indentation too.
         string(REGEX REPLACE "\n[ \t]+" "\n" body "${body}")
-        string(REGEX REPLACE "[ \t]+\n" "\n" body "${body}")
-        string(REGEX REPLACE "\n\n+" "\n" body "${body}")
     endif()
     string(TOUPPER ${stage} upper)
     set(PICTURE_${upper}_SHADER "${${stage}_header}${body}")
@@ -44,7 +48,7 @@ endforeach()
 file(STRINGS ${here}/software_rasterisers.txt names REGEX "^[^#]")
 set(SOFTWARE_RASTERISERS "")
 foreach(name IN LISTS names)
-    if(name MATCHES "[\"\\`$]")
+    if(name MATCHES "[\"`$]" OR name MATCHES "\\\\")
         message(FATAL_ERROR "The software rasteriser '${name}' holds a character that cannot be embedded")
     endif()
     if(SOFTWARE_RASTERISERS)

@@ -24,6 +24,7 @@ canvas_matches_the_rule  at page sizes and pixel ratios (1 to 3) whose device pi
                        area, centred; where the driver takes screenshots, the page holding a
                        frame is our reference of the sharp rule computed from the capture
                        tool's PNG of that frame, within 1 a channel, black around the picture
+<<<<<<< HEAD
                        (WebGL2, forced; the tools come as INTRO_CAPTURE and
                        INTRO_SCREENSHOT_PROBE)
 scan_lines             ?scaling=vga on a 1600 x 1400 page at device pixel ratio 2 (2400 device
@@ -35,6 +36,18 @@ renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (
                        name and the browser's performance caveat, faked both ways), gpu and
                        canvas force theirs; where the 2D canvas draws the Lines control and
                        the first screen say there are no scan lines
+=======
+                       (WebGL2; the tools come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
+scan_lines             ?scaling=vga at 999, 1000, 1999 and 2001 device rows of picture (either
+                       side of each threshold of the look) and on a 1600 x 1400 page at device
+                       pixel ratio 2 (2400): the screenshot of a held frame is our reference of
+                       the VGA monitor's scan lines, with two lines a frame row on the paper
+                       (the sharp picture below 1000 rows); Ctrl+L goes back to the sharp rule
+                       (WebGL2; elsewhere the switch alone, and where the driver gives no other
+                       ratio, at 1)
+scan_lines_in_2d       without WebGL2, ?scaling=vga leaves the 2D canvas's whole multiple of
+                       the frame as it is, each frame pixel a block of its colour
+>>>>>>> main
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 broken_site            each file of the site missing, damaged, the wrong module or stalled half-way:
@@ -477,11 +490,46 @@ def check_the_rule_at(page, site, ratio, sizes):
     check_no_errors(page)
 
 
+# Pages at pixel ratio 1 (and the device rows of their picture) on either side of the scan
+# lines' thresholds: 999 (too few rows, sharp), 1000 and 1999 (the soft look), 2001 (the full
+# look from 2000, which the page never gives: a 4:3 canvas on whole device pixels has a
+# picture of 3k or 3k + 1 rows).
+THRESHOLD_VIEWPORTS = [(1332, 999, 999), (1335, 1001, 1000), (2666, 2000, 1999),
+                       (2668, 2001, 2001)]
+
+
+def picture_rows(geometry):
+    """The rows of the largest 4:3 rectangle of the canvas's store, where the picture goes."""
+    sw, sh = geometry['store_w'], geometry['store_h']
+    return sh if sw * 3 >= sh * 4 else sw * 3 // 4
+
+
 def scan_lines(page, site, tool):
-    """?scaling=vga on a 1600 x 1400 page at pixel ratio 2 (2400 device rows of picture, the
-    full look), where the driver gives that ratio (else at 1: the soft look): the page holding
-    a frame is our reference of the scan lines, and after Ctrl+L of the sharp rule again; the
-    key never reaches the PC."""
+    """?scaling=vga at pages whose picture has the device rows on either side of each
+    threshold of the look, and on a 1600 x 1400 page at pixel ratio 2 (2400 device rows of
+    picture, the full look) where the driver gives that ratio: the page holding a frame is our
+    reference of the scan lines at each, and after Ctrl+L of the sharp rule again; the key
+    never reaches the PC."""
+    browser.start_intro(page, site.url + '?scaling=vga')
+    shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
+    wait_for_frames(page, 300)
+    work = tempfile.mkdtemp(prefix='intro-scan-lines-')
+    try:
+        for page_w, page_h, rows in THRESHOLD_VIEWPORTS:
+            viewport = '%dx%d at 1' % (page_w, page_h)
+            page.set_viewport(page_w, page_h, 1)
+            g = check_on_device_pixels(page, viewport)
+            if (g['page_w'], g['page_h']) != (page_w, page_h):
+                # (WebKit's driver keeps the page within its screen)
+                print('%s: the browser gives a page of %gx%g' % (viewport, g['page_w'], g['page_h']))
+                continue
+            # (a 2D canvas holds a whole multiple of the frame instead)
+            if g['drawing'] == 'webgl2' and picture_rows(g) != rows:
+                raise TestFailure('%s: the picture is not %d rows' % (viewport, rows))
+            if shots:
+                check_held_frame(page, viewport, 'vga', work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     with page.at_ratio(2) as at_ratio:
         ratio = 2 if at_ratio else 1
         page = at_ratio or page
@@ -507,6 +555,44 @@ def scan_lines(page, site, tool):
             shutil.rmtree(work, ignore_errors=True)
         check_no_errors(page)
 
+
+def scan_lines_in_2d(page, site, tool):
+    """Without WebGL2, ?scaling=vga leaves the picture as it is: the 2D canvas holds a whole
+    multiple of the held frame, each frame pixel a block of its colour (our reference of
+    nearest scaling from the capture tool's PNG of it), at a page whose picture would have the
+    soft look and at one with the full look."""
+    browser.start_intro(page, site.url + '?scaling=vga')
+    if page.js('return introHook.drawing') != '2d' or page.js('return introHook.scaling') != 'vga':
+        raise TestFailure('the page draws with %s in %s scaling'
+                          % (page.js('return introHook.drawing'), page.js('return introHook.scaling')))
+    wait_for_frames(page, 300)
+    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    work = tempfile.mkdtemp(prefix='intro-scan-lines-2d-')
+    try:
+        for page_w, page_h, _ in THRESHOLD_VIEWPORTS[1::2]:
+            viewport = '%dx%d at 1' % (page_w, page_h)
+            page.set_viewport(page_w, page_h, 1)
+            check_on_device_pixels(page, viewport)
+            frame = held_frame(page)
+            store = page.js("return document.getElementById('screen').toDataURL('image/png')")
+            page.js('introHook.holdCanvas = false')
+            shown = os.path.join(work, 'canvas.png')
+            with open(shown, 'wb') as out:
+                out.write(base64.b64decode(store.split(',', 1)[1]))
+            frames = os.path.join(work, 'frames')
+            subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from',
+                            str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
+            w, h = page.js('return introHook.canvasSize()')
+            result = subprocess.run([probe, shown, os.path.join(frames, 'frame-%06d.png' % frame),
+                                     'nearest', '0', '0', str(w), str(h)],
+                                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
+            report = (result.stdout + result.stderr).strip()
+            if result.returncode != 0:
+                raise TestFailure('%s, frame %d: %s' % (viewport, frame, report))
+            print('%s, frame %d: %s' % (viewport, frame, report))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    check_no_errors(page)
 
 
 # Page scripts that make WebGL2 look as a GPU's would, or a software rasteriser's: the renderer's
@@ -1078,6 +1164,7 @@ PAGE_SCRIPTS = {
                 'delete window.AudioWorkletNode;',
     'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
     'picture_at_4_3_in_2d': browser.NO_WEBGL2,
+    'scan_lines_in_2d': browser.NO_WEBGL2,
 }
 
 ALL = browser.ENGINES
@@ -1092,6 +1179,7 @@ CASES = {
     'renderer_choice': (renderer_choice, ALL, {}),
     'canvas_matches_the_rule': (canvas_matches_the_rule, ALL, {}),
     'scan_lines': (scan_lines, ALL, {}),
+    'scan_lines_in_2d': (scan_lines_in_2d, ALL, {}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),

@@ -35,7 +35,7 @@ same arguments give the same files on every run.
   --wav FILE           the music of the recorded frames, 16-bit PCM at 49716 Hz;
                        frame k starts at k x 800 x 449 / 25175000 seconds
   --video FILE         an MP4 (H.264, 25175000/359200 frames per second, music
-                       muxed in); needs ffmpeg on PATH
+                       muxed in); needs ffmpeg on PATH (ffmpeg.exe on Windows)
   --video-size WxH     the video's size in pixels, even numbers from 320x200 to
                        3840x2880 (default 1280x960); the picture fills it at 4:3
                        as the intro's window does by default (sharp), black bars
