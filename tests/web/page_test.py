@@ -24,30 +24,21 @@ canvas_matches_the_rule  at page sizes and pixel ratios (1 to 3) whose device pi
                        area, centred; where the driver takes screenshots, the page holding a
                        frame is our reference of the sharp rule computed from the capture
                        tool's PNG of that frame, within 1 a channel, black around the picture
-<<<<<<< HEAD
                        (WebGL2, forced; the tools come as INTRO_CAPTURE and
                        INTRO_SCREENSHOT_PROBE)
-scan_lines             ?scaling=vga on a 1600 x 1400 page at device pixel ratio 2 (2400 device
-                       rows of picture): the screenshot of a held frame is our reference of the
-                       VGA monitor's scan lines, with two lines a frame row on the paper; Ctrl+L
-                       goes back to the sharp rule (WebGL2, forced; elsewhere the switch
-                       alone, and where the driver gives no other ratio, at 1)
-renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (the renderer's
-                       name and the browser's performance caveat, faked both ways), gpu and
-                       canvas force theirs; where the 2D canvas draws the Lines control and
-                       the first screen say there are no scan lines
-=======
-                       (WebGL2; the tools come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
 scan_lines             ?scaling=vga at 999, 1000, 1999 and 2001 device rows of picture (either
                        side of each threshold of the look) and on a 1600 x 1400 page at device
                        pixel ratio 2 (2400): the screenshot of a held frame is our reference of
                        the VGA monitor's scan lines, with two lines a frame row on the paper
                        (the sharp picture below 1000 rows); Ctrl+L goes back to the sharp rule
-                       (WebGL2; elsewhere the switch alone, and where the driver gives no other
-                       ratio, at 1)
+                       (WebGL2, forced; elsewhere the switch alone, and where the driver gives
+                       no other ratio, at 1)
 scan_lines_in_2d       without WebGL2, ?scaling=vga leaves the 2D canvas's whole multiple of
                        the frame as it is, each frame pixel a block of its colour
->>>>>>> main
+renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (the renderer's
+                       name and the browser's performance caveat, faked both ways), gpu and
+                       canvas force theirs; where the 2D canvas draws the Lines control and
+                       the first screen say there are no scan lines
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 broken_site            each file of the site missing, damaged, the wrong module or stalled half-way:
@@ -510,7 +501,7 @@ def scan_lines(page, site, tool):
     picture, the full look) where the driver gives that ratio: the page holding a frame is our
     reference of the scan lines at each, and after Ctrl+L of the sharp rule again; the key
     never reaches the PC."""
-    browser.start_intro(page, site.url + '?scaling=vga')
+    browser.start_intro(page, site.url + '?scaling=vga&renderer=gpu')
     shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
     wait_for_frames(page, 300)
     work = tempfile.mkdtemp(prefix='intro-scan-lines-')
