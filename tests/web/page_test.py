@@ -867,19 +867,24 @@ def sandboxed_frame(page, site, tool):
             raise TestFailure('errors besides the message: %s' % others)
 
 
-# What another tab's page does when it finds a new build of the site: its worker installed,
-# it asks it to take over; the old build's cache goes.
-ANOTHER_TAB_TAKES_OVER = """return (async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    await registration.update();
-    while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
-    const taken = new Promise((resolve) =>
-        navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
-    registration.waiting.postMessage('take over');
-    await taken;
-    while ((await caches.keys()).length > 1) await new Promise((resolve) => setTimeout(resolve, 50));
-    return true;
-})();"""
+# What another tab's page does when it finds a new build of the site: once the new worker has
+# installed, it asks it to take over (each step waited for on its own, for a loaded machine).
+LOOK_FOR_A_NEW_BUILD = """window.__newBuildTookOver = false;
+    navigator.serviceWorker.addEventListener('controllerchange', () => { __newBuildTookOver = true; });
+    return navigator.serviceWorker.getRegistration().then((registration) => {
+        registration.update();
+        return true;
+    });"""
+ASK_TO_TAKE_OVER = """navigator.serviceWorker.getRegistration().then((registration) => {
+    if (registration.waiting) registration.waiting.postMessage('take over');
+    return registration.waiting !== null; })"""
+
+
+def another_tab_takes_over(page):
+    page.js(LOOK_FOR_A_NEW_BUILD)
+    page.wait_for(ASK_TO_TAKE_OVER, 'the new build to install')
+    page.wait_for('__newBuildTookOver', 'the new build to take over')
+    page.wait_for('caches.keys().then((builds) => builds.length === 1)', "the old build's files to go")
 
 
 def old_tab_keeps_its_build(page, site, tool):
@@ -900,7 +905,7 @@ def old_tab_keeps_its_build(page, site, tool):
                     script.seek(0)
                     script.write(text)
             write_service_worker(copy)
-            page.js(ANOTHER_TAB_TAKES_OVER)
+            another_tab_takes_over(page)
             page.press('Escape')
             page.wait_for("introHook.state === 'ended'", 'the intro to end')
             page.click('run-again')

@@ -47,6 +47,7 @@ function canvas_2d_presenter(target) {
         },
     };
 }
+
 // The presenter the renderer asks for, or why the 2D canvas draws.
 const offered = renderer === 'canvas' ? 'the page draws on the 2D canvas (?renderer=canvas)'
     : window.createIntroPresenter ? window.createIntroPresenter(canvas, renderer)
