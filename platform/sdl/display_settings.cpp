@@ -7,28 +7,6 @@
 
 namespace sdl {
 
-std::optional<Scaling> scaling_named(std::string_view name) {
-    if (name == "sharp") return Scaling::sharp;
-    if (name == "nearest") return Scaling::nearest;
-    if (name == "integer") return Scaling::integer;
-    if (name == "vga") return Scaling::vga;
-    return std::nullopt;
-}
-
-const char* scaling_name(Scaling scaling) {
-    switch (scaling) {
-        case Scaling::sharp:
-            return "sharp";
-        case Scaling::nearest:
-            return "nearest";
-        case Scaling::integer:
-            return "integer";
-        case Scaling::vga:
-            return "vga";
-    }
-    return "sharp";
-}
-
 std::optional<Renderer> renderer_named(std::string_view name) {
     if (name == "auto") return Renderer::automatic;
     if (name == "surface") return Renderer::surface;
@@ -40,8 +18,7 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     if (const char* value = std::getenv("INTRO_SCALING")) {
         const auto scaling = scaling_named(value);
         if (!scaling) {
-            error = std::string("INTRO_SCALING is \"") + value +
-                    "\", not one of sharp, nearest, integer, vga";
+            error = std::string("INTRO_SCALING is \"") + value + "\", not " + scaling_choices();
             return false;
         }
         settings.scaling = *scaling;
