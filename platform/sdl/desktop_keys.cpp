@@ -65,33 +65,35 @@ void toggle_pause() {
 
 }  // namespace
 
-void run_desktop_command(DesktopCommand command) {
+void run_desktop_command(LauncherCommand command) {
     switch (command) {
-        case DesktopCommand::full_screen:
+        case LauncherCommand::full_screen:
             toggle_full_screen();
             break;
-        case DesktopCommand::screenshot:
+        case LauncherCommand::screenshot:
             save_frame_on_screen();
             break;
-        case DesktopCommand::pause:
+        case LauncherCommand::pause:
             toggle_pause();
             break;
-        case DesktopCommand::volume_up:
-        case DesktopCommand::volume_down: {
+        case LauncherCommand::volume_up:
+        case LauncherCommand::volume_down: {
             const int step =
-                command == DesktopCommand::volume_up ? volume_step_tenths : -volume_step_tenths;
+                command == LauncherCommand::volume_up ? volume_step_tenths : -volume_step_tenths;
             const int tenths = change_music_volume(step);
             say("music volume %d%%", tenths * 10);
             break;
         }
-        case DesktopCommand::scan_lines: {
+        case LauncherCommand::scan_lines: {
             const char* scaling = scaling_name(toggle_scan_lines());
             const std::string unseen = scan_lines_unseen();
             say("scaling %s%s", scaling, unseen.empty() ? "" : (" (" + unseen + ")").c_str());
             break;
         }
-        case DesktopCommand::mute:
+        case LauncherCommand::mute:
             say("music %s", toggle_music_mute() ? "muted" : "on");
+            break;
+        case LauncherCommand::break_show:  // the event pump's (request_break)
             break;
     }
 }

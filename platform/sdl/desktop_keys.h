@@ -5,7 +5,7 @@
 
 namespace sdl {
 
-void run_desktop_command(DesktopCommand command);
+void run_desktop_command(LauncherCommand command);
 // The show's thread, after each frame it published: while the show is paused, waits there
 // until Pause comes again, or a key for the show or a break does.
 void hold_show_while_paused();
