@@ -10,6 +10,7 @@
 #include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/key_strokes.h"
 #include "platform/sdl/music_player.h"
+#include "platform/sdl/resting_pointer.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window.h"
 
