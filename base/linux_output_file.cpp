@@ -12,7 +12,11 @@
 #include "base/system_files.h"
 #include "base/system_output_file.h"
 
-const std::size_t longest_name_bytes = NAME_MAX;
+std::size_t name_length(const std::string& name) {
+    return name.size();
+}
+const char* const name_length_unit = "bytes";
+const std::size_t longest_name = NAME_MAX;
 
 void system_random_bytes(unsigned char* bytes, std::size_t size) {
     if (getrandom(bytes, size, 0) == static_cast<ssize_t>(size)) return;
@@ -93,6 +97,39 @@ bool place_temporary(TemporaryFile& file, Existing existing, const std::string& 
             : rename_if_free(file, target);
     if (placed) file.temporary_name.clear();
     return placed;
+}
+
+namespace {
+
+bool is_file(int folder, const char* name, const FileFacts& expected) {
+    struct stat info {};
+    return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_dev == expected.device && info.st_ino == expected.node;
+}
+
+}  // namespace
+
+bool replace_if_unchanged(TemporaryFile& file, const FileFacts& expected) {
+    const char* temporary = file.temporary_name.c_str();
+    const char* target = file.final_name.c_str();
+    if (renameat2(file.folder, temporary, file.folder, target, RENAME_EXCHANGE) == 0) {
+        // The temporary's name now holds what the final name held.
+        if (is_file(file.folder, temporary, expected)) {
+            unlinkat(file.folder, temporary, 0);
+            file.temporary_name.clear();
+            return true;
+        }
+        renameat2(file.folder, temporary, file.folder, target, RENAME_EXCHANGE);
+        errno = EEXIST;
+        return false;
+    }
+    if (errno == ENOENT) errno = EEXIST;  // gone since it was looked at: not that file
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (!is_file(file.folder, target, expected)) {
+        errno = EEXIST;
+        return false;
+    }
+    return place_temporary(file, Existing::replace);
 }
 
 void discard_temporary(TemporaryFile& file) {

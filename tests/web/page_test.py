@@ -14,8 +14,8 @@ no_audio               a browser without Web Audio shows exactly the one line of
                        the card, and nothing else happens
 audio_never_starts     so does a browser whose audio output never starts running
 picture_at_4_3         the picture fills the largest 4:3 area of a wide page, of a tall one and
-                       of the screen, drawn with WebGL2 in the canvas's own device pixels (a
-                       2D canvas holds a whole multiple of 320 x 200); a double click and
+                       of the screen, drawn with WebGL2 (?renderer=gpu) in the canvas's own
+                       device pixels (a 2D canvas holds a whole multiple of 320 x 200); a double click and
                        Alt+Enter toggle full screen, and Escape in full screen ends the show
 picture_at_4_3_in_2d   the same in a browser without WebGL2, whose 2D canvas holds a whole
                        multiple of 320 x 200
@@ -24,29 +24,39 @@ canvas_matches_the_rule  at page sizes and pixel ratios (1 to 3) whose device pi
                        area, centred; where the driver takes screenshots, the page holding a
                        frame is our reference of the sharp rule computed from the capture
                        tool's PNG of that frame, within 1 a channel, black around the picture
-                       (WebGL2; the tools come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
+                       (WebGL2, forced; the tools come as INTRO_CAPTURE and
+                       INTRO_SCREENSHOT_PROBE)
 scan_lines             ?scaling=vga at 999, 1000, 1999 and 2001 device rows of picture (either
                        side of each threshold of the look) and on a 1600 x 1400 page at device
                        pixel ratio 2 (2400): the screenshot of a held frame is our reference of
                        the VGA monitor's scan lines, with two lines a frame row on the paper
                        (the sharp picture below 1000 rows); Ctrl+L goes back to the sharp rule
-                       (WebGL2; elsewhere the switch alone, and where the driver gives no other
-                       ratio, at 1)
+                       (WebGL2, forced; elsewhere the switch alone, and where the driver gives
+                       no other ratio, at 1)
 scan_lines_in_2d       without WebGL2, ?scaling=vga leaves the 2D canvas's whole multiple of
                        the frame as it is, each frame pixel a block of its colour
+renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (the renderer's
+                       name and the browser's performance caveat, faked both ways), gpu and
+                       canvas force theirs; where the 2D canvas draws the Lines control and
+                       the first screen say there are no scan lines
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 keys_by_layout         the page's letter shortcuts are the keys that type the letters in the
                        user's layout (key and code events of a French AZERTY and a Dvorak
                        layout), and the keys in the letters' QWERTY places do nothing
-broken_site            each file of the site missing or damaged: the page says the intro could
-                       not be loaded, closes its audio and starts nothing
+broken_site            each file of the site missing, damaged, the wrong module or stalled half-way:
+                       the page says the intro could not be loaded and which file, shows its
+                       first screen again, closes its audio once and starts nothing
 hidden_tab             a hidden page halts show and music together; shown again, the frames go
                        on with the same numbers and digests, and the song only had silence put in
 offline                the page can be installed (its manifest, icon and preview load); once
                        visited, it opens and plays with the server gone; a new build on the
                        server replaces the kept one on the next visit, never mixed
 in_a_frame             the page inside another site's iframe starts on a click and takes keys
+sandboxed_frame        in a sandboxed frame with an opaque origin the page says that it cannot
+                       fetch its files there and how an archive should embed it
+old_tab_keeps_its_build  a new build taken by another tab while the intro runs: the old tab
+                       runs it again from its own build's files
 first_screen_and_keys  before the gesture, the preview frame, the title, what to do, the keys,
                        the credits and licences and a link to the project; Pause halts show
                        and music, a key for the show ends it; Ctrl+Up, Ctrl+Down and Ctrl+M
@@ -64,7 +74,9 @@ touch_controls         on a phone (mobile emulation, real touch events): the con
 """
 
 import base64
+import contextlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -282,8 +294,8 @@ def double_click_to_full_screen(page, what):
 
 def picture_at_4_3(page, site, tool):
     page.set_size(1000, 700)  # wider than 4:3
-    browser.start_intro(page, site.url)
-    # WebGL2 wherever the browser offers it (Chromium's runs on SwiftShader here).
+    browser.start_intro(page, site.url + '?renderer=gpu')
+    # WebGL2 wherever the browser offers it, as asked (Chromium's runs on SwiftShader here).
     expected = '2d' if page.js("return !document.createElement('canvas').getContext('webgl2')") \
         else 'webgl2'
     drawing = page.js('return introHook.drawing')
@@ -453,7 +465,7 @@ def check_held_frame(page, viewport, mode, work):
 
 def check_the_rule_at(page, site, ratio, sizes):
     page.set_viewport(sizes[0][0], sizes[0][1], ratio)
-    browser.start_intro(page, site.url)
+    browser.start_intro(page, site.url + '?renderer=gpu')
     # The rule is WebGL2's: a browser without it (Firefox headless here) has its geometry
     # checked alone.
     shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
@@ -492,7 +504,7 @@ def scan_lines(page, site, tool):
     picture, the full look) where the driver gives that ratio: the page holding a frame is our
     reference of the scan lines at each, and after Ctrl+L of the sharp rule again; the key
     never reaches the PC."""
-    browser.start_intro(page, site.url + '?scaling=vga')
+    browser.start_intro(page, site.url + '?scaling=vga&renderer=gpu')
     shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
     wait_for_frames(page, 300)
     work = tempfile.mkdtemp(prefix='intro-scan-lines-')
@@ -517,7 +529,7 @@ def scan_lines(page, site, tool):
         page = at_ratio or page
         viewport = '1600x1400 at %d' % ratio
         page.set_viewport(1600, 1400, ratio)
-        browser.start_intro(page, site.url + '?scaling=vga')
+        browser.start_intro(page, site.url + '?scaling=vga&renderer=gpu')
         if page.js('return introHook.scaling') != 'vga':
             raise TestFailure('?scaling=vga gives %s' % page.js('return introHook.scaling'))
         shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
@@ -616,6 +628,77 @@ def keys_by_layout(page, site, tool):
     check_no_errors(page)
 
 
+# Page scripts that make WebGL2 look as a GPU's would, or a software rasteriser's: the renderer's
+# name, plain and unmasked, or the browser's word that it draws on the processor.
+def renderer_named(name):
+    return ('const get_parameter = WebGL2RenderingContext.prototype.getParameter;'
+            'WebGL2RenderingContext.prototype.getParameter = function (what) {'
+            '  return what === 0x1F01 || what === 0x9246 ? %r : get_parameter.call(this, what); };'
+            % name)
+
+
+PERFORMANCE_CAVEAT = ('const get_context = HTMLCanvasElement.prototype.getContext;'
+                      'HTMLCanvasElement.prototype.getContext = function (type, options) {'
+                      '  return options && options.failIfMajorPerformanceCaveat ? null :'
+                      '    get_context.call(this, type, options); };')
+SWIFTSHADER = 'ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)'
+A_GPU = 'ANGLE (NVIDIA, NVIDIA GeForce GTX 1060 6GB Direct3D11 vs_5_0 ps_5_0, D3D11)'
+NO_SCAN_LINES = 'no scan lines here'
+# The address, what the page script makes of WebGL2, and what then draws where the browser has
+# WebGL2 (where it has none, the 2D canvas always does).
+RENDERER_CASES = [
+    ('?renderer=canvas', renderer_named(A_GPU), '2d'),
+    ('', renderer_named(SWIFTSHADER), '2d'),
+    ('', renderer_named('llvmpipe (LLVM 15.0.6, 256 bits)'), '2d'),
+    ('', PERFORMANCE_CAVEAT, '2d'),
+    ('', renderer_named(A_GPU), 'webgl2'),
+    ('?renderer=auto', renderer_named(A_GPU), 'webgl2'),
+    ('?renderer=gpu', renderer_named(SWIFTSHADER), 'webgl2'),
+    ('?renderer=gpu', PERFORMANCE_CAVEAT, 'webgl2'),
+]
+WHAT_DRAWS = """return {drawing: introHook.drawing,
+    lines: document.getElementById('touch-scan-lines').textContent + ' / ' +
+           document.getElementById('touch-scan-lines').getAttribute('aria-label'),
+    key: document.getElementById('scan-lines-key').innerText,
+    software: (() => {
+        const gl = document.createElement('canvas').getContext('webgl2');
+        const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+        return gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : null;
+    })()};"""
+
+
+def renderer_choice(page, site, tool):
+    """?renderer= chooses what draws as the desktop's --renderer does: auto takes WebGL2 only
+    on a GPU, by the browser's word and the renderer's name; gpu WebGL2 wherever there is one,
+    canvas the 2D canvas. Where the 2D canvas draws, the Lines control and Ctrl+L's line on
+    the first screen say there are no scan lines; the show runs either way."""
+    problems = []
+    has_webgl2 = None
+    for address, script, expected in RENDERER_CASES + [('', '', None)]:
+        with browser.served(site.directory, script) as server:
+            page.load(server.url + address)
+            page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+            shown = page.js(WHAT_DRAWS)
+        if has_webgl2 is None:
+            has_webgl2 = shown['software'] is not None
+        if expected is None:  # the browser as it is: SwiftShader is software
+            if shown['software'] and 'SwiftShader' in shown['software']:
+                expected = '2d'
+            else:
+                continue
+        if not has_webgl2:
+            expected = '2d'
+        said = NO_SCAN_LINES in shown['lines'] and NO_SCAN_LINES in shown['key']
+        if shown['drawing'] != expected or said != (expected == '2d'):
+            problems.append('%r with %s: %s' % (address, script[:60] or 'the browser as it is', shown))
+    if problems:
+        raise TestFailure('\n  '.join(['what draws:'] + problems))
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 10)
+    page.wait_for('introHook.drawnFrames > 0', 'a frame on the canvas')
+    check_no_errors(page)
+
+
 def keys_reach_the_pc(page, site, tool):
     browser.start_intro(page, site.url)
     wait_for_frames(page, 1)
@@ -637,18 +720,24 @@ def check_audio_closed(page):
         raise TestFailure('audio contexts left open: %s' % states)
 
 
-# Each file the page needs, taken away or cut short (a broken upload, a proxy's error page).
+# Each file the page needs, taken away, cut short (a broken upload, a proxy's error page),
+# another of the site's modules in its place (a compiled module, but the wrong one), or a
+# download that stops half-way and never ends (the page's deadline for it is 15 s).
 DAMAGES = [('intro.js', 'missing'), ('intro.js', 'cut'), ('intro.wasm', 'missing'),
-           ('intro.wasm', 'cut'), ('music.wasm', 'missing'), ('music.wasm', 'cut'),
-           ('music-worklet.js', 'missing'), ('music-worklet.js', 'cut'), ('page.js', 'missing'),
-           ('page.js', 'cut')]
+           ('intro.wasm', 'cut'), ('intro.wasm', 'another module'), ('intro.wasm', 'stalled'),
+           ('music.wasm', 'missing'), ('music.wasm', 'cut'), ('music.wasm', 'another module'),
+           ('music-worklet.js', 'missing'), ('music-worklet.js', 'cut'),
+           ('music-worklet.js', 'stalled'), ('page.js', 'missing'), ('page.js', 'cut')]
+OTHER_MODULE = {'intro.wasm': 'music.wasm', 'music.wasm': 'intro.wasm'}
 
 
 def damage(site_dir, name, how):
     path = os.path.join(site_dir, name)
     if how == 'missing':
         os.remove(path)
-    else:
+    elif how == 'another module':
+        shutil.copyfile(os.path.join(site_dir, OTHER_MODULE[name]), path)
+    elif how == 'cut':
         with open(path, 'rb') as whole:
             content = whole.read()
         with open(path, 'wb') as cut:
@@ -656,12 +745,14 @@ def damage(site_dir, name, how):
 
 
 def broken_site(page, site, tool):
+    """Each damage: the page names the file, shows its first screen again, presents no frame,
+    closes its audio (once: no error of its own) and starts nothing."""
     problems = []
     for name, how in DAMAGES:
         with tempfile.TemporaryDirectory(prefix='intro-broken-site-') as broken:
             shutil.copytree(site.directory, broken, dirs_exist_ok=True)
             damage(broken, name, how)
-            with browser.served(broken) as server:
+            with browser.served(broken, stalled=[name] if how == 'stalled' else []) as server:
                 page.load(server.url)
                 page.wait_for("document.readyState === 'complete'", 'the page to load')
                 page.click()
@@ -671,8 +762,17 @@ def broken_site(page, site, tool):
                 except TestFailure:
                     problems.append('%s %s: the page shows %r' % (name, how, page.text()))
                     continue
+                message = page.text('start-prompt')
+                if name not in message or not page.displayed('preview'):
+                    problems.append('%s %s: the first screen says %r' % (name, how, message))
                 if page.js('return window.introHook ? introHook.framesPresented() : 0'):
                     problems.append('%s %s: frames were presented' % (name, how))
+                # The browser's own word on a script cut short may stand beside the page's.
+                others = [error for error in page.errors()
+                          if not error.startswith((NOT_LOADED, 'failed to load')) and
+                          'SyntaxError' not in error]
+                if others:
+                    problems.append('%s %s: errors besides the message: %s' % (name, how, others))
                 try:
                     page.wait_for("__audioContexts.every((c) => c.state === 'closed')",
                                   'the audio to close')
@@ -742,6 +842,13 @@ def check_installable(page):
             raise TestFailure('Chromium would not install the page: %s' % errors)
 
 
+def write_service_worker(site_dir):
+    """The site's service worker made again for its files, as the build makes it."""
+    subprocess.run(['cmake', '-DSITE_DIR=' + site_dir, '-P',
+                    os.path.join(browser.HERE, '..', '..', 'web', 'service_worker.cmake')],
+                   check=True, timeout=browser.DEADLINE_S)
+
+
 def offline(page, site, tool):
     with tempfile.TemporaryDirectory(prefix='intro-offline-site-') as copy:
         shutil.copytree(site.directory, copy, dirs_exist_ok=True)
@@ -759,9 +866,7 @@ def offline(page, site, tool):
                 html = index.read().replace('</body>', '<p id="new-build">new</p></body>')
                 index.seek(0)
                 index.write(html)
-            subprocess.run(['cmake', '-DSITE_DIR=' + copy, '-P',
-                            os.path.join(browser.HERE, '..', '..', 'web', 'service_worker.cmake')],
-                           check=True, timeout=browser.DEADLINE_S)
+            write_service_worker(copy)
             server.start()
             page.load(server.url)
             page.wait_for("document.getElementById('new-build') !== null && "
@@ -771,6 +876,81 @@ def offline(page, site, tool):
                 raise TestFailure('the site keeps %d builds: %s' % (len(builds), builds))
             browser.start_intro(page, server.url)
             wait_for_frames(page, 10)
+    check_no_errors(page)
+
+
+@contextlib.contextmanager
+def in_a_sandbox(page, site, sandbox):
+    """The page loaded in an iframe with that sandbox, on a host page of the site's origin."""
+    with tempfile.TemporaryDirectory(prefix='intro-sandbox-') as copy:
+        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
+        with open(os.path.join(copy, 'sandbox.html'), 'w') as host:
+            host.write('<!doctype html><title>A sandbox</title><iframe src="index.html" '
+                       'sandbox="%s" width="640" height="480"></iframe>' % sandbox)
+        with browser.served(copy) as server:
+            page.load(server.url + 'sandbox.html')
+            yield
+
+
+def sandboxed_frame(page, site, tool):
+    """In a frame with an opaque origin (scripts allowed, no origin of its own) the page
+    cannot fetch its files: it says so, and how an archive should embed it, rather than that a
+    file is not reachable."""
+    with in_a_sandbox(page, site, 'allow-scripts'):
+        page.enter_frame()
+        page.wait_for("window.introHook && introHook.state === 'failed'", 'the page to give up')
+        message = page.text('start-prompt')
+        if 'not reachable' in message or 'origin' not in message or \
+                'sandbox="allow-scripts allow-same-origin"' not in message:
+            raise TestFailure('in an opaque origin the page says %r' % message)
+        page.wait_for("__audioContexts.every((c) => c.state === 'closed')", 'the audio to close')
+        others = [error for error in page.errors() if not error.startswith(NOT_LOADED)]
+        if others:
+            raise TestFailure('errors besides the message: %s' % others)
+
+
+# What another tab's page does when it finds a new build of the site: its worker installed,
+# it asks it to take over; the old build's cache goes.
+ANOTHER_TAB_TAKES_OVER = """return (async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+    const taken = new Promise((resolve) =>
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
+    registration.waiting.postMessage('take over');
+    await taken;
+    while ((await caches.keys()).length > 1) await new Promise((resolve) => setTimeout(resolve, 50));
+    return true;
+})();"""
+
+
+def old_tab_keeps_its_build(page, site, tool):
+    """A new build of the site goes up while the intro runs, and another tab takes it: the
+    first tab runs the intro again from its own build, though the new build's music worklet
+    no longer goes with the old page."""
+    with tempfile.TemporaryDirectory(prefix='intro-old-tab-') as copy:
+        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
+        with browser.served(copy) as server:
+            page.load(server.url)
+            page.wait_for('introHook.offlineReady', 'the site to be kept for offline use')
+            browser.start_intro(page, server.url)  # now from the kept build
+            wait_for_frames(page, 10)
+            # The new build: the worklet's processor under a new name, in its page too.
+            for name in ('music-worklet.js', 'page.js'):
+                with open(os.path.join(copy, name), 'r+') as script:
+                    text = re.sub(r'''(['"])hsc-music\1''', r'\1hsc-music-2\1', script.read())
+                    script.seek(0)
+                    script.write(text)
+            write_service_worker(copy)
+            page.js(ANOTHER_TAB_TAKES_OVER)
+            page.press('Escape')
+            page.wait_for("introHook.state === 'ended'", 'the intro to end')
+            page.click('run-again')
+            page.wait_for("introHook.state !== 'starting'", 'the second run to start')
+            if page.js('return introHook.state') != 'running':
+                raise TestFailure('the second run in the old tab: %r' % page.text())
+            page.wait_for('introHook.framesPresented() > 0', 'the second run to present frames')
+            page.wait_for('introHook.audioPeak > %d' % AUDIBLE_PEAK, 'the song in the second run')
     check_no_errors(page)
 
 
@@ -996,24 +1176,15 @@ def ctrl_s_saves_the_frame(page, site, tool):
     check_no_errors(page)
 
 
-# The page in a frame that may not run scripts (a sandbox without allow-scripts); the host, of
-# the same origin, reads what the frame shows.
-SANDBOX_HOST = ('<!doctype html><title>A sandbox</title>'
-                '<iframe src="index.html" sandbox="allow-same-origin" width="640" height="480"></iframe>')
-
-
 def without_scripts(page, site, tool):
-    with tempfile.TemporaryDirectory(prefix='intro-sandbox-') as copy:
-        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
-        with open(os.path.join(copy, 'sandbox.html'), 'w') as host:
-            host.write(SANDBOX_HOST)
-        with browser.served(copy) as server:
-            page.load(server.url + 'sandbox.html')
-            shown = page.wait_for(
-                "(() => { const d = document.querySelector('iframe').contentDocument;"
-                " return d && d.readyState === 'complete' && d.getElementById('preview') &&"
-                " d.getElementById('preview').complete && d.body.innerText; })()",
-                'the framed page to load')
+    """In a frame that may not run scripts (a sandbox without allow-scripts) the page says
+    so; the host, of the same origin, reads what the frame shows."""
+    with in_a_sandbox(page, site, 'allow-same-origin'):
+        shown = page.wait_for(
+            "(() => { const d = document.querySelector('iframe').contentDocument;"
+            " return d && d.readyState === 'complete' && d.getElementById('preview') &&"
+            " d.getElementById('preview').complete && d.body.innerText; })()",
+            'the framed page to load')
     if 'Click, tap' in shown or 'runs as a script' not in shown:
         raise TestFailure('without scripts the page shows %r' % shown)
     if 'tornpaper' not in shown:
@@ -1038,6 +1209,7 @@ CASES = {
     'audio_never_starts': (no_audio, ALL, {}),
     'picture_at_4_3': (picture_at_4_3, ALL, {}),
     'picture_at_4_3_in_2d': (picture_at_4_3, ALL, {}),
+    'renderer_choice': (renderer_choice, ALL, {}),
     'canvas_matches_the_rule': (canvas_matches_the_rule, ALL, {}),
     'scan_lines': (scan_lines, ALL, {}),
     'scan_lines_in_2d': (scan_lines_in_2d, ALL, {}),
@@ -1047,6 +1219,8 @@ CASES = {
     'hidden_tab': (hidden_tab, ALL, {}),
     'offline': (offline, ALL, {}),
     'in_a_frame': (in_a_frame, ALL, {}),
+    'sandboxed_frame': (sandboxed_frame, ALL, {}),
+    'old_tab_keeps_its_build': (old_tab_keeps_its_build, ALL, {}),
     'first_screen_and_keys': (first_screen_and_keys, ALL, {}),
     'without_scripts': (without_scripts, ALL, {}),
     # Downloads go to a folder of the test's through the DevTools protocol.
