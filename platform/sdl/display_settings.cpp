@@ -19,7 +19,8 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     if (const char* value = std::getenv("INTRO_SCALING")) {
         const auto scaling = scaling_named(value);
         if (!scaling) {
-            error = "INTRO_SCALING is " + quoted_text(value) + ", not " + scaling_choices();
+            error = "INTRO_SCALING is " + quoted_text(value) + ", not one of " +
+                    scaling_choices(all_scalings, ", ");
             return false;
         }
         settings.scaling = *scaling;
