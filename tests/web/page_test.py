@@ -41,6 +41,9 @@ renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (
                        the first screen say there are no scan lines
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
+keys_by_layout         the page's letter shortcuts are the keys that type the letters in the
+                       user's layout (key and code events of a French AZERTY and a Dvorak
+                       layout), and the keys in the letters' QWERTY places do nothing
 broken_site            each file of the site missing, damaged, the wrong module or stalled half-way:
                        the page says the intro could not be loaded and which file, shows its
                        first screen again, closes its audio once and starts nothing
@@ -583,6 +586,45 @@ def scan_lines_in_2d(page, site, tool):
             print('%s, frame %d: %s' % (viewport, frame, report))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    check_no_errors(page)
+
+
+def press_event(page, code, key, ctrl):
+    """A keydown and keyup of the key at `code` typing `key`, as a layout other than the
+    driver's gives them: in Chromium real input events through the DevTools protocol, elsewhere
+    KeyboardEvents dispatched to the page (its listeners run before this returns)."""
+    if page.engine == 'chromium':
+        for kind in ('rawKeyDown', 'keyUp'):
+            page.cdp('Input.dispatchKeyEvent', {'type': kind, 'code': code, 'key': key,
+                                                'modifiers': 2 if ctrl else 0})
+        return
+    page.js('for (const type of ["keydown", "keyup"]) document.dispatchEvent(new KeyboardEvent('
+            'type, {code: arguments[0], key: arguments[1], ctrlKey: arguments[2], bubbles: true,'
+            ' cancelable: true}));', code, key, ctrl)
+
+
+def keys_by_layout(page, site, tool):
+    """The page's letter shortcuts are the keys that type the letters in the user's layout, as
+    on the desktop: on a French AZERTY keyboard Ctrl+M is the key right of L (code Semicolon),
+    and the key in QWERTY's M place (typing a comma) does nothing; on a Dvorak one Ctrl+L is
+    in QWERTY's P place. None of them reaches the PC."""
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 1)
+    steps = [
+        (('Semicolon', 'm'), 'introHook.musicMuted', 'AZERTY Ctrl+M to mute'),
+        (('KeyM', ','), 'introHook.musicMuted', 'AZERTY Ctrl+, to leave the music muted'),
+        (('Semicolon', 'm'), '!introHook.musicMuted', 'AZERTY Ctrl+M to turn the music on'),
+        (('KeyP', 'l'), "introHook.scaling === 'vga'", 'Dvorak Ctrl+L to the scan lines'),
+        (('KeyL', 'n'), "introHook.scaling === 'vga'", 'Dvorak Ctrl+N to leave them'),
+        (('KeyL', 'l'), "introHook.scaling === 'sharp'", 'Ctrl+L back to sharp'),
+    ]
+    for (code, key), expected, what in steps:
+        press_event(page, code, key, True)
+        page.wait_for(expected, what)
+    if key_log(page):
+        raise TestFailure('a launcher key reached the PC: %s' % key_log(page))
+    if page.js('return introHook.state') != 'running':
+        raise TestFailure('the show ended')
     check_no_errors(page)
 
 
@@ -1177,6 +1219,7 @@ CASES = {
     'scan_lines': (scan_lines, ALL, {}),
     'scan_lines_in_2d': (scan_lines_in_2d, ALL, {}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
+    'keys_by_layout': (keys_by_layout, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),
     'offline': (offline, ALL, {}),
