@@ -10,9 +10,9 @@
 // drew it.
 //
 // window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
-// draw(frame, width, height, number), size(), report(), scale(name)} (see page/drawing.js), or null where the
-// browser has no WebGL2 (the page then draws on a 2D canvas). After report(), onDrawn(number)
-// hears of the last frame drawn.
+// draw(frame, width, height, number), size(), report(), scale(name), scanLineRows(rows)} (see
+// page/drawing.js), or null where the browser has no WebGL2 (the page then draws on a 2D
+// canvas). After report(), onDrawn(number) hears of the last frame drawn.
 'use strict';
 
 (function () {
@@ -33,6 +33,7 @@
         let target_height_location = null;
         let scan_line_look_location = null;
         let vga = false;  // the scaling is vga, not sharp
+        let scan_line_rows = null;  // {soft, full}: the picture rows from which each look shows
         let lost = false;
 
         function compiled(stage, source) {
@@ -110,9 +111,10 @@
             gl.useProgram(program);
             gl.uniform4i(picture_location, x, y, w, h);
             gl.uniform1i(target_height_location, canvas.height);
-            // The scan lines' look by the picture's rows, as platform/picture/scan_lines.h has it:
-            // the full one from 2000, the soft one from 1000, none below.
-            gl.uniform1i(scan_line_look_location, !vga ? 0 : h >= 2000 ? 2 : h >= 1000 ? 1 : 0);
+            // The scan lines' look by the picture's rows, from the rows platform/picture/scan_lines.h
+            // gives each (none until the page has them).
+            const look = !vga || !scan_line_rows ? 0 : h >= scan_line_rows.full ? 2 : h >= scan_line_rows.soft ? 1 : 0;
+            gl.uniform1i(scan_line_look_location, look);
             gl.drawArrays(gl.TRIANGLES, 0, 3);
         }
 
@@ -126,6 +128,10 @@
             clear() {
                 uploaded = false;
                 clear();
+            },
+            scanLineRows(rows) {
+                scan_line_rows = rows;
+                if (!lost) draw_uploaded();
             },
             // 'sharp' or 'vga', from the next drawing on (the frame on the GPU is drawn again).
             scale(name) {
@@ -163,6 +169,7 @@
             if (drawing && message.size) drawing.resize(message.size[0], message.size[1]);
             if (drawing && message.clear) drawing.clear();
             if (drawing && message.scaling) drawing.scale(message.scaling);
+            if (drawing && message.scanLineRows) drawing.scanLineRows(message.scanLineRows);
             if (message.indices) {
                 if (drawing) drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
                 drawn = message.number;
@@ -280,6 +287,10 @@
         screen.scale = (name) => {
             if (worker) worker.postMessage({scaling: name});
             else drawing.scale(name);
+        };
+        screen.scanLineRows = (rows) => {
+            if (worker) worker.postMessage({scanLineRows: rows});
+            else drawing.scanLineRows(rows);
         };
         // onDrawn hears of the last frame drawn, once the one waiting is drawn too.
         screen.report = () => {

@@ -9,8 +9,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <optional>
 
+#include "base/program_info.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window_icon.h"
@@ -44,7 +46,11 @@ int end_at_lost_display(::Display*) {
 
 }  // namespace
 
-void set_window_system_hints() {}
+// A Wayland compositor matches a window to its desktop entry by the window's app id, which SDL
+// takes from this variable (unless the user set one).
+void set_window_system_hints() {
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", program_app_id, 0);
+}
 
 void end_when_the_display_is_lost() {
     XSetIOErrorHandler(end_at_lost_display);
