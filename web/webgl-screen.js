@@ -10,9 +10,9 @@
 // drew it.
 //
 // window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
-// draw(frame, width, height, number), size(), report(), scale(name), scanLineRows(rows)} (see
-// page/drawing.js), or null where the browser has no WebGL2 (the page then draws on a 2D
-// canvas). After report(), onDrawn(number) hears of the last frame drawn.
+// draw(frame, width, height, number), size(), report(), scale(name)} (see page/drawing.js), or null where the
+// browser has no WebGL2 (the page then draws on a 2D canvas). After report(), onDrawn(number)
+// hears of the last frame drawn.
 'use strict';
 
 (function () {
@@ -31,9 +31,8 @@
         let palette_texture = null;
         let picture_location = null;
         let target_height_location = null;
-        let scan_line_look_location = null;
+        let vga_location = null;
         let vga = false;  // the scaling is vga, not sharp
-        let scan_line_rows = null;  // {soft, full}: the picture rows from which each look shows
         let lost = false;
 
         function compiled(stage, source) {
@@ -72,7 +71,7 @@
             gl.uniform1i(gl.getUniformLocation(program, 'sharp'), 1);
             picture_location = gl.getUniformLocation(program, 'picture');
             target_height_location = gl.getUniformLocation(program, 'target_height');
-            scan_line_look_location = gl.getUniformLocation(program, 'scan_line_look');
+            vga_location = gl.getUniformLocation(program, 'vga');
             gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
             indices_texture = integer_texture(gl.TEXTURE0, gl.R8UI, 320, 200);
             palette_texture = integer_texture(gl.TEXTURE1, gl.RGBA8UI, 256, 1);
@@ -111,10 +110,8 @@
             gl.useProgram(program);
             gl.uniform4i(picture_location, x, y, w, h);
             gl.uniform1i(target_height_location, canvas.height);
-            // The scan lines' look by the picture's rows, from the rows platform/picture/scan_lines.h
-            // gives each (none until the page has them).
-            const look = !vga || !scan_line_rows ? 0 : h >= scan_line_rows.full ? 2 : h >= scan_line_rows.soft ? 1 : 0;
-            gl.uniform1i(scan_line_look_location, look);
+            // The shader takes the scan lines' look from the picture's rows, as the desktop's does.
+            gl.uniform1i(vga_location, vga ? 1 : 0);
             gl.drawArrays(gl.TRIANGLES, 0, 3);
         }
 
@@ -128,10 +125,6 @@
             clear() {
                 uploaded = false;
                 clear();
-            },
-            scanLineRows(rows) {
-                scan_line_rows = rows;
-                if (!lost) draw_uploaded();
             },
             // 'sharp' or 'vga', from the next drawing on (the frame on the GPU is drawn again).
             scale(name) {
@@ -169,7 +162,6 @@
             if (drawing && message.size) drawing.resize(message.size[0], message.size[1]);
             if (drawing && message.clear) drawing.clear();
             if (drawing && message.scaling) drawing.scale(message.scaling);
-            if (drawing && message.scanLineRows) drawing.scanLineRows(message.scanLineRows);
             if (message.indices) {
                 if (drawing) drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
                 drawn = message.number;
@@ -181,16 +173,21 @@
 
     const script_url = document.currentScript.src;
 
-    // Whether a worker can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one).
-    function workers_draw() {
+    // A worker that can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one), and a
+    // page that may start one (a page with an opaque origin may not, from the site's script).
+    function drawing_worker() {
         if (!HTMLCanvasElement.prototype.transferControlToOffscreen || typeof OffscreenCanvas === 'undefined') {
-            return false;
+            return null;
         }
         const gl = new OffscreenCanvas(1, 1).getContext('webgl2');
-        if (!gl) return false;
+        if (!gl) return null;
         const lose = gl.getExtension('WEBGL_lose_context');
         if (lose) lose.loseContext();
-        return true;
+        try {
+            return new Worker(script_url);
+        } catch (error) {
+            return null;
+        }
     }
 
     window.createIntroPresenter = function (canvas) {
@@ -231,8 +228,8 @@
             in_worker = true;
             worker.postMessage(message, [message.indices, message.palette]);
         }
-        if (workers_draw()) {
-            worker = new Worker(script_url);
+        worker = drawing_worker();
+        if (worker) {
             const offscreen = canvas.transferControlToOffscreen();
             worker.postMessage({canvas: offscreen}, [offscreen]);
             worker.onmessage = (event) => {
@@ -287,10 +284,6 @@
         screen.scale = (name) => {
             if (worker) worker.postMessage({scaling: name});
             else drawing.scale(name);
-        };
-        screen.scanLineRows = (rows) => {
-            if (worker) worker.postMessage({scanLineRows: rows});
-            else drawing.scanLineRows(rows);
         };
         // onDrawn hears of the last frame drawn, once the one waiting is drawn too.
         screen.report = () => {

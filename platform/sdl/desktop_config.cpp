@@ -21,12 +21,15 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     const RememberedFile file = load_remembered_window(config.remembered_window_path, program_name);
     config.remembered = file.window;
     // The scaling the window last showed, unless one is asked for.
-    if (!options.scaling && !std::getenv("INTRO_SCALING") && config.remembered &&
-        config.remembered->scaling) {
-        config.display.scaling = *config.remembered->scaling;
+    const std::optional<Scaling> remembered_scaling =
+        config.remembered ? config.remembered->scaling : std::nullopt;
+    const bool scaling_from_environment = !options.scaling && std::getenv("INTRO_SCALING");
+    if (!options.scaling && !scaling_from_environment && remembered_scaling) {
+        config.display.scaling = *remembered_scaling;
     }
-    // A file that could not be read is the user's to look at, not to be written over.
-    if (!file.replaceable) config.remembered_window_path.clear();
+    config.scaling_to_remember =
+        scaling_from_environment ? remembered_scaling : config.display.scaling;
+    config.remembered_file = file;
     config.window_size = options.window_size;
     config.full_screen = options.full_screen || (!options.window_size && config.remembered &&
                                                  config.remembered->full_screen);

@@ -125,6 +125,24 @@ void end_without_flushing_the_driver(int exit_status, void*) {
 }
 #endif
 
+// SDL's words for an output it could not open for want of memory: its own allocations, the
+// audio thread it could not make (its stack is memory: under `ulimit -v` the first thing to
+// fail), or the system's ENOMEM through a driver. That is no missing card but a failure, which
+// ends the program with status 1 as running out of memory anywhere else does.
+bool for_want_of_memory(const char* error) {
+    for (const char* words : {"Out of memory", "Couldn't create audio thread",
+                              "Cannot allocate memory", "Not enough resources"}) {
+        if (std::strstr(error, words)) return true;
+    }
+    return false;
+}
+
+void note_open_failure(const std::string& what) {
+    const char* error = SDL_GetError();
+    failure = what + error;
+    if (for_want_of_memory(error)) end_at_once(("out of memory: " + failure).c_str(), 1);
+}
+
 void close_audio() {
     audio_device.reset();
     music.reset();
@@ -186,7 +204,7 @@ bool detect_on_main_thread() {
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
     if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        failure = std::string("no audio output: ") + SDL_GetError();
+        note_open_failure("no audio output: ");
         say_no_audio_output();
         quit_sdl_when_idle();
         return false;
@@ -202,7 +220,7 @@ bool detect_on_main_thread() {
     // No changes allowed: SDL converts the chip's 49716 Hz stereo to whatever the output takes.
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        failure = std::string("the audio output cannot be opened: ") + SDL_GetError();
+        note_open_failure("the audio output cannot be opened: ");
         say_no_audio_output();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();

@@ -141,9 +141,11 @@ void note_window_resized(SDL_Window* window) {
 }
 
 void window_closing(SDL_Window*) {
+    const DesktopConfig& config = desktop_config();
     save_remembered_window(
-        desktop_config().remembered_window_path,
-        RememberedWindow{state.windowed_size, state.full_screen, current_scaling()}, program_name);
+        config.remembered_window_path,
+        RememberedWindow{state.windowed_size, state.full_screen, scaling_to_remember()},
+        program_name, config.remembered_file);
 }
 
 }  // namespace sdl
