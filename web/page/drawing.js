@@ -47,13 +47,24 @@ function canvas_2d_presenter(target) {
         },
     };
 }
-const presenter = (window.createIntroPresenter && window.createIntroPresenter(canvas)) ||
-                  canvas_2d_presenter(canvas);
+// The presenter the renderer asks for, or why the 2D canvas draws.
+const offered = renderer === 'canvas' ? 'the page draws on the 2D canvas (?renderer=canvas)'
+    : window.createIntroPresenter ? window.createIntroPresenter(canvas, renderer)
+    : 'the page has no WebGL2 drawing (webgl-screen.js)';
+const presenter = typeof offered === 'string' ? canvas_2d_presenter(canvas) : offered;
 hook.drawing = presenter.name;
 if (presenter.name !== '2d') presenter.onDrawn = (number) => { hook.drawnFrame = number; };
 
 // The scan lines take the canvas's own device pixels, which the WebGL2 drawing has; the 2D
-// canvas keeps its whole multiple of the frame and shows the picture sharp.
+// canvas keeps its whole multiple of the frame and shows the picture sharp. Where that is all
+// there is, the Lines control and Ctrl+L's line on the first screen say so, and why.
+if (!presenter.scale) {
+    const why = 'no scan lines here: ' + offered;
+    touch_scan_lines.textContent = 'No lines';
+    touch_scan_lines.title = why;
+    touch_scan_lines.setAttribute('aria-label', 'Scan lines (Ctrl+L): ' + why);
+    document.getElementById('scan-lines-key').append(' \u2014 ' + why);
+}
 function set_scaling(name) {
     scaling = name;
     if (presenter.scale) presenter.scale(name);
@@ -75,8 +86,8 @@ function set_scan_line_rows(rows) {
 const picture_rows = (width, height) => Math.min(height, Math.floor(width * 3 / 4));
 function scan_lines_unseen() {
     if (scaling !== 'vga' || state !== 'running' || screen_box.hidden) return '';
-    if (presenter.name === '2d') return 'sharp: scan lines need WebGL2';
-    if (!scan_line_rows) return '';
+    // (The 2D canvas shows no lines at any size: its Lines control says so from the start.)
+    if (!presenter.scale || !scan_line_rows) return '';
     const [width, height] = presenter.size();
     if (picture_rows(width, height) >= scan_line_rows.soft) return '';
     const needed = 'sharp: scan lines from ' + scan_line_rows.soft + ' rows';
@@ -100,8 +111,10 @@ function scan_lines_note_changed() {
     if (note === scan_lines_note) return;
     scan_lines_note = note;
     show_state_in_title();
-    touch_scan_lines.textContent = note ? 'Lines: too few rows' : 'Lines';
-    touch_scan_lines.title = note;
+    if (presenter.scale) {
+        touch_scan_lines.textContent = note ? 'Lines: too few rows' : 'Lines';
+        touch_scan_lines.title = note;
+    }
     scaling_note.textContent = note;
     scaling_note.hidden = !note;
     clearTimeout(note_timer);
