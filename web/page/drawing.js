@@ -74,7 +74,8 @@ function set_scaling(name) {
 
 // The picture rows from which vga scaling shows its scan lines, {soft, full}, as the intro's
 // module has them from the rule the shader follows too (platform/picture/scan_line_look.glsl);
-// null until a run's module is ready. Below `soft` the picture stays sharp, as on the desktop.
+// null until a run's module switches to mode 13h. Below `soft` the picture stays sharp, as on
+// the desktop.
 let scan_line_rows = null;
 function set_scan_line_rows(rows) {
     scan_line_rows = rows;

@@ -11,6 +11,7 @@ const page_hooks = {
         newest_frame = null;
         if (graphics) {
             hook.mode13hMs = performance.now();
+            set_scan_line_rows({soft: intro._web_scan_line_soft_rows(), full: intro._web_scan_line_full_rows()});
             frame_width = width;
             frame_height = height;
             if (touched) show_touch_controls();  // the tap that started it was a touch
@@ -176,9 +177,6 @@ async function start() {
                 },
                 (error) => load_failed(new Error('intro.wasm: ' + error.message)));
             return {};
-        },
-        onRuntimeInitialized() {
-            set_scan_line_rows({soft: intro._web_scan_line_soft_rows(), full: intro._web_scan_line_full_rows()});
         },
         onExit: finish,
         onAbort: abort_run,
