@@ -8,12 +8,9 @@ if(NOT PARTS OR NOT OUTPUT)
 endif()
 string(REPLACE "," ";" parts "${PARTS}")
 set(script "'use strict';\n\n(function () {\n")
-# The lines that are comments alone stay in the sources: the site goes without them, as its
-# WebAssembly goes without debug sections.
 foreach(part IN LISTS parts)
     file(READ ${CMAKE_CURRENT_LIST_DIR}/page/${part}.js body)
-    string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" body "\n${body}")
-    string(APPEND script "${body}\n")
+    string(APPEND script "\n${body}")
 endforeach()
 string(APPEND script "})();\n")
 file(WRITE ${OUTPUT}.new "${script}")
