@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/program_info.h"
 #include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/messages.h"
@@ -77,7 +78,11 @@ void go_on_without_display(::Display*, void*) {}
 
 }  // namespace
 
-void set_window_system_hints() {}
+// A Wayland compositor matches a window to its desktop entry by the window's app id, which SDL
+// takes from this variable (unless the user set one).
+void set_window_system_hints() {
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", program_app_id, 0);
+}
 
 bool display_offers_no_gpu() {
     for (const char* choice :

@@ -58,10 +58,7 @@ document.addEventListener('keydown', (event) => {
     // F1 is the intro's, never the browser's help, whatever the page shows.
     if (event.code === 'F1') event.preventDefault();
     if (state === 'waiting') {
-        // Escape and the modifiers give the page no right to start audio; Tab and Enter
-        // on a link move through the page.
-        if (navigator.userActivation && !navigator.userActivation.isActive) return;
-        if (event.code === 'Tab' || on_a_link(event)) return;
+        if (!key_starts_the_show(event)) return;
         event.preventDefault();
         start();
         return;
