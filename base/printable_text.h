@@ -1,7 +1,8 @@
 // Text from outside the program (a file's line, a file name, an environment variable, a
-// library's error) as it may reach a terminal: each byte that is no printable ASCII written as
-// \xNN, so that no control character or escape sequence acts on the terminal, and a long text
-// cut short.
+// library's error) as it may reach a terminal: printable ASCII and well-formed UTF-8 as they
+// are, every other byte (control characters, ESC and the C1 controls that start escape
+// sequences, bytes that are no UTF-8) written as \xNN, so that nothing in it acts on the
+// terminal; and a long text cut short.
 #pragma once
 
 #include <cstddef>

@@ -11,7 +11,13 @@ TEST(PrintableText, EscapesWhatATerminalActsOnAndCutsALongText) {
         {"plain text, 100% ASCII ~", "plain text, 100% ASCII ~"},
         {"\x1b[2J\x1b]0;title\a", "\\x1b[2J\\x1b]0;title\\x07"},
         {std::string("a\0b\tc\r\n\x7f", 8), "a\\x00b\\x09c\\x0d\\x0a\\x7f"},
-        {"caf\xc3\xa9 \x9b", "caf\\xc3\\xa9 \\x9b"},  // UTF-8 and a C1 control byte alike
+        // Characters beyond ASCII as they are; C1 controls, raw or in UTF-8, and what is no
+        // UTF-8 (a lone continuation byte, an overlong form, a surrogate, a cut sequence) not.
+        {"Bilder \xe2\x80\x93 \xe7\x94\xbb\xf0\x9f\x8e\xa8",
+         "Bilder \xe2\x80\x93 \xe7\x94\xbb\xf0\x9f\x8e\xa8"},
+        {"\x9b\xc2\x9b\xc2\xa0", "\\x9b\\xc2\\x9b\xc2\xa0"},
+        {"\x89PNG \xc0\xaf \xed\xa0\x80 \xe2\x80",
+         "\\x89PNG \\xc0\\xaf \\xed\\xa0\\x80 \\xe2\\x80"},
         {std::string(41, 'x'), std::string(40, 'x') + "..."},
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text, 40), shown) << shown;

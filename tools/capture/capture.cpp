@@ -11,6 +11,7 @@
 
 #include "base/output_file.h"
 #include "base/png_frame.h"
+#include "base/printable_text.h"
 #include "base/program_info.h"
 #include "base/system_files.h"
 #include "platform/headless/headless.h"
@@ -18,6 +19,7 @@
 #include "tools/capture/asset_export.h"
 #include "tools/capture/flash_report.h"
 #include "tools/capture/music_timing.h"
+#include "tools/capture/output_checks.h"
 #include "tools/capture/output_targets.h"
 #include "tools/capture/pending_files.h"
 #include "tools/capture/progress_bar.h"
@@ -28,146 +30,35 @@
 
 namespace {
 
-// The video's picture alone is made beside the video, under its name with this ending.
-const std::string video_picture_suffix = ".picture";
-
-bool path_exists(const std::string& path) {
-    return file_facts(path, false).type != FileType::missing;
-}
-
-// An output directory either exists and takes new files, or can be made in its parent.
-bool check_output_directory(const std::string& option, const std::string& dir, std::string& error) {
-    if (is_writable_directory(dir)) return true;
-    if (path_exists(dir)) {
-        error = option + ": " + dir + " is not a directory that can be written";
-        return false;
-    }
-    if (!is_writable_directory(parent_directory(dir))) {
-        error = option + ": cannot create " + dir + ": its parent is not a writable directory";
-        return false;
-    }
-    return true;
-}
-
-// The longest ending that a temporary name beside an output adds to the output's name.
-std::size_t temporary_suffix_bytes(const std::string& extra = "") {
-    return extra.size() + temporary_name_suffix_bytes;
-}
-
-bool check_name_lengths(const std::string& option, const std::string& path,
-                        std::size_t suffix_bytes, std::string& error) {
-    if (name_lengths_allowed(path, suffix_bytes, error)) return true;
-    error = option + ": " + error;
-    return false;
-}
-
-// `streams`: standard output, a FIFO or a character device may take the output.
-bool check_output_file(const std::string& option, const std::string& path, bool force, bool streams,
-                       std::size_t suffix_bytes, std::string& error) {
-    // A name that ends in a slash, "." or ".." is a folder's, never a file's.
-    const std::string last = name_of(path);
-    if (last.empty() || last == "." || last == "..") {
-        error = option + ": " + path + " is not a file name";
-        return false;
-    }
-    const OutputKind kind = output_kind(path);
-    if (kind == OutputKind::stream && streams) return true;  // written into, nothing replaced
-    if (kind != OutputKind::file) {
-        const bool directory = file_facts(path).type == FileType::directory;
-        error = option + ": " + path +
-                (directory ? " is a directory"
-                 : streams ? " is neither a regular file nor a FIFO or a character device"
-                           : " is not a regular file");
-        return false;
-    }
-    // A link is followed and its file replaced where it lies, or made there when the link
-    // names no file yet; a link that names no such place (one of /proc's to a file since
-    // deleted) has no file to replace.
-    const FileFacts named = file_facts(path);
-    const std::string reached_path = followed_links(path);
-    const FileFacts reached = file_facts(reached_path, false);
-    if (named.type != FileType::missing &&
-        (reached.type == FileType::missing || named.device != reached.device ||
-         named.node != reached.node)) {
-        error = option + ": " + path + " is a link to a file that cannot be replaced by its name";
-        return false;
-    }
-    if (!force && named.type != FileType::missing) {
-        error = option + ": " + path + " exists (use --force to overwrite it)";
-        return false;
-    }
-    if (reached_path != path && !is_writable_directory(parent_directory(reached_path))) {
-        error = option + ": " + path + " is a link into " + parent_directory(reached_path) +
-                ", which is not a directory that can be written";
-        return false;
-    }
-    // The file's directory is made when it is missing, as --png makes its own.
-    return check_name_lengths(option, path, suffix_bytes, error) &&
-           check_output_directory(option, parent_directory(path), error);
-}
-
-// The frames that --png writes: from --from on, every --every-th, before --frames.
-bool png_selected(const CaptureOptions& options, std::uint32_t k) {
-    return !options.png_dir.empty() && k < *options.frame_total && k >= options.png_from_frame &&
-           (k - options.png_from_frame) % options.png_every == 0;
-}
-
-// Outputs that would be one file, or a file that --png writes as a frame.
-bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
-    struct Named {
-        std::string option;
-        std::string path;
-    };
-    std::vector<Named> files;
-    if (!options.wav_path.empty()) files.push_back({"--wav", options.wav_path});
-    if (!options.video_path.empty()) files.push_back({"--video", options.video_path});
-    if (!options.flashes_path.empty()) files.push_back({"--flashes", options.flashes_path});
-    if (!options.export_dir.empty()) {
-        for (const ExportedAsset& asset : exported_assets()) {
-            files.push_back(
-                {"--export-assets", path_in_folder(options.export_dir, asset.file_name)});
-        }
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        for (std::size_t j = i + 1; j < files.size(); ++j) {
-            if (output_identity(files[i].path) == output_identity(files[j].path)) {
-                error = files[i].option + " and " + files[j].option + " name the same file, " +
-                        files[j].path;
-                return false;
-            }
-        }
-    }
-    if (options.png_dir.empty()) return true;
-    const OutputIdentity frames = output_identity(options.png_dir);
-    for (const Named& file : files) {
-        const std::string name = name_of(file.path);
-        std::uint32_t k = 0;
-        const bool frame_name = std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 &&
-                                name == frame_png_name(k) && png_selected(options, k);
-        if (output_identity(file.path) == frames ||
-            (frame_name && directory_identity(file.path) == frames)) {
-            error = file.option + ": " + file.path + " is where --png writes its frames";
-            return false;
-        }
-    }
-    return true;
-}
-
 bool make_directory(const std::string& dir, std::string& error) {
     if (::make_directory(dir) == 0 || is_writable_directory(dir)) return true;
     error = dir + ": " + std::strerror(errno);
     return false;
 }
 
+// The names in a message are the user's and may hold anything: they reach the terminal printable.
 void report(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", capture_program_name, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", capture_program_name, printable(message).c_str());
+}
+
+// A file output, complete in memory, where its name was settled to go.
+bool write_settled_file(const std::string& path, const void* bytes, std::size_t size,
+                        Existing existing, std::string& error) {
+    const OutputTarget& target = settled_output(path);
+    HeldFolder folder = hold_folder(target.folder);
+    const bool written = write_output_file(
+        folder, target.name,
+        [&](std::FILE* file, std::string&) { return std::fwrite(bytes, 1, size, file) == size; },
+        error, existing);
+    release_folder(folder);
+    return written;
 }
 
 bool export_assets(const std::string& dir, Existing existing, std::string& error) {
     if (!make_directory(dir, error)) return false;
     for (const ExportedAsset& asset : exported_assets()) {
-        if (!write_output_file(path_in_folder(dir, asset.file_name), asset.bytes, asset.size, error,
-                               existing)) {
+        if (!write_settled_file(path_in_folder(dir, asset.file_name), asset.bytes, asset.size,
+                                existing, error)) {
             return false;
         }
     }
@@ -249,22 +140,30 @@ struct Recording {
             if (pngs_written++ == 0) first_png = k;
             last_png = k;
         }
-        if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return false;
+        if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return video_failed();
         if (flashes) flashes->add_frame(frame.pixels, *frame.palette);
         progress.show(k + 1);
         return interrupt_signal() == 0;
     }
 
+    // What ffmpeg says names the files it was given, the video's temporaries: this names the
+    // video.
+    bool video_failed() {
+        if (!error.starts_with(options.video_path + ": "))
+            error = options.video_path + ": " + error;
+        return false;
+    }
+
     // Without --force the last step keeps a file made at an output's name during the run.
     Existing existing() const { return options.force ? Existing::replace : Existing::keep; }
 
-    // A complete output goes under its name, or is written into the stream it names.
-    bool deliver(const std::string& temporary, const std::string& target) {
-        if (output_kind(target) == OutputKind::stream) {
-            return copy_into_stream(temporary, target, error);
-        }
+    // A complete output goes under its name, or is written into the stream it names, as was
+    // settled before the show.
+    bool deliver(const std::string& temporary, const std::string& path) {
+        const OutputTarget& target = settled_output(path);
+        if (target.kind == OutputKind::stream) return copy_into_stream(temporary, target, error);
         if (complete_pending_file(temporary, existing())) return true;
-        error = errno == EEXIST ? name_taken_error(target) : target + ": " + std::strerror(errno);
+        error = errno == EEXIST ? name_taken_error(path) : path + ": " + std::strerror(errno);
         return false;
     }
 
@@ -275,14 +174,16 @@ struct Recording {
             if (!options.wav_path.empty()) {
                 if (!deliver(wav_temporary, options.wav_path)) return false;
                 wav_delivered = true;
-                if (output_kind(options.wav_path) == OutputKind::file) music = options.wav_path;
+                if (settled_output(options.wav_path).kind == OutputKind::file) {
+                    music = options.wav_path;
+                }
             }
         }
         if (flashes && !write_flashes_report()) return false;
         if (video) {
-            if (!video->finish(error)) return false;
-            if (!mux_video_with_music(video_picture_temporary, music, video_temporary, error)) {
-                return false;
+            if (!video->finish(error) ||
+                !mux_video_with_music(video_picture_temporary, music, video_temporary, error)) {
+                return video_failed();
             }
             if (interrupt_signal() != 0 || !deliver(video_temporary, options.video_path)) {
                 return false;
@@ -326,7 +227,7 @@ int record(const CaptureOptions& options) {
     Recording recording(options);
     std::string& error = recording.error;
     const auto is_file = [](const std::string& path) {
-        return !path.empty() && output_kind(path) == OutputKind::file;
+        return !path.empty() && settled_output(path).kind == OutputKind::file;
     };
     const auto fail_before_the_show = [&] {
         discard_all_pending_files();
@@ -335,7 +236,8 @@ int record(const CaptureOptions& options) {
     };
     for (const std::string& dir :
          {options.png_dir, is_file(options.wav_path) ? parent_directory(options.wav_path) : "",
-          is_file(options.video_path) ? parent_directory(options.video_path) : ""}) {
+          is_file(options.video_path) ? parent_directory(options.video_path) : "",
+          is_file(options.flashes_path) ? parent_directory(options.flashes_path) : ""}) {
         if (!dir.empty() && !make_directory(dir, error)) return fail_before_the_show();
     }
     if (!options.png_dir.empty()) {
@@ -349,21 +251,27 @@ int record(const CaptureOptions& options) {
     // the show. A stream's output is made in the temporary folder before it is written into the
     // stream; the video's picture and music beside the video.
     const std::string staging = stream_staging_folder();
-    const std::string video_file =
-        is_file(options.video_path) ? followed_links(options.video_path) : "";
-    const std::string video_folder = video_file.empty() ? staging : parent_directory(video_file);
-    const std::string video_name =
-        video_file.empty() ? std::string(capture_program_name) + "-video.mp4" : name_of(video_file);
+    const bool video_file = is_file(options.video_path);
+    const std::string video_folder =
+        video_file ? settled_output(options.video_path).folder : staging;
+    const std::string video_name = video_file ? settled_output(options.video_path).name
+                                              : std::string(capture_program_name) + "-video.mp4";
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {
         const TemporaryFile music =
             options.wav_path.empty() ? create_temporary_in(video_folder, video_name + ".music")
             : is_file(options.wav_path)
-                ? create_temporary_beside(options.wav_path)
+                ? create_temporary_in(settled_output(options.wav_path).folder,
+                                      settled_output(options.wav_path).name)
                 : create_temporary_in(staging, std::string(capture_program_name) + "-music.wav");
-        if (!begin_pending_file(
-                music, options.wav_path.empty() ? options.video_path : options.wav_path, error) ||
-            !recording.wav.open(music.descriptor, music.path, HscMusic::sample_rate_hz, error)) {
+        // What a failure while it is written names: the output it is for, and for a stream the
+        // folder where it is staged.
+        const std::string& output =
+            options.wav_path.empty() ? options.video_path : options.wav_path;
+        const std::string shown =
+            is_file(output) ? output : output + " (staged in " + music.folder_path + ")";
+        if (!begin_pending_file(music, output, error) ||
+            !recording.wav.open(music.descriptor, shown, HscMusic::sample_rate_hz, error)) {
             return fail_before_the_show();
         }
         recording.wav_temporary = music.path;
@@ -388,7 +296,8 @@ int record(const CaptureOptions& options) {
     if (!options.flashes_path.empty()) {
         recording.flashes_temporary =
             is_file(options.flashes_path)
-                ? create_temporary_beside(options.flashes_path)
+                ? create_temporary_in(settled_output(options.flashes_path).folder,
+                                      settled_output(options.flashes_path).name)
                 : create_temporary_in(staging, std::string(capture_program_name) + "-flashes.txt");
         if (!begin_pending_file(recording.flashes_temporary, options.flashes_path, error)) {
             return fail_before_the_show();
@@ -426,54 +335,6 @@ int record(const CaptureOptions& options) {
 }
 
 }  // namespace
-
-bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
-    if (!options.png_dir.empty()) {
-        if (!check_name_lengths("--png", path_in_folder(options.png_dir, frame_png_name(0)),
-                                temporary_suffix_bytes(), error) ||
-            !check_output_directory("--png", options.png_dir, error)) {
-            return false;
-        }
-        for (std::uint32_t k = 0; k < *options.frame_total; ++k) {
-            if (!png_selected(options, k)) continue;
-            const std::string path = path_in_folder(options.png_dir, frame_png_name(k));
-            if (path_exists(path) &&
-                !check_output_file("--png", path, options.force, false, 0, error)) {
-                return false;
-            }
-        }
-    }
-    if (!options.wav_path.empty() && !check_output_file("--wav", options.wav_path, options.force,
-                                                        true, temporary_suffix_bytes(), error)) {
-        return false;
-    }
-    if (!options.flashes_path.empty() &&
-        !check_output_file("--flashes", options.flashes_path, options.force, true,
-                           temporary_suffix_bytes(), error)) {
-        return false;
-    }
-    if (!options.video_path.empty()) {
-        if (!check_output_file("--video", options.video_path, options.force, true,
-                               temporary_suffix_bytes(video_picture_suffix), error)) {
-            return false;
-        }
-        if (!ffmpeg_available()) {
-            error = "--video needs ffmpeg, and there is no ffmpeg on PATH";
-            return false;
-        }
-    }
-    if (!options.export_dir.empty()) {
-        if (!check_output_directory("--export-assets", options.export_dir, error)) return false;
-        for (const ExportedAsset& asset : exported_assets()) {
-            const std::string path = path_in_folder(options.export_dir, asset.file_name);
-            if (!check_output_file("--export-assets", path, options.force, false,
-                                   temporary_suffix_bytes(), error)) {
-                return false;
-            }
-        }
-    }
-    return check_outputs_apart(options, error);
-}
 
 int run_capture(const CaptureOptions& options) {
     catch_interrupt_signals();

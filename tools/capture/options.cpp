@@ -5,6 +5,7 @@
 
 #include "base/parse_number.h"
 #include "platform/pc_keys.h"
+#include "platform/picture/scaling_names.h"
 #include "platform/picture/scan_lines.h"
 #include "platform/retrace_clock.h"
 
@@ -19,8 +20,8 @@ same arguments give the same files on every run.
                        over both shows in the order they are presented; then
                        every show loop ends as if Escape had been pressed
   --seconds S          instead of --frames: record the first S seconds (a decimal
-                       number such as 20 or 2.5), the frames that begin in them
-                       (70.086 a second)
+                       number such as 20 or 2.5, from 0.015), the frames that
+                       begin in them (70.086 a second)
   --keys F:KEY[,...]   KEY waits in the keyboard buffer when the show polls the
                        keyboard after presenting frame F; several keys at one
                        frame keep their order. KEY is Escape, Enter, Space, Tab,
@@ -64,8 +65,11 @@ same arguments give the same files on every run.
 
 A missing DIR, or the missing directory of a FILE, is made (its parent must
 exist). FILE may be - for standard output, a FIFO or a character device: the
-complete file is written into it. A FILE that is a link is followed, when the
-recording starts, to what it stands for.
+complete file is written into it, if it is still there at the end (else the run
+fails). A FILE that is a link is followed, when the recording starts, to what it
+stands for; a link put at a name later is never written through. The video's
+options (--video-size, --scaling, --video-quality) need --video, --from and
+--every need --png.
 
 Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing
 written), 128 + signal number when interrupted.
@@ -208,6 +212,8 @@ struct VideoQuality {
     int crf;
 };
 constexpr VideoQuality video_qualities[] = {{"best", 14}, {"good", 20}, {"small", 26}};
+// The scalings a film is made in: the window's default and its VGA monitor.
+constexpr sdl::Scaling video_scalings[] = {sdl::Scaling::sharp, sdl::Scaling::vga};
 
 // The arguments one option at a time, each with its value: attached (--frames=9) or the next
 // argument.
@@ -328,11 +334,12 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
         }
     } else if (option == "--scaling") {
         if (!reader.value(text)) return false;
-        if (text != "sharp" && text != "vga") {
-            error = "--scaling: \"" + text + "\" is not sharp or vga";
+        const auto scaling = sdl::scaling_named(text, video_scalings);
+        if (!scaling) {
+            error = "--scaling: \"" + text + "\" is not " + sdl::scaling_choices(video_scalings);
             return false;
         }
-        options.video_look.scaling = text == "vga" ? sdl::Scaling::vga : sdl::Scaling::sharp;
+        options.video_look.scaling = *scaling;
     } else if (option == "--video-quality") {
         if (!reader.value(text)) return false;
         const auto quality = std::find_if(std::begin(video_qualities), std::end(video_qualities),

@@ -16,6 +16,8 @@ const start_screen = document.getElementById('start-screen');
 const text_screen = document.getElementById('text-screen');
 const console_text = document.getElementById('console');
 const start_prompt = document.getElementById('start-prompt');
+const play = document.getElementById('play');
+const play_mark = document.getElementById('play-mark');
 const run_again = document.getElementById('run-again');
 const screen_box = document.getElementById('screen-box');
 const canvas = document.getElementById('screen');
@@ -23,6 +25,7 @@ const touch_controls = document.getElementById('touch-controls');
 const touch_music = document.getElementById('touch-music');
 const touch_pause = document.getElementById('touch-pause');
 const touch_scan_lines = document.getElementById('touch-scan-lines');
+const scaling_note = document.getElementById('scaling-note');
 
 let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
 let intro = null;       // the running instance's Module
@@ -39,9 +42,18 @@ let held_show = null;   // while the page is hidden: what lets the held show go 
 let music_muted = false;
 let music_tenths = 10;  // the music's level, in tenths of its own
 let paused = false;     // Pause: the show and the music halted, as by a hidden page
+const address = new URLSearchParams(location.search);
 // How the picture is scaled: 'sharp', or 'vga' (?scaling=vga, Ctrl+L, the Lines control):
 // the desktop's vga scaling, a VGA monitor's 400 scan lines where the canvas has the rows.
-let scaling = new URLSearchParams(location.search).get('scaling') === 'vga' ? 'vga' : 'sharp';
+let scaling = address.get('scaling') === 'vga' ? 'vga' : 'sharp';
+// What draws the picture, as the desktop's --renderer (?renderer=): 'auto', WebGL2 where it
+// runs on a GPU and else the 2D canvas; 'gpu', WebGL2 wherever the browser has it; 'canvas'.
+const renderer = (() => {
+    const asked = address.get('renderer');
+    if (asked === null || ['auto', 'gpu', 'canvas'].includes(asked)) return asked || 'auto';
+    console.warn('?renderer=' + asked + ' is none of auto, gpu and canvas: auto it is');
+    return 'auto';
+})();
 
 // What tests read (and a few they set): see tests/web.
 const hook = {
@@ -73,6 +85,7 @@ const hook = {
     get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
     canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
     get scaling() { return scaling; },  // 'sharp' or 'vga'
+    get scalingNote() { return scan_lines_note; },  // what vga needs where its lines are not shown
     canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
 };
 window.introHook = hook;
