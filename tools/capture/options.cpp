@@ -35,6 +35,10 @@ same arguments give the same files on every run.
                        frame k starts at k x 800 x 449 / 25175000 seconds
   --video FILE         an MP4 (H.264, 25175000/359200 frames per second, music
                        muxed in); needs ffmpeg on PATH
+  --sound MODE         chip (the default) or card: the music of --wav and --video
+                       as the OPL2 chip computes it, or as an AdLib card played
+                       it, through the chip's DAC and the card's output filters
+                       (mono, on both channels)
   --video-size WxH     the video's size in pixels, even numbers from 320x200 to
                        3840x2880 (default 1280x960); the picture fills it at 4:3
                        as the intro's window does by default (sharp), black bars
@@ -276,6 +280,13 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
         if (!reader.value(options.wav_path)) return false;
     } else if (option == "--video") {
         if (!reader.value(options.video_path)) return false;
+    } else if (option == "--sound") {
+        if (!reader.value(text)) return false;
+        if (!parse_sound_mode(text, options.sound)) {
+            error = "--sound: \"" + text + "\" is not chip or card";
+            return false;
+        }
+        options.sound_given = true;
     } else if (option == "--video-size") {
         if (!reader.value(text)) return false;
         if (!parse_video_size(text, options.video_look)) {
@@ -319,6 +330,10 @@ bool check_option_values(const CaptureOptions& options, std::string& error) {
             return false;
         }
         return true;
+    }
+    if (options.sound_given && options.wav_path.empty() && options.video_path.empty()) {
+        error = "--sound chooses the music of --wav or --video: give one of them";
+        return false;
     }
     const std::uint32_t total = *options.frame_total;
     if (total < 1 || total > max_capture_frames) {
