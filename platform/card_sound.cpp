@@ -190,8 +190,7 @@ Coefficients design() {
     const std::array<double, unknowns> half = solve(normal, right);
     double dc = half[0];
     for (std::size_t k = 1; k < unknowns; ++k) dc += 2 * half[k];
-    const double poles_dc =
-        (1 + c.first.a1 + c.first.a2) * (1 + c.second.a1 + c.second.a2) / dc;
+    const double poles_dc = (1 + c.first.a1 + c.first.a2) * (1 + c.second.a1 + c.second.a2) / dc;
     for (std::size_t k = 0; k < unknowns; ++k) {
         c.numerator[CardFilter::numerator_half + k] = half[k] * poles_dc;
         c.numerator[CardFilter::numerator_half - k] = half[k] * poles_dc;
@@ -247,6 +246,10 @@ std::int16_t CardSound::next(std::int16_t chip_sum) {
     const double out = filter_.step(dac_output(opl2_dac_word(chip_sum)));
     // Rounded to the nearest step; the clamp only guards a song louder than this one.
     return static_cast<std::int16_t>(std::clamp(std::floor(out + 0.5), -32768.0, 32767.0));
+}
+
+void CardSound::follow(const std::int16_t* stereo, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) next(stereo[2 * i]);
 }
 
 void CardSound::process(std::int16_t* stereo, std::size_t frames) {

@@ -8,8 +8,9 @@
 //  - the DAC's reconstruction of that word, held for a whole sample period;
 //  - two equal-component Sallen-Key low-pass stages (2.2 kOhm, 4.7 nF, gains 2.2 and 1.15) and
 //    the 4.7 uF coupling capacitor into 10 kOhm, a high-pass near 3.4 Hz.
-// The result is played on both channels, at the chip's own rate. Everything is IEEE double arithmetic, with no
-// library function in it, so that every build (desktop, Windows, page) gives the same samples.
+// The result is played on both channels, at the chip's own rate. Everything is IEEE double
+// arithmetic, with no library function in it, so that every build (desktop, Windows, page) gives
+// the same samples.
 #pragma once
 
 #include <array>
@@ -75,6 +76,9 @@ class CardSound {
     std::int16_t next(std::int16_t chip_sum);
     // In place: the left channel of each frame converted, its result in both channels.
     void process(std::int16_t* stereo, std::size_t frames);
+    // Takes the frames as process does but leaves them as they are: the card keeps in step with
+    // a song that plays the chip's sound, ready for a switch.
+    void follow(const std::int16_t* stereo, std::size_t frames);
 
   private:
     CardFilter filter_;

@@ -71,9 +71,13 @@ TEST(CaptureSound, IsTheChipUnlessTheCardIsAskedForTheMusicRecorded) {
         {{"--wav", "m.wav", "--sound", "card"}, true, SoundMode::card, ""},
         {{"--sound=card", "--video", "v.mp4"}, true, SoundMode::card, ""},
         {{"--sound", "chip", "--wav", "m.wav"}, true, SoundMode::chip, ""},
-        {{"--wav", "m.wav", "--sound", "speaker"}, false, SoundMode::chip,
+        {{"--wav", "m.wav", "--sound", "speaker"},
+         false,
+         SoundMode::chip,
          "--sound: \"speaker\" is not chip or card"},
-        {{"--sound", "card", "--png", "frames"}, false, SoundMode::chip,
+        {{"--sound", "card", "--png", "frames"},
+         false,
+         SoundMode::chip,
          "--sound chooses the music of --wav or --video: give one of them"},
     };
     for (const Case& c : cases) {

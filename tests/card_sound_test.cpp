@@ -1,5 +1,7 @@
 // The card's sound: the OPL2's output word, the output stage's response against the circuit's,
 // and the song through it.
+#include "platform/card_sound.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "platform/card_sound.h"
 #include "platform/hsc_music.h"
 
 namespace {
@@ -21,36 +22,21 @@ struct WorkedWord {
 
 // Every exponent's first and last sums on both sides of zero, worked out by hand.
 const WorkedWord worked_words[] = {
-    {0, {1, 0}, 0.5},
-    {-1, {1, -1}, -0.5},
-    {511, {1, 511}, 511.5},
-    {-512, {1, -512}, -511.5},
-    {512, {2, 256}, 513},
-    {513, {2, 256}, 513},
-    {-513, {2, -257}, -513},
-    {-514, {2, -257}, -513},
-    {1023, {2, 511}, 1023},
-    {-1024, {2, -512}, -1023},
-    {1024, {3, 256}, 1026},
-    {-1025, {3, -257}, -1026},
-    {2047, {3, 511}, 2046},
-    {-2048, {3, -512}, -2046},
-    {2048, {4, 256}, 2052},
-    {-2049, {4, -257}, -2052},
-    {4095, {4, 511}, 4092},
-    {-4096, {4, -512}, -4092},
-    {4096, {5, 256}, 4104},
-    {-4097, {5, -257}, -4104},
-    {8191, {5, 511}, 8184},
-    {-8192, {5, -512}, -8184},
-    {8192, {6, 256}, 8208},
-    {-8193, {6, -257}, -8208},
-    {16383, {6, 511}, 16368},
-    {-16384, {6, -512}, -16368},
-    {16384, {7, 256}, 16416},
-    {-16385, {7, -257}, -16416},
-    {32767, {7, 511}, 32736},
-    {-32768, {7, -512}, -32736},
+    {0, {1, 0}, 0.5},         {-1, {1, -1}, -0.5},
+    {511, {1, 511}, 511.5},   {-512, {1, -512}, -511.5},
+    {512, {2, 256}, 513},     {513, {2, 256}, 513},
+    {-513, {2, -257}, -513},  {-514, {2, -257}, -513},
+    {1023, {2, 511}, 1023},   {-1024, {2, -512}, -1023},
+    {1024, {3, 256}, 1026},   {-1025, {3, -257}, -1026},
+    {2047, {3, 511}, 2046},   {-2048, {3, -512}, -2046},
+    {2048, {4, 256}, 2052},   {-2049, {4, -257}, -2052},
+    {4095, {4, 511}, 4092},   {-4096, {4, -512}, -4092},
+    {4096, {5, 256}, 4104},   {-4097, {5, -257}, -4104},
+    {8191, {5, 511}, 8184},   {-8192, {5, -512}, -8184},
+    {8192, {6, 256}, 8208},   {-8193, {6, -257}, -8208},
+    {16383, {6, 511}, 16368}, {-16384, {6, -512}, -16368},
+    {16384, {7, 256}, 16416}, {-16385, {7, -257}, -16416},
+    {32767, {7, 511}, 32736}, {-32768, {7, -512}, -32736},
 };
 
 TEST(CardDac, ConvertsEveryExponentsBoundariesAsWorkedOut) {
@@ -120,9 +106,9 @@ TEST(CardFilter, MatchesTheCircuitAndTheHoldUpTo20kHz) {
     const double chain_1k = response_magnitude(response, reference_hz);
     const double circuit_1k = circuit_magnitude(reference_hz);
     EXPECT_NEAR(chain_1k, 1, 0.001) << "the passband's gain";
-    const double frequencies[] = {1,    2,    3.4,   5,     10,    20,    50,    100,
-                                  200,  500,  2000,  4000,  6000,  8000,  10000, 11000,
-                                  12000, 13000, 14000, 15000, 16000, 17000, 18000, 19000, 20000};
+    const double frequencies[] = {1,     2,     3.4,   5,     10,    20,    50,    100,   200,
+                                  500,   2000,  4000,  6000,  8000,  10000, 11000, 12000, 13000,
+                                  14000, 15000, 16000, 17000, 18000, 19000, 20000};
     for (const double hz : frequencies) {
         const double chain = decibels(response_magnitude(response, hz) / chain_1k);
         const double circuit = decibels(circuit_magnitude(hz) / circuit_1k);
@@ -154,7 +140,8 @@ TEST(CardSound, PlaysTheSongAsLoudAsTheChipWithoutClipping) {
     std::vector<std::int16_t> card = chip;
     CardSound sound;
     // In uneven blocks, as an audio output asks for them.
-    for (std::size_t at = 0, block = 1; at < seconds * second; at += block, block = block * 7 % 1031) {
+    for (std::size_t at = 0, block = 1; at < seconds * second;
+         at += block, block = block * 7 % 1031) {
         sound.process(card.data() + 2 * at, std::min(block, seconds * second - at));
     }
     double chip_loudest = 0;

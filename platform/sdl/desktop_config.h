@@ -27,6 +27,8 @@ struct DesktopConfig {
     // The user's settings folder (system_folders.h) and HOME, for the screenshots' folder.
     std::string config_folder;
     std::string home;
+    // --sound over INTRO_SOUND over the sound the remembered window played; chip without any.
+    SoundMode sound = SoundMode::chip;
     bool no_sound = false;
     bool message_box = false;
 };

@@ -87,6 +87,10 @@ void run_desktop_command(DesktopCommand command) {
         case DesktopCommand::scan_lines:
             say("scaling %s", scaling_name(toggle_scan_lines()));
             break;
+        case DesktopCommand::sound_mode:
+            say("sound %s%s", sound_mode_name(toggle_sound_mode()),
+                audio_open() ? "" : " (but no sound output is open)");
+            break;
         case DesktopCommand::mute:
             say("music %s", toggle_music_mute() ? "muted" : "on");
             break;

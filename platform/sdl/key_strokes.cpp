@@ -31,6 +31,7 @@ std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint
         return DesktopCommand::mute;
     }
     if (ctrl && key == SDLK_l) return DesktopCommand::scan_lines;
+    if (ctrl && key == SDLK_a) return DesktopCommand::sound_mode;
     return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
 // Ctrl-C and Ctrl-Break.
 bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
 // The desktop's own keys (full screen, screenshot, pause, volume, the scan lines of vga
-// scaling); none reaches the show.
+// scaling, the card's sound); none reaches the show.
 enum class DesktopCommand {
     full_screen,
     screenshot,
@@ -24,7 +24,8 @@ enum class DesktopCommand {
     volume_up,
     volume_down,
     mute,
-    scan_lines
+    scan_lines,
+    sound_mode
 };
 std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers);
 

@@ -55,6 +55,10 @@ class AudioDevice {
 // closing it on the way out could wait for a stuck driver for good; the system takes it away.
 std::unique_ptr<AudioDevice>& audio_device = *new std::unique_ptr<AudioDevice>;
 std::unique_ptr<HscMusic> music;  // owned by the callback while the output runs
+// The card's DAC and filters, run by the callback from the song's start in either mode, so that
+// a switch to the card is heard as if it had played all along, without a click.
+std::unique_ptr<CardSound> card;
+std::atomic<SoundMode> sound_mode{SoundMode::chip};
 std::atomic<Clock::rep> last_callback_ticks{0};
 std::string failure;
 
@@ -93,6 +97,14 @@ void wait_for_first_callback() {
     thread_started.wait_for(lock, thread_start_limit, [] { return called_back.load(); });
 }
 
+void play_through_card_when_asked(std::int16_t* samples, std::size_t frames) {
+    if (sound_mode.load(std::memory_order_relaxed) == SoundMode::card) {
+        card->process(samples, frames);
+    } else {
+        card->follow(samples, frames);
+    }
+}
+
 void render_audio(void*, Uint8* stream, int bytes) {
     note_first_callback();
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
@@ -101,6 +113,7 @@ void render_audio(void*, Uint8* stream, int bytes) {
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
     if (music && !music_paused.load(std::memory_order_relaxed)) {
         music->render(samples, frames);
+        play_through_card_when_asked(samples, frames);
         apply_volume(samples, frames * HscMusic::channels);
     } else {
         std::memset(stream, 0, static_cast<std::size_t>(bytes));
@@ -128,6 +141,7 @@ void end_without_flushing_the_driver(int exit_status, void*) {
 void close_audio() {
     audio_device.reset();
     music.reset();
+    card.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -167,11 +181,22 @@ bool toggle_music_mute() {
     return music_muted;
 }
 
+SoundMode current_sound_mode() {
+    return sound_mode.load();
+}
+
+SoundMode toggle_sound_mode() {
+    const SoundMode mode = sound_mode.load() == SoundMode::card ? SoundMode::chip : SoundMode::card;
+    sound_mode = mode;
+    return mode;
+}
+
 namespace {
 
 bool detect_on_main_thread() {
     prepare_sdl();
     if (audio_open()) return true;
+    sound_mode = desktop_config().sound;
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
     if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -213,6 +238,7 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     }
     SDL_LockAudioDevice(audio_device->id());
     music = std::move(loaded);
+    card = std::make_unique<CardSound>();
     SDL_UnlockAudioDevice(audio_device->id());
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
 }

@@ -6,6 +6,7 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/music_player.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_geometry.h"
@@ -80,9 +81,10 @@ void note_window_resized(SDL_Window* window) {
 }
 
 void window_closing(SDL_Window*) {
-    save_remembered_window(
-        desktop_config().remembered_window_path,
-        RememberedWindow{state.windowed_size, state.full_screen, current_scaling()}, program_name);
+    save_remembered_window(desktop_config().remembered_window_path,
+                           RememberedWindow{state.windowed_size, state.full_screen,
+                                            current_scaling(), current_sound_mode()},
+                           program_name);
 }
 
 }  // namespace sdl

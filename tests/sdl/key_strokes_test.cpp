@@ -66,6 +66,8 @@ TEST(SdlKeyStrokes, DesktopKeysAreTheirChordsOnly) {
         {SDLK_AUDIOMUTE, KMOD_NONE, DesktopCommand::mute},
         {SDLK_l, KMOD_RCTRL, DesktopCommand::scan_lines},
         {SDLK_l, KMOD_NONE, std::nullopt},
+        {SDLK_a, KMOD_LCTRL, DesktopCommand::sound_mode},
+        {SDLK_a, KMOD_NONE, std::nullopt},
         {SDLK_m, KMOD_LCTRL, DesktopCommand::mute},
         {SDLK_m, KMOD_NONE, std::nullopt},
         {SDLK_F1, KMOD_NONE, std::nullopt},
