@@ -10,7 +10,7 @@
 // drew it.
 //
 // window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
-// draw(frame, width, height, number), size(), report(), scale(name)} (see page.js), or null where the
+// draw(frame, width, height, number), size(), report(), scale(name)} (see page/drawing.js), or null where the
 // browser has no WebGL2 (the page then draws on a 2D canvas). After report(), onDrawn(number)
 // hears of the last frame drawn.
 'use strict';

@@ -1,0 +1,112 @@
+// The music's output: the audio graph with the player in its rendering thread, the start
+// gesture's detect, music off and its level.
+
+const sample_rate_hz = 49716;    // the OPL2's own rate, as on the desktop
+const audio_deadline_ms = 5000;  // a browser that takes longer has no usable audio output
+
+// The audio graph is built before the start gesture: the context (suspended until the
+// gesture, as browsers want), the worklet with the player's module, the node, a gain for
+// music off. null when the browser has no Web Audio; rejects when the site's files are.
+async function set_up_audio() {
+    if (!window.AudioContext || !window.AudioWorkletNode) return null;
+    let context;
+    try {
+        context = new AudioContext({sampleRate: sample_rate_hz});
+    } catch (error) {
+        console.warn('No audio output: ' + error.message);
+        return null;
+    }
+    if (!context.audioWorklet) {
+        context.close();
+        return null;
+    }
+    const made = {context, node: null, gain: null, ready: null};
+    audio = made;
+    try {
+        await context.audioWorklet.addModule('music-worklet.js').catch(site_file('music-worklet.js'));
+        const module = await music_wasm;
+        if (audio !== made) return null;  // the page gave up meanwhile
+        made.node = new AudioWorkletNode(context, 'hsc-music', {
+            numberOfInputs: 0,
+            numberOfOutputs: 1,
+            outputChannelCount: [2],
+            processorOptions: {module},
+        });
+        made.ready = new Promise((resolve, reject) => {
+            made.node.port.onmessage = (event) => {
+                if (event.data.ready) resolve();
+            };
+            made.node.onprocessorerror = () => reject(new Error('music.wasm: the player did not start'));
+        });
+        made.ready.catch(() => {});  // judged at the gesture
+        made.gain = context.createGain();
+        made.node.connect(made.gain).connect(context.destination);
+        return made;
+    } catch (error) {
+        if (audio === made) close_audio();
+        else context.close();
+        throw error;
+    }
+}
+
+// The player's detect: the prepared output running at the chip's rate with the player
+// loaded in its rendering thread. Returns false when the browser cannot give that.
+async function open_audio() {
+    if (!audio_setup) audio_setup = set_up_audio();
+    const made = await audio_setup;
+    audio_setup = null;  // a later run sets up afresh
+    if (!made) return false;
+    try {
+        await within(audio_deadline_ms, Promise.all([made.ready, made.context.resume()]));
+        if (made.context.state !== 'running') throw new Error('the audio output is ' + made.context.state);
+    } catch (error) {
+        console.warn('No audio output: ' + error.message);
+        close_audio();
+        return false;
+    }
+    hook.musicMuted = music_muted = false;
+    set_music_level();
+    made.node.port.postMessage({digest_seconds: hook.musicDigestSeconds});
+    made.node.port.onmessage = (event) => {
+        const data = event.data;
+        if (data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, data.peak);
+        if (data.paused_blocks !== undefined) {
+            hook.musicPausedBlocks = data.paused_blocks;
+            hook.musicPausedPeak = Math.max(hook.musicPausedPeak, data.paused_peak);
+        }
+        if (data.started === false) console.warn('The music player refused the module');
+        if (data.music_digest) hook.musicDigest = data.music_digest;
+    };
+    return true;
+}
+
+function close_audio() {
+    if (!audio) return;
+    if (audio.node) audio.node.disconnect();
+    audio.context.close();
+    audio = null;
+}
+
+function set_music_paused(paused) {
+    if (audio && audio.node) audio.node.port.postMessage({pause: paused});
+}
+
+function set_music_level() {
+    if (audio && audio.gain) audio.gain.gain.value = music_muted ? 0 : music_tenths / 10;
+    touch_music.textContent = music_muted ? 'Music on' : 'Music off';
+    touch_music.classList.toggle('on', music_muted);
+}
+
+// Music off and on; the level stays as it was.
+function toggle_music() {
+    if (!audio || !audio.gain) return;
+    hook.musicMuted = music_muted = !music_muted;
+    set_music_level();
+}
+
+// Louder or quieter in tenths, never above the music's own level.
+function change_music_level(tenths) {
+    if (!audio || !audio.gain) return;
+    music_tenths = Math.min(10, Math.max(0, music_tenths + tenths));
+    set_music_level();
+}
