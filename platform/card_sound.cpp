@@ -36,10 +36,11 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double sample_seconds = 1.0 / HscMusic::sample_rate_hz;
 
-// Taylor series summed far past double precision for the small arguments used here (|x| < 4):
-// the library's exp and cos may differ in the last bit from one C library to another, and the
-// coefficients must be the same in every build.
-double series_exp(double x) {
+// The filter is designed by the compiler (constexpr), so that no build ships the design and
+// every build has the same coefficients: plain arithmetic, with Taylor series summed far past
+// double precision for the small arguments used here (|x| < 4) where the library's exp, cos
+// and sqrt would be, which are no constant expressions.
+constexpr double series_exp(double x) {
     double sum = 1;
     double term = 1;
     for (int n = 1; n < 40; ++n) {
@@ -49,7 +50,7 @@ double series_exp(double x) {
     return sum;
 }
 
-double series_cos(double x) {
+constexpr double series_cos(double x) {
     double sum = 1;
     double term = 1;
     for (int n = 2; n < 40; n += 2) {
@@ -59,7 +60,7 @@ double series_cos(double x) {
     return sum;
 }
 
-double series_sin(double x) {
+constexpr double series_sin(double x) {
     double sum = x;
     double term = x;
     for (int n = 3; n < 41; n += 2) {
@@ -69,7 +70,7 @@ double series_sin(double x) {
     return sum;
 }
 
-double square_root(double x) {  // Newton's method to a fixed point; x > 0
+constexpr double square_root(double x) {  // Newton's method to a fixed point; x > 0
     double r = x > 1 ? x : 1;
     for (int i = 0; i < 200; ++i) {
         const double next = (r + x / r) / 2;
@@ -88,7 +89,7 @@ struct PolePair {
 // A Sallen-Key stage with equal resistors and capacitors and gain K has
 // H(s) = K w0^2 / (s^2 + (w0 / Q) s + w0^2) with w0 = 1 / RC and Q = 1 / (3 - K); its poles
 // s = w0 (-1 / 2Q +- j sqrt(1 - 1 / 4Q^2)) map to z = e^(sT).
-PolePair sallen_key_poles(double gain) {
+constexpr PolePair sallen_key_poles(double gain) {
     const double w0 = 1 / (OutputStage::sallen_key_ohms * OutputStage::sallen_key_farads);
     const double q = 1 / (3 - gain);
     const double real = -w0 / (2 * q) * sample_seconds;
@@ -98,7 +99,7 @@ PolePair sallen_key_poles(double gain) {
 }
 
 // |1 + a1 e^-jw + a2 e^-2jw|^2, given cos w and sin w.
-double pole_pair_power(PolePair p, double cos_w, double sin_w) {
+constexpr double pole_pair_power(PolePair p, double cos_w, double sin_w) {
     const double cos_2w = 2 * cos_w * cos_w - 1;
     const double sin_2w = 2 * sin_w * cos_w;
     const double re = 1 + p.a1 * cos_w + p.a2 * cos_2w;
@@ -107,7 +108,7 @@ double pole_pair_power(PolePair p, double cos_w, double sin_w) {
 }
 
 // The analog low-pass stages and the hold, |H1 H2| sinc(f T), at unit gain for DC.
-double analog_low_pass_and_hold(double hz) {
+constexpr double analog_low_pass_and_hold(double hz) {
     const double w0 = 1 / (OutputStage::sallen_key_ohms * OutputStage::sallen_key_farads);
     const double w = 2 * pi * hz;
     double power = 1;
@@ -124,7 +125,8 @@ double analog_low_pass_and_hold(double hz) {
 
 // Solves a small symmetric positive system in place by Gaussian elimination.
 template <std::size_t N>
-std::array<double, N> solve(std::array<std::array<double, N>, N> a, std::array<double, N> b) {
+constexpr std::array<double, N> solve(std::array<std::array<double, N>, N> a,
+                                      std::array<double, N> b) {
     for (std::size_t i = 0; i < N; ++i) {
         for (std::size_t r = i + 1; r < N; ++r) {
             const double f = a[r][i] / a[i][i];
@@ -155,11 +157,11 @@ struct Coefficients {
 // The numerator's amplitude n0 + 2 sum n_k cos(k w) should be the target times the poles'
 // |denominator|; fitted for relative error (each point weighted by 1 / its value squared), on a
 // grid up to 22 kHz, then scaled to unit gain at DC.
-Coefficients design() {
+constexpr Coefficients design() {
     Coefficients c{};
     c.first = sallen_key_poles(OutputStage::first_gain);
     c.second = sallen_key_poles(OutputStage::second_gain);
-    constexpr int points = 2000;
+    constexpr int points = 600;
     constexpr double fitted_to_hz = 22000;
     std::array<std::array<double, unknowns>, unknowns> normal{};
     std::array<double, unknowns> right{};
@@ -203,9 +205,10 @@ Coefficients design() {
     return c;
 }
 
-const Coefficients& coefficients() {
-    static const Coefficients c = design();
-    return c;
+constexpr Coefficients designed = design();
+
+constexpr const Coefficients& coefficients() {
+    return designed;
 }
 
 }  // namespace
@@ -250,6 +253,14 @@ std::int16_t CardSound::next(std::int16_t chip_sum) {
 
 void CardSound::follow(const std::int16_t* stereo, std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i) next(stereo[2 * i]);
+}
+
+void CardSound::play(std::int16_t* stereo, std::size_t frames, SoundMode mode) {
+    if (mode == SoundMode::card) {
+        process(stereo, frames);
+    } else {
+        follow(stereo, frames);
+    }
 }
 
 void CardSound::process(std::int16_t* stereo, std::size_t frames) {

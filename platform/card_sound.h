@@ -79,6 +79,9 @@ class CardSound {
     // Takes the frames as process does but leaves them as they are: the card keeps in step with
     // a song that plays the chip's sound, ready for a switch.
     void follow(const std::int16_t* stereo, std::size_t frames);
+    // An audio output's block in the sound asked for: processed for the card, followed for
+    // the chip, so that a switch either way is heard as if that sound had played all along.
+    void play(std::int16_t* stereo, std::size_t frames, SoundMode mode);
 
   private:
     CardFilter filter_;

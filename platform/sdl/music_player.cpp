@@ -97,14 +97,6 @@ void wait_for_first_callback() {
     thread_started.wait_for(lock, thread_start_limit, [] { return called_back.load(); });
 }
 
-void play_through_card_when_asked(std::int16_t* samples, std::size_t frames) {
-    if (sound_mode.load(std::memory_order_relaxed) == SoundMode::card) {
-        card->process(samples, frames);
-    } else {
-        card->follow(samples, frames);
-    }
-}
-
 void render_audio(void*, Uint8* stream, int bytes) {
     note_first_callback();
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
@@ -113,7 +105,7 @@ void render_audio(void*, Uint8* stream, int bytes) {
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
     if (music && !music_paused.load(std::memory_order_relaxed)) {
         music->render(samples, frames);
-        play_through_card_when_asked(samples, frames);
+        card->play(samples, frames, sound_mode.load(std::memory_order_relaxed));
         apply_volume(samples, frames * HscMusic::channels);
     } else {
         std::memset(stream, 0, static_cast<std::size_t>(bytes));

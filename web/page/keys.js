@@ -29,6 +29,7 @@ const page_keys = [
      run: () => change_music_level(-1), repeats: true},
     {is: (e) => (e.ctrlKey && e.code === 'KeyS') || e.code === 'PrintScreen', run: save_frame},
     {is: (e) => e.ctrlKey && e.code === 'KeyL', run: toggle_scaling},
+    {is: (e) => e.ctrlKey && e.code === 'KeyA', run: toggle_sound},
 ];
 
 // A double click toggles full screen; on a touch screen the control does, and two quick

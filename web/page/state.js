@@ -23,6 +23,7 @@ const touch_controls = document.getElementById('touch-controls');
 const touch_music = document.getElementById('touch-music');
 const touch_pause = document.getElementById('touch-pause');
 const touch_scan_lines = document.getElementById('touch-scan-lines');
+const touch_sound = document.getElementById('touch-sound');
 
 let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
 let intro = null;       // the running instance's Module
@@ -42,6 +43,9 @@ let paused = false;     // Pause: the show and the music halted, as by a hidden 
 // How the picture is scaled: 'sharp', or 'vga' (?scaling=vga, Ctrl+L, the Lines control):
 // the desktop's vga scaling, a VGA monitor's 400 scan lines where the canvas has the rows.
 let scaling = new URLSearchParams(location.search).get('scaling') === 'vga' ? 'vga' : 'sharp';
+// The music's sound: 'chip', the OPL2's output as the emulator computes it, or 'card'
+// (?sound=card, Ctrl+A, the Card control): as an AdLib card played it, the desktop's --sound card.
+let sound = new URLSearchParams(location.search).get('sound') === 'card' ? 'card' : 'chip';
 
 // What tests read (and a few they set): see tests/web.
 const hook = {
@@ -73,6 +77,7 @@ const hook = {
     get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
     canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
     get scaling() { return scaling; },  // 'sharp' or 'vga'
+    get sound() { return sound; },      // 'chip' or 'card'
     canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
 };
 window.introHook = hook;
