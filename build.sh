@@ -68,7 +68,7 @@ install_missing_packages() {
 
 build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja -DINTRO_BUILD_TESTS=ON -DINTRO_BUILD_BENCHMARKS=ON "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DINTRO_BUILD_TESTS=ON -DINTRO_BUILD_BENCHMARKS=ON "$@" >&2
     cmake --build "$dir" --parallel
 }
 
@@ -81,7 +81,7 @@ build() {
 #                  build-tsan for the sanitizers
 # build_program TARGET...: those targets of build-run.
 build_program() {
-    cmake -S . -B build-run -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake -S . -B build-run -G Ninja -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCHMARKS=OFF >&2
     cmake --build build-run --parallel --target "$@"
 }
 
@@ -93,7 +93,7 @@ build_site() {
     (
         export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
         emcmake cmake -S . -B build-web -G Ninja \
-            -DINTRO_HOST_BUILD="$PWD/build-run" >/dev/null
+            -DINTRO_HOST_BUILD="$PWD/build-run" >&2
         cmake --build build-web --parallel
     )
 }
@@ -107,14 +107,20 @@ build_windows() {
     cmake -S . -B build-windows/programs -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
         -DINTRO_WINDOWS_PREFIX="$PWD/build-windows/prefix" -DINTRO_HOST_BUILD="$PWD/build-run" \
-        >/dev/null
+        >&2
     cmake --build build-windows/programs --parallel
+}
+
+# The zip that build_windows made: the path its configuration gives it, not whatever other zip
+# (of an older version) lies beside it.
+windows_zip() {
+    realpath "$(sed -n 's/^INTRO_WINDOWS_ZIP:FILEPATH=//p' build-windows/programs/CMakeCache.txt)"
 }
 
 # The programs that the tests labelled threads run, built under ThreadSanitizer.
 build_thread_sanitized() {
     cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_TESTS=ON \
-        >/dev/null
+        >&2
     cmake --build build-tsan --parallel --target tornpaper tornpaper-capture frame_mailbox_tests \
         window_probe keyboard_probe screenshot_probe
 }
@@ -166,7 +172,7 @@ case "${1:-}" in
     windows)
         install_missing_packages "${program_packages[@]}" "${windows_packages[@]}"
         build_windows
-        echo "The Windows zip: $(ls build-windows/*.zip)"
+        echo "The Windows zip: $(windows_zip)"
         ;;
     test)
         install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \

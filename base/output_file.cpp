@@ -1,25 +1,14 @@
 #include "base/output_file.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstring>
-#include <filesystem>
-#include <random>
 
 #include "base/system_files.h"
+#include "base/system_output_file.h"
 
 namespace {
 
@@ -28,26 +17,12 @@ bool fail(const std::string& path, const char* what, int error_number, std::stri
     return false;
 }
 
-#ifdef _WIN32
-constexpr std::size_t longest_name_bytes = 255;
-#else
-constexpr std::size_t longest_name_bytes = NAME_MAX;
-#endif
-
 // Six characters that no other process can guess ahead of the file's making.
 std::string random_characters() {
     static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char noise[6] = {};
-#ifdef _WIN32
-    std::random_device source;  // the system's random numbers (rand_s)
-    for (unsigned char& n : noise) n = static_cast<unsigned char>(source());
-#else
-    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
-        std::random_device source;
-        for (unsigned char& n : noise) n = static_cast<unsigned char>(source());
-    }
-#endif
+    system_random_bytes(noise, sizeof noise);
     std::string characters;
     for (const unsigned char n : noise) characters += alphabet[n % (sizeof alphabet - 1)];
     return characters;
@@ -55,53 +30,9 @@ std::string random_characters() {
 
 }  // namespace
 
-#ifdef _WIN32
-// Symbolic links on Windows are rare (making one takes a privilege); a rename replaces the link.
-std::string followed_links(const std::string& path) {
-    return path;
-}
-#else
-std::string followed_links(const std::string& path) {
-    std::string at = path;
-    // As many links as the kernel follows in one name before it gives up with ELOOP.
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
-        char target[PATH_MAX];
-        const ssize_t length = readlink(at.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return at;
-        const std::string next(target, static_cast<std::size_t>(length));
-        const std::string folder = folder_of(at);
-        at = next[0] == '/' ? next : path_in_folder(folder.empty() ? "." : folder, next);
-    }
-    return at;
-}
-#endif
-
 TemporaryFile create_temporary_beside(const std::string& final_path) {
     const std::string reached = followed_links(final_path);
     return create_temporary_in(folder_of(reached), name_of(reached));
-}
-
-HeldFolder hold_folder(const std::string& path) {
-    HeldFolder folder{path};
-#ifdef _WIN32
-    folder.held = file_facts(path.empty() ? "." : path).type == FileType::directory;
-    if (!folder.held) errno = ENOENT;
-#else
-    // The folder as it is now: a folder put in its place later is not the one written in.
-    folder.descriptor = open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    folder.held = folder.descriptor >= 0;
-#endif
-    return folder;
-}
-
-void release_folder(HeldFolder& folder) {
-#ifndef _WIN32
-    if (folder.descriptor >= 0) close(folder.descriptor);
-#endif
-    folder.descriptor = -1;
-    folder.held = false;
 }
 
 TemporaryFile create_temporary_in(const std::string& folder, const std::string& name) {
@@ -118,10 +49,7 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
     file.folder_path = folder.path;
     file.final_name = name;
     if (!folder.held) return file;  // errno as hold_folder left it
-#ifndef _WIN32
-    file.folder = fcntl(folder.descriptor, F_DUPFD_CLOEXEC, 0);
-    if (file.folder < 0) return file;
-#endif
+    if (!hold_folder_for(file, folder)) return file;
     static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + 6);
     const bool fits = name.size() + temporary_name_suffix_bytes <= longest_name_bytes;
     const std::string stem = (fits ? name : "") + ".partial-";
@@ -129,12 +57,7 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.temporary_name = stem + random_characters();
         file.path = path_in_folder(folder.path, file.temporary_name);
-#ifdef _WIN32
-        file.descriptor = create_new_file(file.path);
-#else
-        file.descriptor = openat(file.folder, file.temporary_name.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-#endif
+        file.descriptor = create_temporary_file(file);
         if (file.descriptor >= 0 || errno != EEXIST) break;
     }
     if (file.descriptor < 0) {
@@ -145,69 +68,6 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
     }
     return file;
 }
-
-#ifdef _WIN32
-bool place_temporary(TemporaryFile& file, Existing existing, const std::string& other_name) {
-    const std::string target =
-        path_in_folder(file.folder_path, other_name.empty() ? file.final_name : other_name);
-    const int renamed = existing == Existing::replace ? rename_file(file.path, target)
-                                                      : rename_if_free(file.path, target);
-    if (renamed != 0) return false;
-    file.temporary_name.clear();
-    return true;
-}
-
-void discard_temporary(TemporaryFile& file) {
-    if (!file.temporary_name.empty()) remove_file(file.path);
-    file.temporary_name.clear();
-}
-#else
-namespace {
-
-// The temporary under `target` unless something has that name: renameat2's own refusal, or
-// where the file system has no such rename a hard link (which never replaces) and, where it
-// has no hard links either (FAT), the name claimed as an empty file an instant before.
-bool rename_if_free(const TemporaryFile& file, const std::string& target) {
-    const char* from = file.temporary_name.c_str();
-    if (renameat2(file.folder, from, file.folder, target.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-    if (linkat(file.folder, from, file.folder, target.c_str(), 0) == 0) {
-        unlinkat(file.folder, from, 0);
-        return true;
-    }
-    if (errno != EPERM && errno != ENOTSUP) return false;
-    const int claimed = openat(file.folder, target.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (claimed < 0) return false;
-    close(claimed);
-    return renameat(file.folder, from, file.folder, target.c_str()) == 0;
-}
-
-}  // namespace
-
-bool place_temporary(TemporaryFile& file, Existing existing, const std::string& other_name) {
-    const std::string& target = other_name.empty() ? file.final_name : other_name;
-    const bool placed =
-        existing == Existing::replace
-            ? renameat(file.folder, file.temporary_name.c_str(), file.folder, target.c_str()) == 0
-            : rename_if_free(file, target);
-    if (placed) file.temporary_name.clear();
-    return placed;
-}
-
-void discard_temporary(TemporaryFile& file) {
-    const int saved_errno = errno;
-    if (file.folder >= 0) {
-        if (!file.temporary_name.empty()) unlinkat(file.folder, file.temporary_name.c_str(), 0);
-        close(file.folder);
-    }
-    file.folder = -1;
-    file.temporary_name.clear();
-    errno = saved_errno;
-}
-#endif
 
 std::string name_taken_error(const std::string& final_path) {
     return final_path + ": another file took the name while this one was written; it is kept";
@@ -298,41 +158,3 @@ std::string final_name_of_temporary(const std::string& temporary_name) {
     }
     return temporary_name.substr(0, dot);
 }
-
-#ifdef _WIN32
-void remove_stale_temporaries(const std::string& folder,
-                              const std::function<bool(const std::string& name)>& ours,
-                              long stale_seconds) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const auto now = fs::file_time_type::clock::now();
-    for (const auto& entry : fs::directory_iterator(path_from_utf8(folder), error)) {
-        if (!ours(utf8_from_path(entry.path().filename()))) continue;
-        if (!fs::is_regular_file(entry.symlink_status(error))) continue;
-        const auto changed = fs::last_write_time(entry.path(), error);
-        if (error || now - changed < std::chrono::seconds(stale_seconds)) continue;
-        fs::remove(entry.path(), error);
-    }
-}
-#else
-void remove_stale_temporaries(const std::string& folder,
-                              const std::function<bool(const std::string& name)>& ours,
-                              long stale_seconds) {
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = descriptor < 0 ? nullptr : fdopendir(descriptor);
-    if (entries == nullptr) {
-        if (descriptor >= 0) close(descriptor);
-        return;
-    }
-    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    while (const dirent* entry = readdir(entries)) {
-        if (!ours(entry->d_name)) continue;
-        struct stat info {};
-        if (fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
-        if (now - info.st_mtime < stale_seconds) continue;
-        unlinkat(descriptor, entry->d_name, 0);
-    }
-    closedir(entries);
-}
-#endif

@@ -18,6 +18,9 @@
 #include <functional>
 #include <string>
 
+// The longest name that a folder takes, in bytes of its UTF-8.
+extern const std::size_t longest_name_bytes;
+
 // What a temporary name adds to the final one: ".partial-" and six random characters. A name
 // too long to take them gets the short hidden name ".partial-XXXXXX" instead.
 constexpr std::size_t temporary_name_suffix_bytes = 15;

@@ -9,13 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/output_file.h"
 #include "base/system_files.h"
+#include "platform/pc.h"
 
-std::string frame_png_name(const std::string& prefix, std::uint64_t index, int copy) {
+static_assert(std::is_same_v<SixBitPalette, DacPalette>);
+
+std::string frame_png_name(std::uint64_t index, const std::string& prefix, int copy) {
     char number[32];
     std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(index));
     return prefix + "frame-" + number + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
@@ -91,7 +95,7 @@ void free_block(png_structp, png_voidp block) {
 
 }  // namespace
 
-bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPalette& palette,
+bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const SixBitPalette& palette,
                        std::string& error) {
     png_structp png =
         png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &error, report_png_error,
@@ -132,7 +136,7 @@ bool write_indexed_png(std::FILE* file, const std::uint8_t* pixels, const DacPal
 }
 
 bool write_indexed_png_file(const HeldFolder& folder, const std::string& name,
-                            const std::uint8_t* pixels, const DacPalette& palette,
+                            const std::uint8_t* pixels, const SixBitPalette& palette,
                             std::string& error, Existing existing) {
     const std::string path = path_in_folder(folder.path, name);
     return write_output_file(

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/picture/picture_scaler.h"
 #include "platform/retrace_clock.h"
-#include "platform/sdl/picture_scaler.h"
 #include "show/show.h"
 
 using namespace sdl;  // the desktop backend's names

@@ -10,6 +10,11 @@
 #     is a room above it, a path that climbs out of the folder ("../platform/sdl/...") or a
 #     system header of a backend's library;
 #   - platform/: nothing of app/ or tools/; a backend's main starts the program through pc.h;
+#   - platform/picture/, the desktop's picture without SDL, which the tools use too: only
+#     itself, the pieces of the PC in platform/ itself (pc.h, vga_dac.h, ...) and base/, so no
+#     backend and no backend's library;
+#   - tools/: a tool (a folder of tools/) stands over everything else, but of tools/ it sees
+#     only its own headers and tools/common's, never another tool's, and no path climbs out;
 #   - base/: nothing but its own headers and platform/pc.h, and no backend's library.
 # Any such include fails the build here, with the file, the line and the rule.
 cmake_minimum_required(VERSION 3.25)
@@ -19,6 +24,15 @@ foreach(source IN LISTS SOURCES)
     file(RELATIVE_PATH relative ${ROOT} ${source})
     string(REGEX REPLACE "/.*" "" room "${relative}")
     list(FIND PORTABLE_ROOMS "${room}" rank)
+    # The rooms that may include only what a pattern names.
+    set(only "")
+    if(relative MATCHES "^platform/picture/")
+        set(only "\"(platform/picture/|platform/|base/)[^\"/]+\"")
+        set(only_why "platform/picture/ includes only itself, the PC's own pieces and base/")
+    elseif(room STREQUAL "base")
+        set(only "\"(base/[^\"]+|platform/pc\\.h)\"")
+        set(only_why "base/ includes only itself and platform/pc.h")
+    endif()
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
         set(why "")
@@ -36,15 +50,23 @@ foreach(source IN LISTS SOURCES)
             elseif(named_rank GREATER rank)
                 set(why "a room above ${room}/")
             endif()
+        elseif(only)
+            if(line MATCHES "${backend_library}")
+                set(why "a backend's library")
+            elseif(line MATCHES "\"" AND NOT line MATCHES "${only}")
+                set(why "${only_why}")
+            endif()
         elseif(room STREQUAL "platform")
             if(line MATCHES "[\"<](app|tools)/")
                 set(why "a backend includes nothing of the program or the tools")
             endif()
-        elseif(room STREQUAL "base")
-            if(line MATCHES "${backend_library}")
-                set(why "a backend's library")
-            elseif(line MATCHES "\"" AND NOT line MATCHES "\"(base/[^\"]+|platform/pc\\.h)\"")
-                set(why "base/ includes only itself and platform/pc.h")
+        elseif(room STREQUAL "tools")
+            string(REGEX REPLACE "^tools/([^/]+)/.*" "\\1" tool "${relative}")
+            if(line MATCHES "[\"<]\\.\\./")
+                set(why "climbs out of its room")
+            elseif(line MATCHES "\"tools/([^\"/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL tool
+                   AND NOT CMAKE_MATCH_1 STREQUAL "common")
+                set(why "a tool includes its own headers and tools/common, no other tool's")
             endif()
         endif()
         if(why)

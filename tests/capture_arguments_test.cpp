@@ -48,6 +48,12 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         {"--frames", "10", "--wav", "out/"},
         {"--frames", "10", "--video", "film/"},
         {"--frames", "10", "--wav", "made/.."},
+        // Options that would do nothing.
+        {"--frames", "10"},
+        {"--seconds", "2", "--export-assets", "assets"},
+        {"--frames", "10", "--wav", "music.wav", "--video-size", "640x400"},
+        {"--frames", "10", "--video", "film.mp4", "--scaling", "vga"},
+        {"--seconds", "0.0001", "--wav", "music.wav"},
     };
     const fs::path dir = make_scratch_directory();
     std::ofstream(dir / "a-file") << "not a directory";
@@ -132,8 +138,8 @@ TEST(CaptureKeys, NamesGiveTheStrokesThePcKeyboardGives) {
 TEST(CaptureKeys, ListKeepsOrderAndTakesCommaAndColonAsKeys) {
     CaptureOptions options;
     std::string error;
-    ASSERT_TRUE(
-        parse_capture_arguments({"--frames", "9", "--keys", "4:,,4::,4:Up,2:x"}, options, error))
+    ASSERT_TRUE(parse_capture_arguments(
+        {"--frames", "9", "--keys", "4:,,4::,4:Up,2:x", "--wav", "m.wav"}, options, error))
         << error;
     const std::vector<std::pair<std::uint32_t, KeyStroke>> expected{
         {4, {',', 0}}, {4, {':', 0}}, {4, {0, 0x48}}, {2, {'x', 0}}};

@@ -12,11 +12,15 @@ namespace {
 TEST(CaptureLength, SecondsHoldTheFramesThatBeginInThem) {
     // Frame k begins at k x 359200 / 25175000 s (k x 1796 / 125875).
     const std::vector<std::pair<const char*, std::optional<std::uint32_t>>> cases{
-        {"1", 71},                  // 70.086 frames begin in a second: frames 0 to 70
-        {"20", 1402},               // 1401.7
-        {"2.5", 176},               // 175.2
-        {".5", 36},                 // 35.04
-        {"0.01", 1},                // frame 0 begins at once
+        {"1", 71},                 // 70.086 frames begin in a second: frames 0 to 70
+        {"20", 1402},              // 1401.7
+        {"2.5", 176},              // 175.2
+        {".5", 36},                // 35.04
+        {"0.015", 2},              // the shortest: frames 0 and 1 (at 0.01427 s)
+        {"0.0149", std::nullopt},  // shorter than the shortest
+        {"0.0001", std::nullopt},
+        {"20.000000000000", 1402},  // zeros that change nothing
+        {"0020", 1402},
         {"14.368", 1007},           // frame 1007 begins exactly at 14.368 s: not in them
         {"14.36801", 1008},         // just after it
         {"14268", 999'992},         // the longest whole number of seconds
@@ -32,7 +36,7 @@ TEST(CaptureLength, SecondsHoldTheFramesThatBeginInThem) {
         {"1e3", std::nullopt},
         {"1.2.3", std::nullopt},
         {"1,5", std::nullopt},
-        {"0000000000001", std::nullopt},  // more digits than are counted exactly
+        {"1.000000000001", std::nullopt},  // more digits than are counted exactly
     };
     for (const auto& [text, frames] : cases) EXPECT_EQ(frames_in_seconds(text), frames) << text;
 }
@@ -45,8 +49,10 @@ TEST(CaptureLength, SecondsAndFramesAreOneLength) {
     EXPECT_EQ(seconds.frame_total, 176u);
     // Keys and --from still count frames, within the frames the seconds hold.
     CaptureOptions keyed;
-    EXPECT_TRUE(parse_capture_arguments({"--seconds", "1", "--keys", "70:F1"}, keyed, error));
-    EXPECT_FALSE(parse_capture_arguments({"--seconds", "1", "--keys", "71:F1"}, keyed, error));
+    EXPECT_TRUE(parse_capture_arguments({"--seconds", "1", "--keys", "70:F1", "--wav", "m.wav"},
+                                        keyed, error));
+    EXPECT_FALSE(parse_capture_arguments({"--seconds", "1", "--keys", "71:F1", "--wav", "m.wav"},
+                                         keyed, error));
     for (const std::vector<std::string>& both :
          {std::vector<std::string>{"--frames", "9", "--seconds", "1", "--wav", "m.wav"},
           {"--seconds", "1", "--frames", "9", "--wav", "m.wav"}}) {
@@ -54,9 +60,65 @@ TEST(CaptureLength, SecondsAndFramesAreOneLength) {
         EXPECT_FALSE(parse_capture_arguments(both, options, error)) << both[0];
         EXPECT_EQ(error, "give the length as --frames or as --seconds, not both");
     }
-    CaptureOptions bad;
-    EXPECT_FALSE(parse_capture_arguments({"--seconds", "soon", "--wav", "m.wav"}, bad, error));
-    EXPECT_NE(error.find("--seconds: \"soon\""), std::string::npos) << error;
+    for (const char* bad : {"soon", "0.0001"}) {
+        CaptureOptions options;
+        EXPECT_FALSE(parse_capture_arguments({"--seconds", bad, "--wav", "m.wav"}, options, error));
+        EXPECT_EQ(error, "--seconds: \"" + std::string(bad) +
+                             "\" is not a length of 0.015 to 14268 seconds (a decimal number)");
+    }
+}
+
+// An option that would change nothing is refused, saying what it lacks.
+TEST(CaptureOptions, OptionsThatWouldDoNothingAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: accepted
+    };
+    const std::string to_record =
+        " sets how much to record, and there is nothing to record it into: give --png DIR, "
+        "--wav FILE or --video FILE";
+    const std::string lines = "--scaling vga: a ";
+    const std::string smallest = " rows); the smallest that shows them is --video-size 1334x1000";
+    const Case cases[] = {
+        {{"--frames", "3"}, "--frames" + to_record},
+        {{"--seconds", "2"}, "--seconds" + to_record},
+        {{"--frames", "3", "--keys", "1:F1"}, "--frames" + to_record},
+        {{"--frames", "3", "--export-assets", "a"}, "--frames" + to_record},
+        {{"--frames", "3", "--wav", "m.wav", "--video-size", "640x400"},
+         "--video-size sets the video's look, and there is no --video"},
+        {{"--frames", "3", "--png", "p", "--video-quality", "best", "--video-size", "640x400"},
+         "--video-quality sets the video's look, and there is no --video"},
+        {{"--frames", "3", "--wav", "m.wav", "--scaling", "vga"},
+         "--scaling sets the video's look, and there is no --video"},
+        {{"--frames", "3", "--wav", "m.wav", "--scaling", "sharp"},
+         "--scaling sets the video's look, and there is no --video"},
+        {{"--frames", "3", "--wav", "m.wav", "--from", "0"},
+         "--from chooses the PNG frames, and there is no --png"},
+        {{"--frames", "3", "--wav", "m.wav", "--every", "2"},
+         "--every chooses the PNG frames, and there is no --png"},
+        // vga scaling's lines need 1000 rows of picture.
+        {{"--frames", "3", "--video", "v.mp4", "--scaling", "vga"},
+         lines + "1280x960 video would show no scan lines (its picture has 960" + smallest},
+        {{"--frames", "3", "--video", "v.mp4", "--scaling", "vga", "--video-size", "2000x998"},
+         lines + "2000x998 video would show no scan lines (its picture has 998" + smallest},
+        {{"--frames", "3", "--video", "v.mp4", "--scaling", "vga", "--video-size", "1332x1000"},
+         lines + "1332x1000 video would show no scan lines (its picture has 999" + smallest},
+        {{"--frames", "3", "--video", "v.mp4", "--scaling", "vga", "--video-size", "1334x1000"},
+         ""},
+        {{"--frames", "3", "--video", "v.mp4", "--scaling", "vga", "--video-size", "1920x1080"},
+         ""},
+        {{"--frames", "3", "--video", "v.mp4", "--video-size", "640x400"}, ""},
+        {{"--export-assets", "a"}, ""},
+        {{"--frames", "3", "--png", "p", "--from", "1", "--every", "2"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        CaptureOptions options;
+        std::string error;
+        EXPECT_EQ(parse_capture_arguments(c.args, options, error), c.error.empty()) << shown;
+        EXPECT_EQ(error, c.error) << shown;
+    }
 }
 
 TEST(CaptureSound, IsTheChipUnlessTheCardIsAskedForTheMusicRecorded) {
@@ -78,7 +140,7 @@ TEST(CaptureSound, IsTheChipUnlessTheCardIsAskedForTheMusicRecorded) {
         {{"--sound", "card", "--png", "frames"},
          false,
          SoundMode::chip,
-         "--sound chooses the music of --wav or --video: give one of them"},
+         "--sound sets the music's sound, and there is no --wav or --video"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--frames", "9"};
@@ -106,7 +168,8 @@ TEST(CaptureVideoLook, SizeAndQualityHaveDefaultsAndBounds) {
          {std::pair{"vga", sdl::Scaling::vga}, std::pair{"sharp", sdl::Scaling::sharp}}) {
         CaptureOptions options;
         ASSERT_TRUE(parse_capture_arguments(
-            {"--frames", "9", "--video", "v.mp4", "--scaling", name}, options, error))
+            {"--frames", "9", "--video", "v.mp4", "--video-size", "1600x1200", "--scaling", name},
+            options, error))
             << error;
         EXPECT_EQ(options.video_look.scaling, scaling);
     }

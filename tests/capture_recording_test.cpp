@@ -35,6 +35,36 @@ int band_phase_of(const std::vector<png_color>& palette) {
     return -1;
 }
 
+// The fields of the 44-byte PCM WAV header the tool writes, read back from the file.
+struct WavFormat {
+    int channels = 0;
+    int sample_rate_hz = 0;
+    int bits_per_sample = 0;
+    std::uint64_t sample_frames = 0;
+};
+
+std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t v = 0;
+    for (int i = size; i-- > 0;) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return v;
+}
+
+bool read_wav_format(const fs::path& path, WavFormat& format, std::string& error) {
+    const std::string bytes = read_file(path);
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 ||
+        bytes.compare(8, 8, "WAVEfmt ") != 0 || bytes.compare(36, 4, "data") != 0 ||
+        little_endian(bytes, 20, 2) != 1) {
+        error = path.string() + ": not a 44-byte PCM WAV header";
+        return false;
+    }
+    format.channels = static_cast<int>(little_endian(bytes, 22, 2));
+    format.sample_rate_hz = static_cast<int>(little_endian(bytes, 24, 4));
+    format.bits_per_sample = static_cast<int>(little_endian(bytes, 34, 2));
+    const std::uint32_t block = little_endian(bytes, 32, 2);
+    format.sample_frames = block != 0 ? little_endian(bytes, 40, 4) / block : 0;
+    return true;
+}
+
 std::vector<std::int16_t> wav_samples(const fs::path& path) {
     const std::string bytes = read_file(path);
     std::vector<std::int16_t> samples((bytes.size() - 44) / 2);

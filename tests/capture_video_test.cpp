@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture_run.h"
+#include "tools/capture/mp4_check.h"
 
 namespace {
 
@@ -76,6 +77,28 @@ TEST(CaptureTool, VideoCarriesTheCardsSoundWhenAskedFor) {
         EXPECT_GT(decoded[card].size(), 2u * 48000) << film << ": less than a second of music";
     }
     EXPECT_NE(decoded[0], decoded[1]);
+    fs::remove_all(dir);
+}
+
+// Names that ffmpeg would read as a protocol's address ("12:30") or an option ("-") are files
+// like any other, for the film, its music and the WAV beside it.
+TEST(CaptureTool, VideoNamesThatLookLikeProtocolsOrOptionsAreFiles) {
+    if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
+    const fs::path dir = make_scratch_directory();
+    struct Case {
+        std::string wav, video;
+    };
+    for (const Case& c : {Case{"12:30.wav", "12:30.mp4"}, Case{"", "concat:show.mp4"},
+                          Case{"-music.wav", "-film.mp4"}, Case{"pipe:1", "pipe:2.mp4"}}) {
+        SCOPED_TRACE(c.video);
+        std::vector<std::string> args{"--frames", "10", "--video", c.video};
+        if (!c.wav.empty()) args.insert(args.end(), {"--wav", c.wav});
+        const ToolRun run = run_tool(dir, args);
+        EXPECT_EQ(run.exit_status, 0) << run.error_text;
+        EXPECT_TRUE(holds_mp4_video((dir / c.video).string()));
+        if (!c.wav.empty()) EXPECT_EQ(read_file(dir / c.wav).substr(0, 4), "RIFF");
+    }
+    EXPECT_TRUE(partial_files(dir).empty());
     fs::remove_all(dir);
 }
 
@@ -281,7 +304,7 @@ TEST(CaptureTool, FfmpegThatMakesNoVideoIsAFailure) {
                             "    PATH=$REAL_PATH exec ffmpeg \"$@\";; esac\n"
                             "cat > /dev/null\n"
                             "for last; do :; done\n"
-                            "printf junk > \"$last\"\n");
+                            "printf junk > \"${last#file:}\"\n");
         environment.push_back(picture_too ? "JUNK_PICTURE=1" : "JUNK_PICTURE=");
         const ToolRun run =
             run_tool(dir, {"--frames", "10", "--video", "show.mp4"}, {.environment = environment});

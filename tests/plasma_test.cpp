@@ -1,22 +1,44 @@
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <algorithm>
 #include <set>
 
 #include "effects/effects.h"
-#include "effects/sine_cosine.h"
 #include "tests/effect_frame.h"
 
 namespace {
 
-// The entry exactly as the formula forms it: four sines per entry, every product and sum
-// rounded to double in the written order, truncated toward zero.
-std::uint8_t reference_plasma_entry(int i, int j) {
-    const double a = show_sin(j * 0.05) + show_sin(i * 0.07);
-    const double c = static_cast<double>(i + j) * 0.02;
-    const double e = show_sin(i * 0.1 + j * 0.07) + c;
-    const double v = ((show_sin(e) + a) + 4.0) * 8.0 + 192.0;
-    return static_cast<std::uint8_t>(static_cast<int>(v));
+// The plasma's value v at entry (i, j) by another method than the table's doubles: MPFR at 200
+// bits, from the exact decimal constants (i 7/100, not i times the double nearest 0.07), so
+// that nothing of it is rounded as the show rounds. The show's v, in doubles, is within about
+// 1e-13 of it.
+double exact_plasma_value(int i, int j, double& distance_to_integer) {
+    mpfr_t v, t, u;
+    mpfr_inits2(200, v, t, u, static_cast<mpfr_ptr>(nullptr));
+    const auto sine_of_ratio = [&](mpfr_t into, long numerator, long denominator) {
+        mpfr_set_si(into, numerator, MPFR_RNDN);
+        mpfr_div_si(into, into, denominator, MPFR_RNDN);
+        mpfr_sin(into, into, MPFR_RNDN);
+    };
+    sine_of_ratio(v, j, 20);        // sin(j 0.05)
+    sine_of_ratio(t, 7L * i, 100);  // sin(i 0.07)
+    mpfr_add(v, v, t, MPFR_RNDN);
+    sine_of_ratio(t, 10L * i + 7L * j, 100);  // sin(i 0.1 + j 0.07)
+    mpfr_set_si(u, i + j, MPFR_RNDN);
+    mpfr_div_si(u, u, 50, MPFR_RNDN);  // (i + j) 0.02
+    mpfr_add(t, t, u, MPFR_RNDN);
+    mpfr_sin(t, t, MPFR_RNDN);
+    mpfr_add(v, v, t, MPFR_RNDN);
+    mpfr_add_si(v, v, 4, MPFR_RNDN);
+    mpfr_mul_si(v, v, 8, MPFR_RNDN);
+    mpfr_add_si(v, v, 192, MPFR_RNDN);
+    mpfr_frac(t, v, MPFR_RNDN);
+    const double fraction = mpfr_get_d(t, MPFR_RNDN);
+    distance_to_integer = std::min(fraction, 1 - fraction);
+    const double value = mpfr_get_d(v, MPFR_RNDN);
+    mpfr_clears(v, t, u, static_cast<mpfr_ptr>(nullptr));
+    return value;
 }
 
 std::uint8_t entry(int i, int j) {
@@ -28,13 +50,23 @@ class Plasma : public ::testing::Test {
     static void SetUpTestSuite() { build_plasma_table(); }
 };
 
-TEST_F(Plasma, TableMatchesTheFormulaEverywhere) {
+// Every entry is the exact value truncated. Away from entry (0, 0), where v is exactly 224,
+// no v lies within 1e-6 of an integer, so the show's rounding cannot move an entry across
+// one: the comparison holds the table to the plasma itself, not to one way of computing it.
+TEST_F(Plasma, TableIsTheExactValueTruncatedEverywhere) {
+    double nearest = 1;
     for (int i = 0; i < panel_width; ++i) {
         for (int j = 0; j < panel_height; ++j) {
-            ASSERT_EQ(entry(i, j), reference_plasma_entry(i, j))
-                << "entry (" << i << ", " << j << ")";
+            double distance = 0;
+            const double v = exact_plasma_value(i, j, distance);
+            ASSERT_EQ(entry(i, j), static_cast<int>(v)) << "entry (" << i << ", " << j << ")";
+            if (i != 0 || j != 0) nearest = std::min(nearest, distance);
         }
     }
+    double distance = 1;
+    EXPECT_EQ(exact_plasma_value(0, 0, distance), 224.0);
+    EXPECT_EQ(distance, 0.0);
+    EXPECT_GT(nearest, 1e-6);
 }
 
 TEST_F(Plasma, KnownEntries) {

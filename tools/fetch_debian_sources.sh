@@ -86,15 +86,21 @@ for s in "${missing[@]}"; do
     done < <(apt-cache "${apt_options[@]}" showsrc "$name" 2>/dev/null |
              sed -n 's/^Version: //p' | sort -u | sort -r -V)
     rm -rf "$dest/$name"-[0-9]*
+    # What apt-get says of each attempt, kept to be shown when none succeeds (offline, a
+    # signature, a hash, a full disk): quiet when one does.
+    attempts=$apt_dir/source-$name.log
+    : >"$attempts"
     fetched=""
     for v in "${candidates[@]}"; do
-        if (cd "$dest" && apt-get "${apt_options[@]}" source -qq "$name=$v" >/dev/null 2>&1); then
+        echo "apt-get source $name=$v:" >>"$attempts"
+        if (cd "$dest" && apt-get "${apt_options[@]}" source -qq "$name=$v" >>"$attempts" 2>&1); then
             fetched=$v
             break
         fi
     done
     if [ -z "$fetched" ] || ! unpacked "$name"; then
         echo "fetch_debian_sources: no source of $name $(upstream_of "$wanted") could be fetched" >&2
+        sed 's/^/  /' "$attempts" >&2
         exit 1
     fi
     [ "$fetched" = "$wanted" ] ||

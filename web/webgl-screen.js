@@ -110,7 +110,7 @@
             gl.useProgram(program);
             gl.uniform4i(picture_location, x, y, w, h);
             gl.uniform1i(target_height_location, canvas.height);
-            // The scan lines' look by the picture's rows, as platform/sdl/scan_lines.h has it:
+            // The scan lines' look by the picture's rows, as platform/picture/scan_lines.h has it:
             // the full one from 2000, the soft one from 1000, none below.
             gl.uniform1i(scan_line_look_location, !vga ? 0 : h >= 2000 ? 2 : h >= 1000 ? 1 : 0);
             gl.drawArrays(gl.TRIANGLES, 0, 3);

@@ -93,10 +93,6 @@ void render_music(std::int16_t* stereo, std::size_t frames) {
     }
 }
 
-bool music_playing() {
-    return machine().music && machine().music->playing();
-}
-
 }  // namespace headless
 
 using headless::machine;

@@ -70,6 +70,5 @@ bool allocated();  // the show's one block is currently held
 // The music since the start command, pulled in order: `frames` stereo frames at
 // HscMusic::sample_rate_hz. Silence before start, after stop and without render_music.
 void render_music(std::int16_t* stereo, std::size_t frames);
-bool music_playing();
 
 }  // namespace headless

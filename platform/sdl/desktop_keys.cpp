@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/program_info.h"
+#include "platform/picture/frame_mailbox.h"
 #include "platform/sdl/bios_keyboard.h"
-#include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
@@ -31,7 +31,7 @@ std::condition_variable pause_changed;
 bool pause_wanted = false;  // under pause_mutex
 // The show stands still in a pause (the show's thread sets it, the window's title tells it).
 std::atomic<bool> show_paused{false};
-bool title_says_paused = false;  // main thread
+std::string title_shown;  // main thread
 
 // The pointer SDL shows over a new window counts as resting since long ago.
 bool pointer_shown = true;
@@ -84,9 +84,12 @@ void run_desktop_command(DesktopCommand command) {
             say("music volume %d%%", tenths * 10);
             break;
         }
-        case DesktopCommand::scan_lines:
-            say("scaling %s", scaling_name(toggle_scan_lines()));
+        case DesktopCommand::scan_lines: {
+            const char* scaling = scaling_name(toggle_scan_lines());
+            const std::string unseen = scan_lines_unseen();
+            say("scaling %s%s", scaling, unseen.empty() ? "" : (" (" + unseen + ")").c_str());
             break;
+        }
         case DesktopCommand::sound_mode:
             say("sound %s%s", sound_mode_name(toggle_sound_mode()),
                 audio_open() ? "" : " (but no sound output is open)");
@@ -123,11 +126,20 @@ void wake_paused_show() {
     pause_changed.notify_all();
 }
 
-void show_pause_in_title() {
-    const bool paused = show_paused.load();
-    if (paused == title_says_paused || !display_open()) return;
-    title_says_paused = paused;
-    set_window_title(paused ? std::string(program_name) + " (paused)" : program_name);
+void show_state_in_title() {
+    if (!display_open()) {
+        title_shown.clear();
+        return;
+    }
+    std::string state = show_paused.load() ? "paused" : "";
+    const std::string unseen = scan_lines_unseen();
+    if (!unseen.empty()) state += (state.empty() ? "" : "; ") + unseen;
+    const std::string title = state.empty() ? program_name : program_name + (" (" + state + ")");
+    if (title == title_shown) return;
+    // A window that opens with vga scaling too small for it says so once, as the key does.
+    if (title_shown.empty() && !unseen.empty()) say("scaling vga (%s)", unseen.c_str());
+    title_shown = title;
+    set_window_title(title);
 }
 
 void note_pointer_moved() {

@@ -9,8 +9,9 @@ void run_desktop_command(DesktopCommand command);
 // The show's thread, after each frame it published: while the show is paused, waits there
 // until Pause comes again, or a key for the show or a break does.
 void hold_show_while_paused();
-// Main thread: the window's title says "(paused)" while the show stands in a pause.
-void show_pause_in_title();
+// Main thread: the window's title says "(paused)" while the show stands in a pause, and
+// what vga scaling needs where the window is too small for its scan lines.
+void show_state_in_title();
 // A key stroke or a break came: a paused show goes on to read it.
 void wake_paused_show();
 // Mouse motion shows the pointer; it hides again once the mouse rests.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/window_geometry.h"
+#include "platform/picture/window_geometry.h"
 
 namespace sdl {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/picture/scan_lines.h"
 #include "platform/sdl/picture_shaders.h"  // made from platform/shaders at build time
-#include "platform/sdl/scan_lines.h"
 
 namespace sdl {
 namespace {

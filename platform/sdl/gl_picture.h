@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/picture/window_geometry.h"
 #include "platform/sdl/gl_functions.h"
-#include "platform/sdl/window_geometry.h"
 #include "platform/vga_dac.h"
 
 namespace sdl {

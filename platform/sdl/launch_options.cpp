@@ -2,9 +2,11 @@
 
 #include <getopt.h>
 
+#include <string>
 #include <string_view>
 
 #include "base/parse_number.h"
+#include "platform/picture/scan_lines.h"
 
 namespace sdl {
 
@@ -174,8 +176,10 @@ scaling and the sound it had.
                        nearest (the same rectangle, pixels as they fall),
                        integer (whole multiples of the pixels only) or vga
                        (sharp on a VGA monitor: each row two scan lines, with
-                       phosphor stripes from 2000 picture rows, a softer
-                       form from 1000, below that sharp as it is)
+                       phosphor stripes from )" +
+           std::to_string(scan_line_full_rows) + R"( picture rows, a softer
+                       form from )" +
+           std::to_string(scan_line_soft_rows) + R"(, below that sharp as it is)
   --renderer NAME      how frames reach the window: auto (the default: the
                        GPU where the OpenGL driver is no software
                        rasteriser), surface or gpu
@@ -195,9 +199,10 @@ Keys in the window:
   Escape               end the show (in the hidden show: back to the main one)
   F1                   the hidden show
   Alt+Enter            full screen and back
-  PrintScreen, Ctrl+S  save the frame on the screen as an indexed PNG in the
+  Ctrl+S, PrintScreen  save the frame on the screen as an indexed PNG in the
                        pictures folder (else the current folder); standard
-                       error says where
+                       error says where (most desktops keep PrintScreen for
+                       their own screenshots)
   Pause                halt the show and the music; Pause again goes on, and so
                        does any other key for the show (which then does what
                        it does) or a break

@@ -120,7 +120,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
         if (!due.empty()) changed.notify_all();
         if (!running) break;
         pump_events();
-        show_pause_in_title();
+        show_state_in_title();
         present_newest_frame();
     }
     show.join();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -62,9 +63,11 @@ void show_why_it_ended() {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
         signal(signal_number, end_box_and_program);
 #endif
+    std::string hint = how_to_go_on_without_sound();
+    hint[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[0])));
     const std::string text = std::string(adlib_not_detected_line) +
-                             "\n\nThere is no sound output (" + audio_failure() + ").\nStart " +
-                             program_name + " with --no-sound to see the show without its music.";
+                             "\n\nThere is no sound output (" + audio_failure() + ").\n" + hint +
+                             ".";
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, program_name, text.c_str(), nullptr);
     SDL_Quit();
 }

@@ -183,7 +183,18 @@ SoundMode toggle_sound_mode() {
     return mode;
 }
 
+std::string how_to_go_on_without_sound() {
+    return std::string("start ") + program_name +
+           " with --no-sound to see the show without its music";
+}
+
 namespace {
+
+// Standard error says why, and how to see the show all the same.
+void say_no_audio_output() {
+    say("%s", failure.c_str());
+    say("%s", how_to_go_on_without_sound().c_str());
+}
 
 bool detect_on_main_thread() {
     prepare_sdl();
@@ -193,7 +204,7 @@ bool detect_on_main_thread() {
     if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("no audio output: ") + SDL_GetError();
-        say("%s", failure.c_str());
+        say_no_audio_output();
         quit_sdl_when_idle();
         return false;
     }
@@ -209,7 +220,7 @@ bool detect_on_main_thread() {
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
         failure = std::string("the audio output cannot be opened: ") + SDL_GetError();
-        say("%s", failure.c_str());
+        say_no_audio_output();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();
         return false;

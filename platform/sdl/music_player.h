@@ -23,5 +23,7 @@ SoundMode current_sound_mode();
 SoundMode toggle_sound_mode();
 // Why detection found no card, for a message box; empty when it found one.
 const std::string& audio_failure();
+// What to do then: "start PROGRAM with --no-sound to see the show without its music".
+std::string how_to_go_on_without_sound();
 
 }  // namespace sdl

@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "platform/picture/frame_mailbox.h"
+#include "platform/picture/picture_scaler.h"
 #include "platform/sdl/display_settings.h"
-#include "platform/sdl/frame_mailbox.h"
-#include "platform/sdl/picture_scaler.h"
 
 namespace sdl {
 

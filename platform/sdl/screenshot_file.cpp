@@ -18,7 +18,7 @@ bool is_folder(const std::string& path) {
 }
 
 std::string frame_file_name(const std::string& program, std::uint64_t frame_index, int copy) {
-    return frame_png_name(program + "-", frame_index, copy);
+    return frame_png_name(frame_index, program + "-", copy);
 }
 
 }  // namespace

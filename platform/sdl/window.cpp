@@ -2,12 +2,14 @@
 // events, and the newest frame the show has published put on it by its presenter.
 #include "platform/sdl/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "base/program_info.h"
+#include "platform/picture/scan_lines.h"
 #include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/main_thread.h"
@@ -110,7 +112,7 @@ bool open_window() {
     }
     frames.reset();
     display.redraw_due = false;
-    window_created(display.window.get());
+    window_created(display.window.get(), usable);
     set_window_icon(display.window.get());
     show_window_without_waiting(display.window.get());
     return true;
@@ -155,6 +157,7 @@ void handle_window_event(const SDL_WindowEvent& event) {
             request_break();
             break;
         case SDL_WINDOWEVENT_SHOWN:
+            window_mapped(display.window.get());
             window_shown(display.window.get());
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -188,6 +191,25 @@ Scaling toggle_scan_lines() {
         display.redraw_due = true;
     }
     return *display.scaling;
+}
+
+std::string scan_lines_unseen() {
+    if (!display.window || current_scaling() != Scaling::vga) return "";
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(display.window.get(), &width, &height);
+    if (scan_line_look(fit_picture_in_window(width, height).height) != ScanLineLook::none) {
+        return "";
+    }
+    SDL_Rect screen{0, 0, 0, 0};
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(display.window.get()), 0), &screen);
+    const int screen_rows = fit_picture_in_window(screen.w, screen.h).height;
+    const std::string needed =
+        "sharp: scan lines from " + std::to_string(scan_line_soft_rows) + " rows";
+    if (!window_full_screen() && scan_line_look(screen_rows) != ScanLineLook::none) {
+        return needed + ": full screen shows them";
+    }
+    return needed + ", this screen has " + std::to_string(screen_rows);
 }
 
 const PublishedFrame* frame_on_screen() {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/picture/frame_mailbox.h"
 #include "platform/sdl/display_settings.h"
-#include "platform/sdl/frame_mailbox.h"
 
 namespace sdl {
 
@@ -24,6 +24,10 @@ void set_window_title(const std::string& title);
 Scaling toggle_scan_lines();
 // The scaling the window shows (or will show), for the window's file.
 Scaling current_scaling();
+// With vga scaling in a window whose picture has too few rows for the scan lines, what it
+// shows and what it would need ("sharp: scan lines from 1000 rows: full screen shows them");
+// empty otherwise.
+std::string scan_lines_unseen();
 // Shows the newest frame the show has published, if it is not on the screen yet.
 void present_newest_frame();
 // The frame the window shows now, or nullptr before the first.

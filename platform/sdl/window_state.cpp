@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "base/program_info.h"
+#include "platform/picture/window_geometry.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/music_player.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window.h"
-#include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_memory.h"
 
 namespace sdl {
@@ -20,6 +21,11 @@ struct WindowState {
     bool full_screen = false;
     bool by_hand = false;  // full screen without a window manager, see set_window_full_screen
     SDL_Point windowed_position{0, 0};
+    // The window's first size, made to fit the desktop's usable area: before the window is
+    // shown, and again once it is, when the window manager's frame around it is known.
+    WindowSize asked_size;
+    SDL_Rect usable{0, 0, 0, 0};
+    bool fit_pending = false;
 };
 
 WindowState state;
@@ -68,11 +74,66 @@ WindowSize initial_window_size(int usable_width, int usable_height) {
     return WindowSize{fitted.width, fitted.height};
 }
 
-void window_created(SDL_Window* window) {
+namespace {
+
+// The largest window of the shape of `width` x `height` that fits `room`, no smaller than the
+// smallest window.
+WindowSize fit_window(int width, int height, int room_width, int room_height) {
+    WindowSize fitted{room_width,
+                      static_cast<int>(static_cast<long long>(height) * room_width / width)};
+    if (fitted.height > room_height) {
+        fitted = {static_cast<int>(static_cast<long long>(width) * room_height / height),
+                  room_height};
+    }
+    return {std::max(fitted.width, picture_width),
+            std::max(fitted.height, picture_width * picture_aspect_height / picture_aspect_width)};
+}
+
+void keep_window_on_desktop(SDL_Window* window, bool frame_known) {
+    if (state.full_screen || !state.fit_pending) return;
+    state.fit_pending = !frame_known;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (!frame_known || SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
+    }
+    const SDL_Rect& usable = state.usable;
+    const int room_width = usable.w - left - right;
+    const int room_height = usable.h - top - bottom;
+    if (width > room_width || height > room_height) {
+        const WindowSize fitted = fit_window(width, height, room_width, room_height);
+        SDL_SetWindowSize(window, fitted.width, fitted.height);
+        SDL_SetWindowPosition(window, usable.x + left + std::max(0, room_width - fitted.width) / 2,
+                              usable.y + top + std::max(0, room_height - fitted.height) / 2);
+        state.windowed_size = fitted;
+    }
+    if (frame_known && state.windowed_size != state.asked_size) {
+        say("a window of %dx%d is larger than the desktop's %dx%d free for it: it opens at %dx%d",
+            state.asked_size.width, state.asked_size.height, room_width, room_height,
+            state.windowed_size.width, state.windowed_size.height);
+    }
+}
+
+}  // namespace
+
+void window_created(SDL_Window* window, const SDL_Rect& usable) {
     SDL_GetWindowSize(window, &state.windowed_size.width, &state.windowed_size.height);
     state.full_screen = false;
     state.by_hand = false;
+    state.asked_size = state.windowed_size;
+    state.usable = usable;
+    state.fit_pending = true;
+    keep_window_on_desktop(window, false);
     if (desktop_config().full_screen) set_window_full_screen(window, true);
+}
+
+void window_mapped(SDL_Window* window) {
+    keep_window_on_desktop(window, true);
 }
 
 void note_window_resized(SDL_Window* window) {

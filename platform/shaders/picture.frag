@@ -10,7 +10,7 @@
 //            scaling, whose rectangle is a whole multiple).
 //   vga      sharp, with each channel through the gain of the VGA monitor's 400 scan lines
 //            and, in the full look, its phosphor stripes: the formulas of
-//            platform/sdl/scan_lines.cpp, in the same whole numbers.
+//            platform/picture/scan_lines.cpp, in the same whole numbers.
 
 uniform highp usampler2D frame_indices;  // 320 x 200, one index a texel
 uniform highp usampler2D palette;        // 256 x 1, 8-bit red, green, blue, 255

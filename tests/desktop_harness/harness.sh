@@ -187,7 +187,9 @@ intro_running() {
 }
 
 intro_window_mapped() {
-    window=$(xdotool search --onlyvisible --name "^$(basename "$intro")\$" 2>/dev/null | head -n 1 || true)
+    # The title is the program's name, with what the window is doing in brackets after it.
+    window=$(xdotool search --onlyvisible --name "^$(basename "$intro")( \\(.*\\))?\$" 2>/dev/null |
+        head -n 1 || true)
     [ -n "$window" ] && return 0
     intro_running || fail "the intro ended before its window appeared"
     return 1

@@ -7,7 +7,7 @@ start_xvfb
 # option | exit status | the stream that holds the text | a line of that text
 cases=(
     "--help|0|stdout|^  --fullscreen "
-    "-h|0|stdout|^  PrintScreen, Ctrl\+S "
+    "-h|0|stdout|^  Ctrl\+S, PrintScreen "
     "--version|0|stdout|^[a-z]+ [0-9]+\.[0-9]+\.[0-9]+$"
     "--bogus|2|stderr|unrecognized option '--bogus'"
     "--scale=0|2|stderr|^tornpaper: --scale"

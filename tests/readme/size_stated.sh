@@ -7,9 +7,9 @@ readme=${1:?names the README} what=${2:?names the artifact} file=${3:?names its 
 # shellcheck source=../../bench/readme_figures.sh
 source "$(dirname "$0")/../../bench/readme_figures.sh"
 if [ -d "$file" ]; then
+    shopt -s nullglob  # a pattern that matches nothing gives nothing
     found=("$file"/*.zip "$file"/*.deb)
-    found=("${found[@]/*\*.*/}")  # the patterns that matched nothing
-    read -r -a found <<<"${found[*]}"
+    shopt -u nullglob
     [ ${#found[@]} -eq 1 ] || { echo "FAIL: $file holds ${#found[@]} packages, not one" >&2; exit 1; }
     file=${found[0]}
 fi

@@ -1,7 +1,7 @@
 // The hand-over of frames from the show's thread to the presenting one: simulated monitors of
 // several refresh rates against the show's own retrace clock, and two real threads at full
 // speed.
-#include "platform/sdl/frame_mailbox.h"
+#include "platform/picture/frame_mailbox.h"
 
 #include <gtest/gtest.h>
 

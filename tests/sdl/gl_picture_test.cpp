@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 
 namespace {
 

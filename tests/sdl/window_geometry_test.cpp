@@ -1,4 +1,4 @@
-#include "platform/sdl/window_geometry.h"
+#include "platform/picture/window_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -65,7 +65,7 @@ start_intro() {
 }
 
 intro_window_mapped() {
-    window=$(xdotool search --onlyvisible --name '^tornpaper$' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --onlyvisible --name '^tornpaper( \(.*\))?$' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && return 0
     intro_running || fail "the intro ended before its window appeared"
     return 1

@@ -22,6 +22,7 @@
 #include "tools/capture/pending_files.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_recorder.h"
+#include "tools/capture/system_interrupts.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"
 
@@ -141,7 +142,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
         const std::string name = name_of(file.path);
         std::uint32_t k = 0;
         const bool frame_name = std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 &&
-                                name == png_frame_name(k) && png_selected(options, k);
+                                name == frame_png_name(k) && png_selected(options, k);
         if (output_identity(file.path) == frames ||
             (frame_name && directory_identity(file.path) == frames)) {
             error = file.option + ": " + file.path + " is where --png writes its frames";
@@ -237,7 +238,7 @@ struct Recording {
             }
         }
         if (png_selected(options, k)) {
-            if (!write_indexed_png_file(frames_folder, png_frame_name(k), frame.pixels,
+            if (!write_indexed_png_file(frames_folder, frame_png_name(k), frame.pixels,
                                         *frame.palette, error, existing())) {
                 return false;
             }
@@ -290,8 +291,8 @@ struct Recording {
         std::string kept;
         if (pngs_written > 0) {
             kept = std::to_string(pngs_written) + " PNG frame" + (pngs_written == 1 ? "" : "s") +
-                   " in " + options.png_dir + ", " + png_frame_name(first_png) +
-                   (pngs_written == 1 ? "" : " to " + png_frame_name(last_png));
+                   " in " + options.png_dir + ", " + frame_png_name(first_png) +
+                   (pngs_written == 1 ? "" : " to " + frame_png_name(last_png));
         }
         if (wav_delivered) kept += (kept.empty() ? "" : ", and ") + options.wav_path;
         if (!kept.empty()) report("kept " + kept + "; nothing else");
@@ -392,20 +393,16 @@ int record(const CaptureOptions& options) {
 
 }  // namespace
 
-std::string png_frame_name(std::uint32_t k) {
-    return frame_png_name("", k);
-}
-
 bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     if (!options.png_dir.empty()) {
-        if (!check_name_lengths("--png", path_in_folder(options.png_dir, png_frame_name(0)),
+        if (!check_name_lengths("--png", path_in_folder(options.png_dir, frame_png_name(0)),
                                 temporary_suffix_bytes(), error) ||
             !check_output_directory("--png", options.png_dir, error)) {
             return false;
         }
         for (std::uint32_t k = 0; k < *options.frame_total; ++k) {
             if (!png_selected(options, k)) continue;
-            const std::string path = path_in_folder(options.png_dir, png_frame_name(k));
+            const std::string path = path_in_folder(options.png_dir, frame_png_name(k));
             if (path_exists(path) &&
                 !check_output_file("--png", path, options.force, false, 0, error)) {
                 return false;

@@ -12,9 +12,6 @@
 // `error` otherwise.
 bool check_capture_outputs(const CaptureOptions& options, std::string& error);
 
-// The name of frame k's picture inside the --png directory.
-std::string png_frame_name(std::uint32_t k);
-
 // Records what the options ask for. Returns the exit status: 0 when everything was written,
 // 1 after a failure, 128 + the signal number after SIGINT, SIGTERM or SIGHUP; in the last two cases
 // no file is left under a final name that was not complete.

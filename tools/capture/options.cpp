@@ -5,6 +5,7 @@
 
 #include "base/parse_number.h"
 #include "platform/pc_keys.h"
+#include "platform/picture/scan_lines.h"
 #include "platform/retrace_clock.h"
 
 const char* const capture_usage =
@@ -122,31 +123,60 @@ std::optional<KeyStroke> key_stroke_named(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> frames_in_seconds(std::string_view seconds) {
-    // S seconds hold the frames k with k x 1796 / 125875 < S (359200 / 25175000 in lowest
-    // terms), so ceil(S x 125875 / 1796) of them, counted in integers: S = digits / 10^decimals.
-    const std::size_t point = seconds.find('.');
-    const std::string_view whole = seconds.substr(0, point);
-    const std::string_view decimals =
-        point == std::string_view::npos ? std::string_view() : seconds.substr(point + 1);
-    const auto all_digits = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+namespace {
+
+// A decimal number as digits / scale, scale a power of ten. Leading zeros of the whole part and
+// trailing zeros of the decimals count for nothing ("20.000000000000" is 20), so only the digits
+// that matter are held to the twelve that are counted exactly.
+struct Decimal {
+    std::uint64_t digits = 0;
+    std::uint64_t scale = 1;
+};
+std::optional<Decimal> parse_decimal(std::string_view text) {
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto all_digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    if (whole.size() + decimals.size() == 0 || whole.size() + decimals.size() > 12 ||
-        !all_digits(whole) || !all_digits(decimals) ||
+    if (whole.size() + decimals.size() == 0 || !all_digits(whole) || !all_digits(decimals) ||
         (point != std::string_view::npos && decimals.empty())) {
         return std::nullopt;
     }
-    std::uint64_t digits = 0;
-    std::uint64_t scale = 1;
-    for (const char c : whole) digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
+    if (whole.size() + decimals.size() > 12) return std::nullopt;
+    Decimal number;
+    for (const char c : whole)
+        number.digits = 10 * number.digits + static_cast<std::uint64_t>(c - '0');
     for (const char c : decimals) {
-        digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
-        scale *= 10;
+        number.digits = 10 * number.digits + static_cast<std::uint64_t>(c - '0');
+        number.scale *= 10;
     }
-    constexpr std::uint64_t common = std::gcd(vga_dot_clock_hz, vga_dots_per_refresh);
-    const std::uint64_t numerator = digits * (vga_dot_clock_hz / common);       // x 125875
-    const std::uint64_t denominator = scale * (vga_dots_per_refresh / common);  // x 1796
+    return number;
+}
+
+// The shortest length --seconds takes, a little more than one frame's, and the longest whole
+// number of seconds whose frames fit in --frames' bound.
+constexpr std::string_view shortest_seconds = "0.015";
+constexpr std::uint64_t common_dots = std::gcd(vga_dot_clock_hz, vga_dots_per_refresh);
+constexpr std::uint64_t longest_whole_seconds =
+    max_capture_frames * (vga_dots_per_refresh / common_dots) / (vga_dot_clock_hz / common_dots);
+
+}  // namespace
+
+std::optional<std::uint32_t> frames_in_seconds(std::string_view seconds) {
+    // S seconds hold the frames k with k x 1796 / 125875 < S (359200 / 25175000 in lowest
+    // terms), so ceil(S x 125875 / 1796) of them, counted in integers: S = digits / scale.
+    const std::optional<Decimal> length = parse_decimal(seconds);
+    const std::optional<Decimal> shortest = parse_decimal(shortest_seconds);
+    if (!length || length->digits * shortest->scale < shortest->digits * length->scale) {
+        return std::nullopt;
+    }
+    const std::uint64_t numerator = length->digits * (vga_dot_clock_hz / common_dots);  // x 125875
+    const std::uint64_t denominator =
+        length->scale * (vga_dots_per_refresh / common_dots);  // x 1796
     const std::uint64_t frames = (numerator + denominator - 1) / denominator;
     if (frames == 0 || frames > max_capture_frames) return std::nullopt;
     return static_cast<std::uint32_t>(frames);
@@ -238,6 +268,11 @@ class ArgumentReader {
 // One option and its value into `options`.
 bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& error) {
     const std::string& option = reader.option();
+    const auto note_first = [&](std::string& given, std::initializer_list<std::string_view> of) {
+        if (given.empty() && std::find(of.begin(), of.end(), option) != of.end()) given = option;
+    };
+    note_first(options.video_look_option, {"--video-size", "--scaling", "--video-quality"});
+    note_first(options.png_choice_option, {"--from", "--every"});
     std::string text;
     std::uint32_t number = 0;
     if (option == "--help" || option == "-h") {
@@ -263,8 +298,9 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
             if (!reader.value(text)) return false;
             options.frame_total = frames_in_seconds(text);
             if (!options.frame_total) {
-                error = "--seconds: \"" + text +
-                        "\" is not a length of 0.015 to 14268 seconds (a decimal number)";
+                error = "--seconds: \"" + text + "\" is not a length of " +
+                        std::string(shortest_seconds) + " to " +
+                        std::to_string(longest_whole_seconds) + " seconds (a decimal number)";
                 return false;
             }
         }
@@ -319,20 +355,70 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
     return true;
 }
 
-// The values against each other: --frames is there when anything is recorded, and every frame
-// number lies in the recording.
+// The smallest video, 4:3, whose picture shows the scan lines of vga scaling.
+sdl::PixelRect smallest_video_with_scan_lines() {
+    for (int height = 200;; height += 2) {
+        const int width =
+            (height * sdl::picture_aspect_width / sdl::picture_aspect_height + 1) / 2 * 2;
+        const sdl::PixelRect picture =
+            sdl::picture_rect_in_window(sdl::Scaling::vga, width, height);
+        if (sdl::scan_line_look(picture.height) != sdl::ScanLineLook::none) {
+            return sdl::PixelRect{0, 0, width, height};
+        }
+    }
+}
+
+// Options that would do nothing: the video's look without a video, vga scaling where the
+// video's picture has too few rows for its lines, PNG frame choices without --png.
+bool check_options_take_effect(const CaptureOptions& options, std::string& error) {
+    if (!options.video_look_option.empty() && options.video_path.empty()) {
+        error = options.video_look_option + " sets the video's look, and there is no --video";
+        return false;
+    }
+    if (!options.png_choice_option.empty() && options.png_dir.empty()) {
+        error = options.png_choice_option + " chooses the PNG frames, and there is no --png";
+        return false;
+    }
+    if (options.sound_given && options.wav_path.empty() && options.video_path.empty()) {
+        error = "--sound sets the music's sound, and there is no --wav or --video";
+        return false;
+    }
+    return true;
+}
+
+bool check_scan_lines_shown(const VideoLook& look, std::string& error) {
+    if (look.scaling != sdl::Scaling::vga) return true;
+    const sdl::PixelRect picture =
+        sdl::picture_rect_in_window(look.scaling, look.width, look.height);
+    if (sdl::scan_line_look(picture.height) != sdl::ScanLineLook::none) return true;
+    const sdl::PixelRect smallest = smallest_video_with_scan_lines();
+    error = "--scaling vga: a " + std::to_string(look.width) + "x" + std::to_string(look.height) +
+            " video would show no scan lines (its picture has " + std::to_string(picture.height) +
+            " rows); the smallest that shows them is --video-size " +
+            std::to_string(smallest.width) + "x" + std::to_string(smallest.height);
+    return false;
+}
+
+// The values against each other: --frames is there when anything is recorded and only then,
+// and every frame number lies in the recording.
 bool check_option_values(const CaptureOptions& options, std::string& error) {
-    const bool records = !options.png_dir.empty() || !options.wav_path.empty() ||
-                         !options.video_path.empty() || !options.keys.empty();
+    const bool records =
+        !options.png_dir.empty() || !options.wav_path.empty() || !options.video_path.empty();
+    if (!check_options_take_effect(options, error)) return false;
+    if (!options.video_path.empty() && !check_scan_lines_shown(options.video_look, error)) {
+        return false;
+    }
     if (!options.frame_total) {
-        if (records || options.export_dir.empty()) {
+        if (records || !options.keys.empty() || options.export_dir.empty()) {
             error = "--frames N or --seconds S is needed to know how many frames to record";
             return false;
         }
         return true;
     }
-    if (options.sound_given && options.wav_path.empty() && options.video_path.empty()) {
-        error = "--sound chooses the music of --wav or --video: give one of them";
+    if (!records) {
+        error = std::string(options.length_in_seconds ? "--seconds" : "--frames") +
+                " sets how much to record, and there is nothing to record it into: give "
+                "--png DIR, --wav FILE or --video FILE";
         return false;
     }
     const std::uint32_t total = *options.frame_total;

@@ -9,7 +9,7 @@
 
 #include "platform/card_sound.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/picture/window_geometry.h"
 
 constexpr std::uint32_t max_capture_frames = 1'000'000;  // frame numbers keep six digits
 
@@ -43,6 +43,10 @@ struct CaptureOptions {
     SoundMode sound = SoundMode::chip;  // of the WAV and the video's music
     bool sound_given = false;
     VideoLook video_look;
+    // The first option given of those that set the video's look, and of --png's frame choices:
+    // they take effect only with --video and --png.
+    std::string video_look_option;
+    std::string png_choice_option;
     std::string export_dir;
     bool show_progress = true;  // a bar on standard error, when that is a terminal
 };

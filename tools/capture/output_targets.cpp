@@ -1,38 +1,17 @@
 #include "tools/capture/output_targets.h"
 
-#include <fcntl.h>
 #include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "base/program_info.h"
+#include "base/output_file.h"
 #include "base/system_files.h"
-#include "tools/capture/pending_files.h"
-
-namespace {
-
-#ifdef _WIN32
-// Windows's limits, in the bytes of the UTF-8 name (its own count UTF-16 units).
-constexpr std::size_t name_max = 255;
-constexpr std::size_t path_max = 260;
-// Bytes through a descriptor go as they are, never as text with its line ends translated.
-constexpr int descriptor_flags = O_BINARY;
-#else
-constexpr std::size_t name_max = NAME_MAX;
-constexpr std::size_t path_max = PATH_MAX;
-constexpr int descriptor_flags = O_CLOEXEC;
-#endif
-
-}  // namespace
+#include "tools/capture/system_interrupts.h"
+#include "tools/capture/system_output_targets.h"
 
 OutputKind output_kind(const std::string& path) {
     if (path == "-") return OutputKind::stream;
@@ -81,46 +60,27 @@ bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_
     }
     // A temporary too long a name for its ending takes a short one (base/output_file.h).
     for (const std::string& part : parts) {
-        if (part.size() > name_max) {
+        if (part.size() > longest_name_bytes) {
             error = "\"" + part.substr(0, 24) + "...\" is too long a name (" +
-                    std::to_string(part.size()) + " bytes, at most " + std::to_string(name_max) +
-                    ")";
+                    std::to_string(part.size()) + " bytes, at most " +
+                    std::to_string(longest_name_bytes) + ")";
             return false;
         }
     }
-    if (path.size() + temporary_suffix_bytes >= path_max) {
+    if (path.size() + temporary_suffix_bytes >= longest_path_bytes) {
         error = "the path is too long (" + std::to_string(path.size()) + " bytes)";
         return false;
     }
     return true;
 }
 
-std::string stream_staging_folder() {
-#ifdef _WIN32
-    std::error_code error;
-    std::string directory = utf8_from_path(std::filesystem::temp_directory_path(error));
-    while (directory.size() > 1 &&
-           directory.find_last_of(path_separators) == directory.size() - 1) {
-        directory.pop_back();
-    }
-#else
-    const char* folder = std::getenv("TMPDIR");
-    const std::string directory = folder && *folder ? folder : "/tmp";
-#endif
-    return directory;
-}
-
 bool copy_into_stream(const std::string& from, const std::string& to, std::string& error) {
-    const int in = open(from.c_str(), O_RDONLY | descriptor_flags);
+    const int in = open_for_reading(from);
     if (in < 0) {
         error = from + ": " + std::strerror(errno);
         return false;
     }
-    // Opening a FIFO waits for its reader; a signal ends the wait.
-#ifdef _WIN32
-    if (to == "-") _setmode(STDOUT_FILENO, _O_BINARY);
-#endif
-    const int out = to == "-" ? STDOUT_FILENO : open(to.c_str(), O_WRONLY | descriptor_flags);
+    const int out = open_stream_for_writing(to);
     if (out < 0) {
         error = to + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
         close(in);

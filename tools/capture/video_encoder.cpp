@@ -16,7 +16,7 @@
 
 #include "platform/pc.h"
 #include "tools/capture/mp4_check.h"
-#include "tools/capture/pending_files.h"
+#include "tools/capture/system_interrupts.h"
 
 extern char** environ;
 
@@ -24,6 +24,13 @@ namespace {
 
 // The refresh rate 25175000 / 359200 in lowest terms.
 constexpr const char* frame_rate = "125875/1796";
+
+// A path as ffmpeg is to take it, a file's: with the file protocol named, a name with a colon
+// ("12:30.wav") is not read as another protocol's address, nor one that begins with '-' as an
+// option.
+std::string ffmpeg_file(const std::string& path) {
+    return "file:" + path;
+}
 
 // Runs ffmpeg with the given arguments in a process group of its own (so a Ctrl-C at the
 // terminal reaches only this tool, which then ends ffmpeg itself). With `stdin_fd` >= 0 that
@@ -168,7 +175,7 @@ bool VideoEncoder::start(const std::string& video_path, const VideoLook& look, s
                                         "125875",
                                         "-f",
                                         "mp4",
-                                        video_path};
+                                        ffmpeg_file(video_path)};
     const bool spawned = spawn_ffmpeg(args, fds[0], pid_, error);
     close(fds[0]);
     if (!spawned) {
@@ -233,11 +240,31 @@ void VideoEncoder::abandon() {
 bool mux_video_with_music(const std::string& video_path, const std::string& wav_path,
                           const std::string& output_path, std::string& error) {
     // AAC has no 49716 Hz mode, so the music is resampled to 48 kHz for the film alone.
-    const std::vector<std::string> args{
-        "-hide_banner", "-loglevel", "error", "-y",       "-i",  video_path, "-i",
-        wav_path,       "-map",      "0:v",   "-map",     "1:a", "-c:v",     "copy",
-        "-c:a",         "aac",       "-b:a",  "192k",     "-ar", "48000",    "-movflags",
-        "+faststart",   "-f",        "mp4",   output_path};
+    const std::vector<std::string> args{"-hide_banner",
+                                        "-loglevel",
+                                        "error",
+                                        "-y",
+                                        "-i",
+                                        ffmpeg_file(video_path),
+                                        "-i",
+                                        ffmpeg_file(wav_path),
+                                        "-map",
+                                        "0:v",
+                                        "-map",
+                                        "1:a",
+                                        "-c:v",
+                                        "copy",
+                                        "-c:a",
+                                        "aac",
+                                        "-b:a",
+                                        "192k",
+                                        "-ar",
+                                        "48000",
+                                        "-movflags",
+                                        "+faststart",
+                                        "-f",
+                                        "mp4",
+                                        ffmpeg_file(output_path)};
     pid_t pid = -1;
     return spawn_ffmpeg(args, -1, pid, error) && wait_for_ffmpeg(pid, error) &&
            made_video(output_path, error);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 #include "platform/vga_dac.h"
 #include "tools/capture/options.h"
 

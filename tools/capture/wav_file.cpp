@@ -8,8 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "base/system_files.h"
-
 static_assert(std::endian::native == std::endian::little, "WAV samples are written as they lie");
 
 namespace {
@@ -26,12 +24,6 @@ void put_u16(std::uint8_t* at, std::uint32_t v) {
 void put_u32(std::uint8_t* at, std::uint32_t v) {
     put_u16(at, v & 0xFFFF);
     put_u16(at + 2, v >> 16);
-}
-std::uint32_t get_u16(const std::uint8_t* at) {
-    return at[0] | (std::uint32_t{at[1]} << 8);
-}
-std::uint32_t get_u32(const std::uint8_t* at) {
-    return get_u16(at) | (get_u16(at + 2) << 16);
 }
 
 }  // namespace
@@ -102,28 +94,5 @@ bool WavRecording::finish(std::string& error) {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed) return fail(error);
-    return true;
-}
-
-bool read_wav_format(const std::string& path, WavFormat& format, std::string& error) {
-    std::FILE* file = open_file(path, "rb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::array<std::uint8_t, header_bytes> header{};
-    const bool read = std::fread(header.data(), 1, header.size(), file) == header.size();
-    std::fclose(file);
-    if (!read || std::memcmp(&header[0], "RIFF", 4) != 0 ||
-        std::memcmp(&header[8], "WAVEfmt ", 8) != 0 || std::memcmp(&header[36], "data", 4) != 0 ||
-        get_u16(&header[20]) != 1) {
-        error = path + ": not a PCM WAV file of this tool's layout";
-        return false;
-    }
-    format.channels = static_cast<int>(get_u16(&header[22]));
-    format.sample_rate_hz = static_cast<int>(get_u32(&header[24]));
-    format.bits_per_sample = static_cast<int>(get_u16(&header[34]));
-    const std::uint32_t block = get_u16(&header[32]);
-    format.sample_frames = block ? get_u32(&header[40]) / block : 0;
     return true;
 }

@@ -38,12 +38,3 @@ class WavRecording {
     std::uint64_t samples_ = 0;
     std::vector<std::int16_t> mono_;
 };
-
-// The fields of a WAV header this tool writes, read back for checks.
-struct WavFormat {
-    int channels = 0;
-    int sample_rate_hz = 0;
-    int bits_per_sample = 0;
-    std::uint64_t sample_frames = 0;
-};
-bool read_wav_format(const std::string& path, WavFormat& format, std::string& error);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 #include "tools/common/png_file.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The PC that the show believes it runs on.
 //
-// The portable code (app/, show/, video/, effects/) sees the machine only through this header,
-// the way the DOS program saw its hardware: a video BIOS call, a few VGA ports, video memory,
-// the console keyboard, the heap and the music player's three commands. Three backends
+// The portable code (app/, show/, effects/, video/, assets/) sees the machine only through this
+// header, the way the DOS program saw its hardware: a video BIOS call, a few VGA ports, video
+// memory, the console keyboard, the heap and the music player's three commands. (base/, the
+// room under all others, sees it too, for the palette and frame types.) Three backends
 // implement it: platform/sdl (a desktop window and real FM music), platform/web (a web page,
 // compiled to WebAssembly) and platform/headless (virtual time, everything recorded, for tests
 // and the capture tool). Each keeps its own names in a namespace named for its folder (sdl, web,
@@ -28,7 +29,7 @@ int intro_main(Console console = Console::shown);
 constexpr std::uint8_t video_mode_text = 0x03;
 constexpr std::uint8_t video_mode_13h = 0x13;
 
-// Sets the video mode and clears the screen. Called by main only. Returns false when the mode
+// Sets the video mode and clears the screen. Called by intro_main only. Returns false when the mode
 // cannot be set at all (no display to open); the BIOS never failed, a desktop can.
 bool video_bios_set_mode(std::uint8_t mode);
 
@@ -53,7 +54,8 @@ constexpr std::uint8_t widen_dac_value(std::uint8_t v) {
 
 void port_write(std::uint16_t port, std::uint8_t value);
 // A read that would only spin (the same answer as the previous read, with no retrace edge in
-// between) first sleeps until the next edge, so waiting for a retrace costs no processor time.
+// between) first waits for the next edge: the desktop and the page sleep until it, the headless
+// machine moves its virtual time to it. Waiting for a retrace costs no processor time.
 std::uint8_t port_read(std::uint16_t port);
 
 // --- Video memory at A000:0000 in mode 13h ------------------------------------------------------

@@ -1,5 +1,5 @@
 // A backend reaching into the program it runs: the include check must refuse it.
 // clang-format off
-#include "platform/sdl/frame_mailbox.h"
+#include "platform/picture/frame_mailbox.h"
 #include "base/program_info.h"
 #include "app/any_header.h"

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/scan_lines.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/picture/scan_lines.h"
+#include "platform/picture/window_geometry.h"
 
 namespace sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/scan_lines.h"
+#include "platform/picture/scan_lines.h"
 
 namespace sdl {
 namespace {

@@ -26,10 +26,14 @@ enum class ScanLineLook { none, soft, full };
 constexpr int scan_lines = 400;
 constexpr int scan_line_samples = 4;  // points down each window row
 
+// The picture rows each look needs: 5 window rows a line for the full one, 2.5 for the soft.
+constexpr int scan_line_full_rows = 5 * scan_lines;
+constexpr int scan_line_soft_rows = scan_line_full_rows / 2;
+
 // The look at a picture `height` window rows tall.
 constexpr ScanLineLook scan_line_look(int height) {
-    if (height >= 5 * scan_lines) return ScanLineLook::full;
-    if (height * 2 >= 5 * scan_lines) return ScanLineLook::soft;
+    if (height >= scan_line_full_rows) return ScanLineLook::full;
+    if (height >= scan_line_soft_rows) return ScanLineLook::soft;
     return ScanLineLook::none;
 }
 

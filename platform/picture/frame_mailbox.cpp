@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_mailbox.h"
+#include "platform/picture/frame_mailbox.h"
 
 #include <cstring>
 #include <utility>
