@@ -27,6 +27,11 @@ DacWord opl2_dac_word(std::int16_t chip_sum) {
     return {shift + 1, chip_sum >> shift};
 }
 
+// The YM3014B's data sheet gives, for mantissa bits D9..D0 (offset binary) and exponent bits
+// S2..S0, Vout = VDD/2 + VDD/4 (-1 + D9 + D8/2 + ... + D0/512 + 1/1024) 2^-N with N = 7 - S:
+// the mantissa m = D9..D0 - 512 stands for (m + 1/2) / 512 of a quarter of VDD, scaled by
+// 2^(S - 7). A quarter of VDD is the full scale of the chip's 16-bit sum, 32768, so in the
+// sum's units the output is (m + 1/2) 2^(S - 1).
 double dac_output(DacWord word) {
     return (word.mantissa + 0.5) * static_cast<double>(1 << (word.exponent - 1));
 }

@@ -9,8 +9,8 @@
 //  - two equal-component Sallen-Key low-pass stages (2.2 kOhm, 4.7 nF, gains 2.2 and 1.15) and
 //    the 4.7 uF coupling capacitor into 10 kOhm, a high-pass near 3.4 Hz.
 // The result is played on both channels, at the chip's own rate. Everything is IEEE double
-// arithmetic, with no library function in it, so that every build (desktop, Windows, page) gives
-// the same samples.
+// arithmetic and the filter is designed by the compiler, with no library function that could
+// round differently, so that every build (desktop, Windows, page) gives the same samples.
 #pragma once
 
 #include <array>
