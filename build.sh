@@ -31,16 +31,19 @@ test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixe
                # shell scripts' lint
                clang-format shellcheck
                # Mesa's software OpenGL, on which the tests run the GPU display path
-               libgl1-mesa-dri libglx-mesa0)
+               libgl1-mesa-dri libglx-mesa0
+               # the check that two builds of the package are the same bytes: a clock of
+               # another time, and what tells where they differ
+               faketime diffoscope-minimal)
 web_packages=(emscripten)
 # The browsers that the page's tests run it in, and what drives them: chromedriver and
 # WebKitWebDriver through python3-selenium, Firefox through puppeteer-core (npm, from the lock
 # file in tests/web), each with a PulseAudio server of its own to play into.
 web_test_packages=(chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
                    libwebkit2gtk-4.1-0 pulseaudio)
-# The Windows build (mingw-w64 with the posix threads model, for std::thread) and its tests
-# under Wine.
-windows_packages=(g++-mingw-w64-x86-64-posix)
+# The Windows build (mingw-w64 with the posix threads model, for std::thread), zip for its zip,
+# and its tests under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix zip)
 wine_packages=(wine64)
 
 # npm comes with Debian's nodejs as a package of its own; a machine whose nodejs brings its own
@@ -166,13 +169,14 @@ case "${1:-}" in
     web)
         install_missing_packages "${program_packages[@]}" "${web_packages[@]}"
         build_site
-        echo "The site is in build-web/site; try it with:"
+        echo "The site is in build-web/site (its build environment: $(tools/record_build_environment.sh build-web/site)); try it with:"
         echo "  python3 -m http.server --bind 127.0.0.1 --directory build-web/site 8000"
         ;;
     windows)
         install_missing_packages "${program_packages[@]}" "${windows_packages[@]}"
         build_windows
-        echo "The Windows zip: $(windows_zip)"
+        zip=$(windows_zip)
+        echo "The Windows zip: $zip (its build environment: $(tools/record_build_environment.sh "$zip"))"
         ;;
     test)
         install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \

@@ -95,6 +95,39 @@ bool place_temporary(TemporaryFile& file, Existing existing, const std::string& 
     return placed;
 }
 
+namespace {
+
+bool is_file(int folder, const char* name, const FileFacts& expected) {
+    struct stat info {};
+    return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_dev == expected.device && info.st_ino == expected.node;
+}
+
+}  // namespace
+
+bool replace_if_unchanged(TemporaryFile& file, const FileFacts& expected) {
+    const char* temporary = file.temporary_name.c_str();
+    const char* target = file.final_name.c_str();
+    if (renameat2(file.folder, temporary, file.folder, target, RENAME_EXCHANGE) == 0) {
+        // The temporary's name now holds what the final name held.
+        if (is_file(file.folder, temporary, expected)) {
+            unlinkat(file.folder, temporary, 0);
+            file.temporary_name.clear();
+            return true;
+        }
+        renameat2(file.folder, temporary, file.folder, target, RENAME_EXCHANGE);
+        errno = EEXIST;
+        return false;
+    }
+    if (errno == ENOENT) errno = EEXIST;  // gone since it was looked at: not that file
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (!is_file(file.folder, target, expected)) {
+        errno = EEXIST;
+        return false;
+    }
+    return place_temporary(file, Existing::replace);
+}
+
 void discard_temporary(TemporaryFile& file) {
     const int saved_errno = errno;
     if (file.folder >= 0) {

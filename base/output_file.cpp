@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "base/system_files.h"
 #include "base/system_output_file.h"
@@ -17,18 +17,24 @@ bool fail(const std::string& path, const char* what, int error_number, std::stri
     return false;
 }
 
+constexpr std::string_view random_alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 // Six characters that no other process can guess ahead of the file's making.
 std::string random_characters() {
-    static constexpr char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char noise[6] = {};
+    unsigned char noise[temporary_random_bytes] = {};
     system_random_bytes(noise, sizeof noise);
     std::string characters;
-    for (const unsigned char n : noise) characters += alphabet[n % (sizeof alphabet - 1)];
+    for (const unsigned char n : noise) characters += random_alphabet[n % random_alphabet.size()];
     return characters;
 }
 
 }  // namespace
+
+bool is_random_characters(std::string_view text) {
+    return text.size() == temporary_random_bytes &&
+           text.find_first_not_of(random_alphabet) == std::string_view::npos;
+}
 
 TemporaryFile create_temporary_beside(const std::string& final_path) {
     const std::string reached = followed_links(final_path);
@@ -50,7 +56,7 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
     file.final_name = name;
     if (!folder.held) return file;  // errno as hold_folder left it
     if (!hold_folder_for(file, folder)) return file;
-    static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + 6);
+    static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + temporary_random_bytes);
     const bool fits = name.size() + temporary_name_suffix_bytes <= longest_name_bytes;
     const std::string stem = (fits ? name : "") + ".partial-";
     // O_EXCL refuses any name that exists, a link included, so nothing planted is written.
@@ -148,13 +154,11 @@ bool write_output_file(const std::string& final_path, const void* bytes, std::si
 }
 
 std::string final_name_of_temporary(const std::string& temporary_name) {
-    static constexpr std::size_t random_bytes = 6;
+    static constexpr std::string_view stem = ".partial-";
     const std::size_t ending =
-        temporary_name.size() - std::min(temporary_name.size(), random_bytes);
-    const std::size_t dot = temporary_name.rfind(".partial-");
-    if (dot == std::string::npos || dot == 0 || dot + sizeof ".partial-" - 1 != ending) return "";
-    for (std::size_t i = ending; i < temporary_name.size(); ++i) {
-        if (!std::isalnum(static_cast<unsigned char>(temporary_name[i]))) return "";
-    }
+        temporary_name.size() - std::min(temporary_name.size(), temporary_random_bytes);
+    const std::size_t dot = temporary_name.rfind(stem);
+    if (dot == std::string::npos || dot == 0 || dot + stem.size() != ending) return "";
+    if (!is_random_characters(std::string_view(temporary_name).substr(ending))) return "";
     return temporary_name.substr(0, dot);
 }

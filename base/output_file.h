@@ -17,13 +17,20 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "base/system_files.h"
 
 // The longest name that a folder takes, in bytes of its UTF-8.
 extern const std::size_t longest_name_bytes;
 
-// What a temporary name adds to the final one: ".partial-" and six random characters. A name
-// too long to take them gets the short hidden name ".partial-XXXXXX" instead.
+// What a temporary name adds to the final one: ".partial-" and six random characters from
+// [A-Za-z0-9]. A name too long to take them gets the short hidden name ".partial-XXXXXX"
+// instead.
+constexpr std::size_t temporary_random_bytes = 6;
 constexpr std::size_t temporary_name_suffix_bytes = 15;
+// Whether `text` is six such characters.
+bool is_random_characters(std::string_view text);
 
 // The name that `path` stands for once its symbolic links, if any, are followed to their end
 // (to a file or to a name not taken yet); `path` itself when it is no link.
@@ -66,6 +73,13 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
 // errno set (EEXIST when a file is kept) when that fails; the temporary then stays, to be given
 // another name or discarded. Either way the folder stays held until discard_temporary.
 bool place_temporary(TemporaryFile& file, Existing existing, const std::string& other_name = "");
+// Puts the closed temporary at its final name only while that name still holds `expected` (a
+// regular file, its links not followed). Where the file system can swap two names at once the
+// two are swapped and what comes out is looked at: another file is swapped back, so nothing
+// put there meanwhile is lost; elsewhere the name is looked at just before the rename. False
+// with errno set (EEXIST for another file at the name, or none) when it is not placed; the
+// temporary then stays, as with place_temporary.
+bool replace_if_unchanged(TemporaryFile& file, const FileFacts& expected);
 // What a refusal to replace says: "PATH: ...".
 std::string name_taken_error(const std::string& final_path);
 // Removes the temporary if it is still there, and lets the folder go.

@@ -54,6 +54,16 @@ void discard_temporary(TemporaryFile& file) {
     file.temporary_name.clear();
 }
 
+bool replace_if_unchanged(TemporaryFile& file, const FileFacts& expected) {
+    const FileFacts there = file_facts(path_in_folder(file.folder_path, file.final_name));
+    if (there.type != FileType::regular || there.device != expected.device ||
+        there.node != expected.node) {
+        errno = EEXIST;
+        return false;
+    }
+    return place_temporary(file, Existing::replace);
+}
+
 void remove_stale_temporaries(const std::string& folder,
                               const std::function<bool(const std::string& name)>& ours,
                               long stale_seconds) {

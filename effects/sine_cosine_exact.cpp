@@ -1,7 +1,8 @@
 // Ziv's strategy carried to the end: the value is computed in fixed point with P fraction bits
-// and a proven bound on its error, and P doubles until every value within the bound rounds to
-// the same double. sin and cos of a nonzero double are transcendental, so never a midpoint
-// between doubles, and the loop ends; the hardest double arguments known need about 120 bits.
+// and a bound on its error (its budget, step by step, in docs/sine-cosine-error.md), and P doubles
+// until every value within the bound rounds to the same double. sin and cos of a nonzero double are
+// transcendental, so never a midpoint between doubles, and the loop ends; the hardest double
+// arguments known need about 120 bits.
 //
 // The reduction is Payne and Hanek's: |x| = m 2^e with m an integer, and only the bits of 2/pi
 // that can change (m 2^e 2/pi) mod 4 take part, so that the fraction comes out to P bits

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -217,6 +218,54 @@ TEST(OutputFile, TheLastStepGoesWhereTheFirstOneSettled) {
     rmdir((dir / "moved").c_str());
     std::remove((dir / "shared").c_str());
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"victim"});
+}
+
+// Replacing a file judged a moment before: only that very file is replaced. Whatever took its
+// place meanwhile (another file, a link, a FIFO, nothing) stays as it is, and so does the file
+// a link reaches.
+TEST(OutputFile, ReplacesOnlyTheFileItWasToReplace) {
+    const OutputDirectory dir;
+    const std::string out = dir / "out";
+    std::ofstream(dir / "victim") << "another's file";
+    struct Case {
+        const char* meanwhile;
+        std::function<void()> put_there;
+        FileType left;
+        const char* contents;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, FileType::regular, "new"},
+        {"another file", [&] { std::ofstream(out) << "put there"; }, FileType::regular,
+         "put there"},
+        {"a link", [&] { symlink((dir / "victim").c_str(), out.c_str()); }, FileType::other, ""},
+        {"a FIFO", [&] { mkfifo(out.c_str(), 0600); }, FileType::stream, ""},
+        {"nothing", [] {}, FileType::missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        std::ofstream(out) << "judged";
+        const FileFacts judged = file_facts(out, false);
+        TemporaryFile file = create_temporary_beside(out);
+        ASSERT_GE(file.descriptor, 0) << std::strerror(errno);
+        ASSERT_EQ(write(file.descriptor, "new", 3), 3);
+        close(file.descriptor);
+        // Moved away, not removed: a file made next could have a removed one's number.
+        const bool changed = &c != &cases[0];
+        if (changed) std::rename(out.c_str(), (dir / "judged").c_str());
+        c.put_there();
+        errno = 0;
+        EXPECT_EQ(replace_if_unchanged(file, judged), !changed);
+        EXPECT_EQ(errno, changed ? EEXIST : 0);
+        discard_temporary(file);
+        EXPECT_EQ(file_facts(out, false).type, c.left);
+        if (c.left == FileType::regular) {
+            EXPECT_EQ(contents(out), c.contents);
+        }
+        EXPECT_EQ(contents(dir / "victim"), "another's file");
+        std::remove(out.c_str());
+        std::remove((dir / "judged").c_str());
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"victim"}) << "a temporary was left";
+    }
 }
 
 TEST(OutputFile, ANameTooLongForTheTemporaryEndingIsWrittenAllTheSame) {

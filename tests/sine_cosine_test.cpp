@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "effects/double_bits.h"
 #include "tests/sine_digest/show_arguments.h"
@@ -179,6 +181,107 @@ TEST(ShowSineCosine, RoundNearMidpointsTheHardWay) {
     EXPECT_GT(easiest, 14) << "the construction no longer finds hard cases";
     EXPECT_EQ(declined, cases);
     EXPECT_EQ(differ, 0);
+}
+
+// The quick evaluation's own error, against MPFR at 320 bits, over the arguments hardest for
+// each of its steps: the doubles nearest to k pi/2 (a tiny r, whose reduction error is all
+// there is of it), the r just past a midpoint between table points (the largest offset b from
+// the table, where the kernel's error peaks: r = 1/512, where it is 3/512 of sin(1/256)'s size,
+// above all), and random ones. Each stays within the bound its rounding test trusts, and within
+// the bound docs/sine-cosine-error.md states, |y| 2^-66 + |r| 2^-104 + k (2^-118 + 2^-159),
+// worked out here from x alone; where the reduction's terms do not count, the kernel's relative
+// error stays below its budget, 2^-67.39.
+TEST(ShowSineCosine, QuickEvaluationStaysWithinItsStatedErrorBound) {
+    mpfr_t half_pi, t, exact;
+    mpfr_inits2(320, half_pi, t, exact, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_pi(half_pi, MPFR_RNDN);
+    mpfr_div_2ui(half_pi, half_pi, 1, MPFR_RNDN);
+
+    std::vector<double> arguments;
+    // Every k below the quick limit, the double nearest k pi/2: the 400 nearest, with the two
+    // doubles on either side of each.
+    constexpr long last_k = 667544;                  // 2^20 2/pi, rounded
+    std::vector<std::pair<double, double>> nearest;  // |x - k pi/2|, x
+    for (long k = 1; k <= last_k; ++k) {
+        mpfr_mul_ui(t, half_pi, static_cast<unsigned long>(k), MPFR_RNDN);
+        const double x = mpfr_get_d(t, MPFR_RNDN);
+        mpfr_sub_d(t, t, x, MPFR_RNDN);
+        nearest.emplace_back(std::fabs(mpfr_get_d(t, MPFR_RNDN)) / x, x);
+    }
+    std::partial_sort(nearest.begin(), nearest.begin() + 400, nearest.end());
+    for (int n = 0; n < 400; ++n) {
+        double x = nearest[static_cast<std::size_t>(n)].second;
+        for (int step = 0; step < 2; ++step) x = std::nextafter(x, 0.0);
+        for (int step = 0; step < 5; ++step, x = std::nextafter(x, INFINITY))
+            arguments.push_back(x);
+    }
+    // r on either side of (i + 1/2)/256, at k = 0 and at some larger k.
+    for (const long k : {0L, 1L, 2L, 3L, 1000L, 65536L, 400000L, last_k - 1}) {
+        for (int i = 0; i <= 201; ++i) {
+            for (const double side : {-0x1p-30, -0x1p-40, 0x1p-40, 0x1p-30}) {
+                mpfr_mul_ui(t, half_pi, static_cast<unsigned long>(k), MPFR_RNDN);
+                mpfr_add_d(t, t, (i + 0.5) / 256 + side, MPFR_RNDN);
+                arguments.push_back(mpfr_get_d(t, MPFR_RNDN));
+            }
+        }
+    }
+    Bits random{0x9E3779B97F4A7C15};
+    for (int n = 0; n < 20000; ++n) arguments.push_back(random.with_exponent(1023 - 27, 1042));
+    for (int n = 0; n < 20000; ++n) arguments.push_back(random.unit() * 0x1p20);
+
+    long measured = 0, beyond_bound = 0, beyond_stated = 0;
+    double worst_of_stated = 0, worst_kernel = 0, worst_relative = 0;
+    for (const double argument : arguments) {
+        for (const double x : {argument, -argument}) {
+            for (const bool cosine : {false, true}) {
+                double hi = 0, lo = 0, bound = 0;
+                if (!quick_sine_cosine(x, cosine, hi, lo, bound)) continue;
+                ++measured;
+                mpfr_set_d(t, x, MPFR_RNDN);
+                if (cosine) {
+                    mpfr_cos(exact, t, MPFR_RNDN);
+                } else {
+                    mpfr_sin(exact, t, MPFR_RNDN);
+                }
+                const double size = std::fabs(mpfr_get_d(exact, MPFR_RNDN));
+                mpfr_sub_d(exact, exact, hi, MPFR_RNDN);
+                mpfr_sub_d(exact, exact, lo, MPFR_RNDN);
+                const double error = std::fabs(mpfr_get_d(exact, MPFR_RNDN));
+                // k and r of |x| from MPFR: the nearest multiple of pi/2.
+                mpfr_set_d(t, std::fabs(x), MPFR_RNDN);
+                mpfr_div(t, t, half_pi, MPFR_RNDN);
+                mpfr_round(t, t);
+                const double k = mpfr_get_d(t, MPFR_RNDN);
+                mpfr_mul(t, t, half_pi, MPFR_RNDN);
+                mpfr_sub_d(t, t, std::fabs(x), MPFR_RNDN);
+                const double r = std::fabs(mpfr_get_d(t, MPFR_RNDN));
+                const double reduction_part = r * 0x1p-104 + k * (0x1p-118 + 0x1p-159);
+                const double stated = size * 0x1p-66 + reduction_part;
+                if (error > bound && ++beyond_bound <= 5) {
+                    ADD_FAILURE() << (cosine ? "cos " : "sin ") << std::hexfloat << x << ": error "
+                                  << error << " beyond the bound " << bound;
+                }
+                if (error > stated && ++beyond_stated <= 5) {
+                    ADD_FAILURE() << (cosine ? "cos " : "sin ") << std::hexfloat << x << ": error "
+                                  << error << " beyond the stated " << stated;
+                }
+                worst_of_stated = std::max(worst_of_stated, error / stated);
+                worst_relative = std::max(worst_relative, error / size);
+                if (reduction_part < size * 0x1p-90) {
+                    worst_kernel = std::max(worst_kernel, error / size);
+                }
+            }
+        }
+    }
+    mpfr_clears(half_pi, t, exact, static_cast<mpfr_ptr>(nullptr));
+    std::printf(
+        "quick evaluations measured: %ld; largest relative error 2^%.2f, where the "
+        "kernel's alone counts 2^%.2f; largest error %.3f of the stated bound\n",
+        measured, std::log2(worst_relative), std::log2(worst_kernel), worst_of_stated);
+    EXPECT_GT(measured, 100000);
+    EXPECT_EQ(beyond_bound, 0);
+    EXPECT_EQ(beyond_stated, 0);
+    EXPECT_LT(worst_kernel, 0x1.8p-68);  // 2^-67.39 = 1.52 2^-68
 }
 
 // Signed zeros, subnormals, the tiny arguments whose sine rounds to themselves and the edge of

@@ -31,7 +31,7 @@
         let palette_texture = null;
         let picture_location = null;
         let target_height_location = null;
-        let scan_line_look_location = null;
+        let vga_location = null;
         let vga = false;  // the scaling is vga, not sharp
         let lost = false;
 
@@ -71,7 +71,7 @@
             gl.uniform1i(gl.getUniformLocation(program, 'sharp'), 1);
             picture_location = gl.getUniformLocation(program, 'picture');
             target_height_location = gl.getUniformLocation(program, 'target_height');
-            scan_line_look_location = gl.getUniformLocation(program, 'scan_line_look');
+            vga_location = gl.getUniformLocation(program, 'vga');
             gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
             indices_texture = integer_texture(gl.TEXTURE0, gl.R8UI, 320, 200);
             palette_texture = integer_texture(gl.TEXTURE1, gl.RGBA8UI, 256, 1);
@@ -110,9 +110,8 @@
             gl.useProgram(program);
             gl.uniform4i(picture_location, x, y, w, h);
             gl.uniform1i(target_height_location, canvas.height);
-            // The scan lines' look by the picture's rows, as platform/picture/scan_lines.h has it:
-            // the full one from 2000, the soft one from 1000, none below.
-            gl.uniform1i(scan_line_look_location, !vga ? 0 : h >= 2000 ? 2 : h >= 1000 ? 1 : 0);
+            // The shader takes the scan lines' look from the picture's rows, as the desktop's does.
+            gl.uniform1i(vga_location, vga ? 1 : 0);
             gl.drawArrays(gl.TRIANGLES, 0, 3);
         }
 
@@ -174,16 +173,21 @@
 
     const script_url = document.currentScript.src;
 
-    // Whether a worker can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one).
-    function workers_draw() {
+    // A worker that can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one), and a
+    // page that may start one (a page with an opaque origin may not, from the site's script).
+    function drawing_worker() {
         if (!HTMLCanvasElement.prototype.transferControlToOffscreen || typeof OffscreenCanvas === 'undefined') {
-            return false;
+            return null;
         }
         const gl = new OffscreenCanvas(1, 1).getContext('webgl2');
-        if (!gl) return false;
+        if (!gl) return null;
         const lose = gl.getExtension('WEBGL_lose_context');
         if (lose) lose.loseContext();
-        return true;
+        try {
+            return new Worker(script_url);
+        } catch (error) {
+            return null;
+        }
     }
 
     window.createIntroPresenter = function (canvas) {
@@ -224,8 +228,8 @@
             in_worker = true;
             worker.postMessage(message, [message.indices, message.palette]);
         }
-        if (workers_draw()) {
-            worker = new Worker(script_url);
+        worker = drawing_worker();
+        if (worker) {
             const offscreen = canvas.transferControlToOffscreen();
             worker.postMessage({canvas: offscreen}, [offscreen]);
             worker.onmessage = (event) => {

@@ -1,12 +1,19 @@
 # cmake -DZIP=OUT.zip -DNAME=FOLDER -DSTAGE=DIR -DFILES=... -DSTRIP=STRIP -DREADME=... -DLICENSE=...
-#       -DLIBRARY_LICENSES=DIR -DDEBIAN_SOURCES=FILE -P make_zip.cmake
+#       -DLIBRARY_LICENSES=DIR -DDEBIAN_SOURCES=FILE -DSOURCE_DATE_EPOCH=SECONDS -P make_zip.cmake
 #
 # Lays the Windows programs out in STAGE/NAME (programs and DLLs side by side, README.txt, the
-# licences under licenses/) and packs that folder into ZIP.
+# licences under licenses/) and packs that folder into ZIP. The zip is the same bytes wherever
+# and whenever it is made from the same sources: its files in name order, each with the time
+# SOURCE_DATE_EPOCH and the same modes whatever the umask.
 set(folder ${STAGE}/${NAME})
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${folder}/licenses)
 file(COPY ${FILES} DESTINATION ${folder})
+# The time a build stands for: strip writes it into each PE header it writes anew (the linkers
+# leave it out), and it is every file's time in the zip.
+if(SOURCE_DATE_EPOCH)
+    set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE_EPOCH})
+endif()
 # Without their debugging sections (libstdc++'s alone is 20 MB of them).
 file(GLOB binaries ${folder}/*.exe ${folder}/*.dll)
 execute_process(COMMAND ${STRIP} --strip-unneeded ${binaries} RESULT_VARIABLE stripped)
@@ -32,8 +39,26 @@ foreach(text IN LISTS texts)
     string(REPLACE "\n" "\r\n" content "${content}")
     file(WRITE ${text} "${content}")
 endforeach()
+file(CHMOD_RECURSE ${folder} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                           WORLD_READ WORLD_EXECUTE)
+file(GLOB_RECURSE packed_files RELATIVE ${STAGE} ${folder}/*)
+list(SORT packed_files)
+string(REPLACE ";" "\n" file_list "${packed_files}")
+file(WRITE ${STAGE}/files.txt "${file_list}\n")
+# Every file with the time the build stands for (a zip keeps local times: in UTC they are the
+# same wherever it is made), in name order, and without the extra fields that would carry the
+# files' access and change times and their owner (-X).
+set(ENV{TZ} UTC)
+if(SOURCE_DATE_EPOCH)
+    execute_process(COMMAND touch -d @${SOURCE_DATE_EPOCH} ${packed_files}
+                    WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE touched)
+    if(NOT touched EQUAL 0)
+        message(FATAL_ERROR "The files for ${ZIP} could not be given their time")
+    endif()
+endif()
 file(REMOVE ${ZIP})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${NAME}
+execute_process(COMMAND zip -q -X -D ${ZIP} -@ INPUT_FILE ${STAGE}/files.txt
                 WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE packed)
 if(NOT packed EQUAL 0)
     message(FATAL_ERROR "${ZIP} could not be made")

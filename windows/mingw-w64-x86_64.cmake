@@ -18,3 +18,13 @@ if(INTRO_WINDOWS_PREFIX)
     set(ENV{PKG_CONFIG_LIBDIR} ${INTRO_WINDOWS_PREFIX}/lib/pkgconfig)
     set(ENV{PKG_CONFIG_PATH} "")
 endif()
+
+# The same bytes wherever and whenever they are built: no link time in the PE headers, and no
+# folder of the building machine in the objects (__FILE__, debug information). The libraries'
+# sources, their builds and the programs' builds all lie below the checkout (build-windows/).
+get_filename_component(intro_checkout ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${intro_checkout}=.")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${intro_checkout}=.")
+foreach(kind EXE SHARED MODULE)
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+endforeach()

@@ -21,12 +21,15 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     const RememberedFile file = load_remembered_window(config.remembered_window_path, program_name);
     config.remembered = file.window;
     // The scaling the window last showed, unless one is asked for.
-    if (!options.scaling && !std::getenv("INTRO_SCALING") && config.remembered &&
-        config.remembered->scaling) {
-        config.display.scaling = *config.remembered->scaling;
+    const std::optional<Scaling> remembered_scaling =
+        config.remembered ? config.remembered->scaling : std::nullopt;
+    const bool scaling_from_environment = !options.scaling && std::getenv("INTRO_SCALING");
+    if (!options.scaling && !scaling_from_environment && remembered_scaling) {
+        config.display.scaling = *remembered_scaling;
     }
-    // A file that could not be read is the user's to look at, not to be written over.
-    if (!file.replaceable) config.remembered_window_path.clear();
+    config.scaling_to_remember =
+        scaling_from_environment ? remembered_scaling : config.display.scaling;
+    config.remembered_file = file;
     config.window_size = options.window_size;
     config.full_screen = options.full_screen || (!options.window_size && config.remembered &&
                                                  config.remembered->full_screen);
@@ -41,6 +44,11 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     } else if (config.remembered && config.remembered->sound) {
         config.sound = *config.remembered->sound;
     }
+    const std::optional<SoundMode> remembered_sound =
+        config.remembered ? config.remembered->sound : std::nullopt;
+    const bool sound_from_environment = !options.sound && sound;
+    config.sound_to_remember =
+        sound_from_environment ? remembered_sound : std::optional<SoundMode>(config.sound);
     config.no_sound = options.no_sound;
     config.message_box = options.message_box;
     return true;

@@ -19,16 +19,24 @@ struct DesktopConfig {
     // fits the desktop, else one fitted to it.
     std::optional<WindowSize> window_size;
     std::optional<RememberedWindow> remembered;
+    // The scaling the window remembers unless its key changes it: what the user chose, by
+    // --scaling or in an earlier run. INTRO_SCALING is for this run only and changes nothing
+    // remembered.
+    std::optional<Scaling> scaling_to_remember;
     // --fullscreen, or the remembered window's full screen when no size was asked for.
     bool full_screen = false;
-    // Where the window is remembered when it closes; empty when there is no place for it, or
-    // when the file there could not be read.
+    // Where the window is remembered when it closes; empty when there is no place for it.
     std::string remembered_window_path;
+    // What was found there at the start (window_memory.h).
+    RememberedFile remembered_file;
     // The user's settings folder (system_folders.h) and HOME, for the screenshots' folder.
     std::string config_folder;
     std::string home;
     // --sound over INTRO_SOUND over the sound the remembered window played; chip without any.
     SoundMode sound = SoundMode::chip;
+    // The sound the window remembers unless Ctrl+A changes it; INTRO_SOUND, like INTRO_SCALING,
+    // is for this run only.
+    std::optional<SoundMode> sound_to_remember;
     bool no_sound = false;
     bool message_box = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/parse_number.h"
+#include "base/printable_text.h"
 
 namespace sdl {
 
@@ -40,8 +41,8 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     if (const char* value = std::getenv("INTRO_SCALING")) {
         const auto scaling = scaling_named(value);
         if (!scaling) {
-            error = std::string("INTRO_SCALING is \"") + value +
-                    "\", not one of sharp, nearest, integer, vga";
+            error = "INTRO_SCALING is " + quoted_text(value) +
+                    ", not one of sharp, nearest, integer, vga";
             return false;
         }
         settings.scaling = *scaling;
@@ -49,8 +50,7 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     if (const char* value = std::getenv("INTRO_RENDERER")) {
         const auto renderer = renderer_named(value);
         if (!renderer) {
-            error =
-                std::string("INTRO_RENDERER is \"") + value + "\", not one of auto, surface, gpu";
+            error = "INTRO_RENDERER is " + quoted_text(value) + ", not one of auto, surface, gpu";
             return false;
         }
         settings.renderer = *renderer;
@@ -58,7 +58,7 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     if (const char* value = std::getenv("INTRO_HOLD_FRAME")) {
         std::uint64_t frame = 0;
         if (!parse_number(value, frame)) {
-            error = std::string("INTRO_HOLD_FRAME is \"") + value + "\", not a frame number";
+            error = "INTRO_HOLD_FRAME is " + quoted_text(value) + ", not a frame number";
             return false;
         }
         settings.hold_frame = frame;

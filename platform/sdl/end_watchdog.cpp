@@ -17,8 +17,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <semaphore.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <algorithm>
@@ -47,6 +50,8 @@ std::atomic<bool> end_asked{false};
 std::atomic<bool> run_over{false};
 std::atomic<bool> late_break{false};     // asked to end once the run was over
 std::atomic<Clock::rep> display_due{0};  // 0: no display is being waited for
+std::atomic<Clock::rep> display_limit{0};
+std::atomic<bool> resumed{false};  // the process was stopped and goes on (SIGCONT)
 std::atomic<int> failure_status{0};
 std::atomic<bool> show_ran{false};
 bool watching = false;  // set before any break signal handler exists
@@ -113,9 +118,24 @@ std::optional<Clock::time_point> earliest(std::optional<Clock::time_point> a,
     return std::min(*a, *b);
 }
 
+// Time spent stopped (SIGSTOP, Ctrl+Z) is no fault of the display's: when the process goes on,
+// every running deadline starts again. (A processor-time clock would not do: it stands still
+// while the program rightly waits for the display too.)
+void restart_deadlines(std::optional<Clock::time_point>& end_due, Clock::duration end_limit) {
+    const Clock::time_point now = Clock::now();
+    if (end_due) end_due = now + end_limit;
+    Clock::rep due = display_due.load();
+    const Clock::rep restarted =
+        (now + Clock::duration(display_limit.load())).time_since_epoch().count();
+    // Unless the display answered meanwhile.
+    if (due != 0) display_due.compare_exchange_strong(due, restarted);
+}
+
 void watch() {
     std::optional<Clock::time_point> end_due;
+    Clock::duration end_limit{};
     while (true) {
+        if (resumed.exchange(false)) restart_deadlines(end_due, end_limit);
         const Clock::time_point now = Clock::now();
         if (late_break) end_now(status_to_end_with());
         // An end asked while the display is still being opened has a longer grace: a loaded
@@ -125,8 +145,13 @@ void watch() {
         if (run_over) {
             end_due.reset();
         } else if (end_asked && !end_due) {
-            end_due = now + (display ? end_grace_opening_display : end_grace);
+            end_limit = display ? end_grace_opening_display : end_grace;
+            end_due = now + end_limit;
         }
+        // Stopped after `now` was read, the process has gone on by now, and its continue
+        // signal has been taken (on this thread alone, before any of its code ran again).
+        const bool passed = (end_due && now >= *end_due) || (display && now >= *display);
+        if (passed && resumed) continue;
         if (end_due && now >= *end_due) {
             end_at_once("the display or the audio output stopped answering; ending without them",
                         status_to_end_with());
@@ -137,6 +162,23 @@ void watch() {
         wait_for_wake(earliest(end_due, display));
     }
 }
+
+#ifndef _WIN32
+void note_continued(int) {
+    resumed.store(true);
+    wake_watch();
+}
+
+// The watch's own thread takes the continue signal, so that the signal's handler has run
+// before the watch looks at the clock again.
+void watch_with_continue_signal() {
+    sigset_t continued;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    pthread_sigmask(SIG_UNBLOCK, &continued, nullptr);
+    watch();
+}
+#endif
 
 }  // namespace
 
@@ -158,6 +200,9 @@ void note_show_running() {
     show_ran.store(true);
 }
 
+#ifdef _WIN32
+void hold_continue_signal() {}
+
 void prepare_end_watchdog() {
     if (watching || !make_wake()) return;
     try {
@@ -166,6 +211,28 @@ void prepare_end_watchdog() {
     } catch (const std::system_error&) {  // no thread to be had: no watch either
     }
 }
+#else
+void hold_continue_signal() {
+    sigset_t continued;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    pthread_sigmask(SIG_BLOCK, &continued, nullptr);
+}
+
+void prepare_end_watchdog() {
+    if (watching || !make_wake()) return;
+    struct sigaction action {};
+    action.sa_handler = note_continued;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &action, nullptr);
+    try {
+        std::thread(watch_with_continue_signal).detach();
+        watching = true;
+    } catch (const std::system_error&) {  // no thread to be had: no watch either
+    }
+}
+#endif
 
 void arm_end_watchdog() {
     if (!watching) return;
@@ -185,6 +252,7 @@ void disarm_end_watchdog() {
 
 void await_display(std::chrono::milliseconds limit) {
     if (!watching) return;
+    display_limit.store(std::chrono::duration_cast<Clock::duration>(limit).count());
     display_due.store((Clock::now() + limit).time_since_epoch().count());
     wake_watch();
 }

@@ -11,6 +11,10 @@ namespace sdl {
 // in a signal handler. Armed again once disarmed (a break while the process ends), it ends the
 // process at once, without a word: nothing is left to wait for.
 void prepare_end_watchdog();
+// Time spent stopped (SIGSTOP, Ctrl+Z) counts against no deadline: when the process goes on,
+// each starts again. The watch's thread alone takes the continue signal for that; main calls
+// this first, so that every other thread is started with the signal held.
+void hold_continue_signal();
 void arm_end_watchdog();
 void disarm_end_watchdog();
 // The status the watchdog ends with: that of a failure noted, else 0 once the show has run

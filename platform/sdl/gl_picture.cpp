@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "platform/picture/scan_lines.h"
 #include "platform/sdl/picture_shaders.h"  // made from platform/shaders at build time
 
 namespace sdl {
@@ -71,7 +70,7 @@ bool GlPicture::create(const GlFunctions& gl, std::string& error) {
     picture_location_ = gl.GetUniformLocation(program_, "picture");
     target_height_location_ = gl.GetUniformLocation(program_, "target_height");
     sharp_location_ = gl.GetUniformLocation(program_, "sharp");
-    scan_line_look_location_ = gl.GetUniformLocation(program_, "scan_line_look");
+    vga_location_ = gl.GetUniformLocation(program_, "vga");
     gl.GenVertexArrays(1, &vertex_array_);  // a core context draws nothing without one
 
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -126,7 +125,7 @@ void GlPicture::draw(Scaling scaling, const PixelRect& rect, int target_width, i
     gl.Uniform1i(target_height_location_, target_height);
     const bool vga = scaling == Scaling::vga;
     gl.Uniform1i(sharp_location_, scaling == Scaling::sharp || vga ? 1 : 0);
-    gl.Uniform1i(scan_line_look_location_, vga ? static_cast<int>(scan_line_look(rect.height)) : 0);
+    gl.Uniform1i(vga_location_, vga ? 1 : 0);  // the shader takes the look from the height
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, indices_);
     gl.ActiveTexture(GL_TEXTURE1);

@@ -37,7 +37,7 @@ class GlPicture {
     GLint picture_location_ = -1;
     GLint target_height_location_ = -1;
     GLint sharp_location_ = -1;
-    GLint scan_line_look_location_ = -1;
+    GLint vga_location_ = -1;
 };
 
 }  // namespace sdl

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/parse_number.h"
+#include "base/printable_text.h"
 #include "platform/picture/scan_lines.h"
 
 namespace sdl {
@@ -60,7 +61,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
     } else if (id == scaling) {
         options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
-            error = "--scaling: '" + value + "' is not sharp, nearest, integer or vga";
+            error = "--scaling: " + quoted_text(value) + " is not sharp, nearest, integer or vga";
             return false;
         }
     } else if (id == sound) {
@@ -73,7 +74,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
     } else if (id == renderer) {
         options.renderer = sdl::renderer_named(value);
         if (!options.renderer) {
-            error = "--renderer: '" + value + "' is not auto, surface or gpu";
+            error = "--renderer: " + quoted_text(value) + " is not auto, surface or gpu";
             return false;
         }
     } else {
@@ -85,7 +86,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
         if (id == window_size) {
             options.window_size = parse_window_size(value);
             if (!options.window_size) {
-                error = "--window-size: '" + value + "' is not WIDTHxHEIGHT from " +
+                error = "--window-size: " + quoted_text(value) + " is not WIDTHxHEIGHT from " +
                         std::to_string(smallest_window.width) + "x" +
                         std::to_string(smallest_window.height) + " to " +
                         std::to_string(largest_window.width) + "x" +
@@ -95,7 +96,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
         } else {
             const auto scale = parse_count(value, 1, largest_scale);
             if (!scale) {
-                error = "--scale: '" + value + "' is not a whole number from 1 to " +
+                error = "--scale: " + quoted_text(value) + " is not a whole number from 1 to " +
                         std::to_string(largest_scale);
                 return false;
             }
@@ -141,20 +142,21 @@ bool parse_launch_options(const std::vector<std::string>& args, LaunchOptions& o
             if (!seen.starts_with("--")) {
                 error = "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
             } else if (optopt != 0) {
-                error = "option '" + seen.substr(0, seen.find('=')) + "' doesn't allow an argument";
+                error = "option " + quoted_text(seen.substr(0, seen.find('='))) +
+                        " doesn't allow an argument";
             } else {
-                error = "unrecognized option '" + seen + "'";
+                error = "unrecognized option " + quoted_text(seen);
             }
             return false;
         }
         if (id == ':') {
-            error = "option '" + seen + "' requires an argument";
+            error = "option " + quoted_text(seen) + " requires an argument";
             return false;
         }
         if (!apply_option(id, optarg ? optarg : "", options, size_given, error)) return false;
     }
     if (optind < argc) {
-        error = "unexpected argument '" + std::string(argv[optind]) + "'";
+        error = "unexpected argument " + quoted_text(argv[optind]);
         return false;
     }
     return true;

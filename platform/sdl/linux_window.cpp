@@ -9,9 +9,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "platform/sdl/end_watchdog.h"
+#include "platform/sdl/messages.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window_icon.h"
 
@@ -35,6 +39,16 @@ int ignore_x_error(::Display*, XErrorEvent*) {
     return 0;
 }
 
+// What the server refused first, said once; the call that caused it fails as it may.
+int say_x_error(::Display*, XErrorEvent* error) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) {
+        say("the X server refused a request (error %d, request %d.%d); going on without it",
+            error->error_code, error->request_code, error->minor_code);
+    }
+    return 0;
+}
+
 // Xlib calls this when the connection breaks, from whichever call found out, and ends the
 // process with exit() should it return: the exit handlers would then destroy the frames, the
 // presenter and the music while the show's thread and the audio output's still use them.
@@ -45,6 +59,32 @@ int end_at_lost_display(::Display*) {
 }  // namespace
 
 void set_window_system_hints() {}
+
+bool display_offers_no_gpu() {
+    for (const char* choice :
+         {"LIBGL_ALWAYS_INDIRECT", "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE",
+          "LIBGL_DRIVERS_PATH", "__GLX_VENDOR_LIBRARY_NAME", "__GLX_FORCE_VENDOR_LIBRARY_0",
+          "SDL_VIDEO_GL_DRIVER"}) {
+        if (std::getenv(choice)) return false;
+    }
+    const char* video_driver = std::getenv("SDL_VIDEODRIVER");
+    if (video_driver && std::string_view(video_driver) != "x11") return false;
+    ::Display* x_display = XOpenDisplay(nullptr);
+    if (!x_display) return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    bool way_to_gpu = false;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        way_to_gpu = way_to_gpu || XQueryExtension(x_display, extension, &opcode, &event, &error);
+    }
+    XCloseDisplay(x_display);
+    return !way_to_gpu;
+}
+
+void handle_x_errors() {
+    XSetErrorHandler(say_x_error);
+}
 
 void end_when_the_display_is_lost() {
     XSetIOErrorHandler(end_at_lost_display);

@@ -11,6 +11,7 @@
 #include "platform/sdl/desktop_config.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/launch_options.h"
+#include "platform/sdl/opengl_probe.h"
 #include "platform/sdl/system_console.h"
 
 namespace {
@@ -25,6 +26,10 @@ void end_out_of_memory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The helper that asks the OpenGL driver what it is, for --renderer auto.
+    if (argc == 2 && std::string(argv[1]) == sdl::opengl_probe_argument)
+        sdl::report_opengl_driver();
+    sdl::hold_continue_signal();  // before any thread starts
     std::set_new_handler(end_out_of_memory);
     sdl::prepare_standard_streams();
     const std::vector<std::string> args = program_arguments(argc, argv);

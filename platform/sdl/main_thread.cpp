@@ -19,8 +19,10 @@
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/event_pump.h"
 #include "platform/sdl/messages.h"
+#include "platform/sdl/opengl_probe.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/sdl_start.h"
+#include "platform/sdl/system_process.h"
 #include "platform/sdl/window.h"
 
 namespace sdl {
@@ -78,6 +80,8 @@ void wake_main_thread() {
 
 int run_desktop(const DesktopConfig& config, int (*program)()) {
     config_given = config;
+    // The driver is asked while the program starts, before its first thread.
+    if (config.display.renderer == Renderer::automatic) start_opengl_probe();
     remove_stale_screenshot_temporaries(screenshot_folder(config.config_folder, config.home),
                                         program_name);
     prepare_end_watchdog();
@@ -124,6 +128,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
         present_newest_frame();
     }
     show.join();
+    end_helper_process();   // a probe never asked for its answer (no window was opened)
     disarm_end_watchdog();  // all closed: nothing can hold the end up any more
     return display_failed() ? 1 : status;
 }

@@ -23,9 +23,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "base/printable_text.h"
 #include "base/program_info.h"
 
 namespace sdl {
@@ -122,23 +124,30 @@ bool writer_running() {
     return writer_state != failed;
 }
 
+// What a line says may come from outside (a file name, a library's error): written printable
+// (base/printable_text.h), so that nothing in it acts on the terminal.
 void queue_line(const char* prefix, const char* format, va_list values) {
+    char text[line_bytes];
+    const int text_bytes = std::vsnprintf(text, sizeof text, format, values);
+    if (text_bytes < 0) return;
+    const bool cut = static_cast<std::size_t>(text_bytes) >= sizeof text;
+    const std::string_view said(text, cut ? sizeof text - 1 : text_bytes);
     char line[line_bytes];
-    int bytes = std::snprintf(line, sizeof line, "%s: ", prefix);
-    if (bytes < 0) return;
-    const int text = std::vsnprintf(line + bytes, sizeof line - bytes, format, values);
-    if (text < 0) return;
-    bytes = std::min(bytes + text, static_cast<int>(sizeof line) - 2);
+    const int prefix_bytes = std::snprintf(line, sizeof line, "%s: ", prefix);
+    if (prefix_bytes < 0 || static_cast<std::size_t>(prefix_bytes) >= sizeof line - 1) return;
+    std::size_t bytes = prefix_bytes;
+    bytes += write_printable(said, cut ? said.size() - 1 : said.size(), line + bytes,
+                             sizeof line - bytes - 1);  // and the line's end
     line[bytes++] = '\n';
     if (!writer_running()) {  // no thread to be had: the line is written here and now
-        write_out(line, static_cast<std::size_t>(bytes));
+        write_out(line, bytes);
         return;
     }
     {
         const std::lock_guard lock(queue.mutex);
         if (queue.used + bytes > queue_bytes) return;
-        std::memcpy(queue.bytes + queue.used, line, static_cast<std::size_t>(bytes));
-        queue.used += static_cast<std::size_t>(bytes);
+        std::memcpy(queue.bytes + queue.used, line, bytes);
+        queue.used += bytes;
         ++queue.lines_queued;
     }
     queue.changed.notify_all();

@@ -59,6 +59,7 @@ std::unique_ptr<HscMusic> music;  // owned by the callback while the output runs
 // a switch to the card is heard as if it had played all along, without a click.
 std::unique_ptr<CardSound> card;
 std::atomic<SoundMode> sound_mode{SoundMode::chip};
+std::atomic<bool> sound_mode_switched{false};  // by the key, in this run
 std::atomic<Clock::rep> last_callback_ticks{0};
 std::string failure;
 
@@ -130,6 +131,24 @@ void end_without_flushing_the_driver(int exit_status, void*) {
 }
 #endif
 
+// SDL's words for an output it could not open for want of memory: its own allocations, the
+// audio thread it could not make (its stack is memory: under `ulimit -v` the first thing to
+// fail), or the system's ENOMEM through a driver. That is no missing card but a failure, which
+// ends the program with status 1 as running out of memory anywhere else does.
+bool for_want_of_memory(const char* error) {
+    for (const char* words : {"Out of memory", "Couldn't create audio thread",
+                              "Cannot allocate memory", "Not enough resources"}) {
+        if (std::strstr(error, words)) return true;
+    }
+    return false;
+}
+
+void note_open_failure(const std::string& what) {
+    const char* error = SDL_GetError();
+    failure = what + error;
+    if (for_want_of_memory(error)) end_at_once(("out of memory: " + failure).c_str(), 1);
+}
+
 void close_audio() {
     audio_device.reset();
     music.reset();
@@ -180,7 +199,13 @@ SoundMode current_sound_mode() {
 SoundMode toggle_sound_mode() {
     const SoundMode mode = sound_mode.load() == SoundMode::card ? SoundMode::chip : SoundMode::card;
     sound_mode = mode;
+    sound_mode_switched = true;
     return mode;
+}
+
+std::optional<SoundMode> sound_mode_to_remember() {
+    if (sound_mode_switched.load()) return sound_mode.load();
+    return desktop_config().sound_to_remember;
 }
 
 std::string how_to_go_on_without_sound() {
@@ -203,7 +228,7 @@ bool detect_on_main_thread() {
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
     if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        failure = std::string("no audio output: ") + SDL_GetError();
+        note_open_failure("no audio output: ");
         say_no_audio_output();
         quit_sdl_when_idle();
         return false;
@@ -219,7 +244,7 @@ bool detect_on_main_thread() {
     // No changes allowed: SDL converts the chip's 49716 Hz stereo to whatever the output takes.
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        failure = std::string("the audio output cannot be opened: ") + SDL_GetError();
+        note_open_failure("the audio output cannot be opened: ");
         say_no_audio_output();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         quit_sdl_when_idle();

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/card_sound.h"
@@ -21,6 +22,8 @@ bool toggle_music_mute();
 // switch is heard from the next audio buffer on.
 SoundMode current_sound_mode();
 SoundMode toggle_sound_mode();
+// What the window remembers of the sound: the key's choice, else the configuration's.
+std::optional<SoundMode> sound_mode_to_remember();
 // Why detection found no card, for a message box; empty when it found one.
 const std::string& audio_failure();
 // What to do then: "start PROGRAM with --no-sound to see the show without its music".

@@ -4,19 +4,22 @@
 // texture; both present with the monitor's refresh (no tearing). Without a GPU (a software
 // rasteriser, as the driver's own GL_RENDERER tells) a GL context alone costs some 80 MB and its
 // rasteriser more than the picture is worth, so the picture goes straight into the window
-// surface, and the context that asked is gone before the first frame. All three show the same
-// pixels within one level a channel.
+// surface; left to choose, the program asks the driver in a helper process (opengl_probe.h), so
+// that without a GPU it never loads one. All three show the same pixels within one level a
+// channel.
 //
 // What each path costs is measured by bench/desktop/measure_desktop.sh; the figures are in
 // docs/measurements.md.
 #include "platform/sdl/presenters.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/program_info.h"
 #include "platform/sdl/gl_functions.h"
 #include "platform/sdl/messages.h"
+#include "platform/sdl/opengl_probe.h"
 
 namespace sdl {
 namespace {
@@ -237,7 +240,23 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling sc
     return std::make_unique<TexturePresenter>(renderer, scaling);
 }
 
+// For the tests: what the choice was made on.
+void report_driver(const DisplaySettings& settings, const char* driver, bool software) {
+    if (settings.hold_frame) {
+        say("the OpenGL driver is %s%s", driver ? driver : "unknown", software ? ", no GPU" : "");
+    }
+}
+
 }  // namespace
+
+bool gpu_path_chosen(const DisplaySettings& settings) {
+    if (settings.renderer != Renderer::automatic) return settings.renderer == Renderer::gpu;
+    const std::optional<OpenGlDriver> driver = opengl_probe_answer();
+    const char* name = driver ? driver->renderer.c_str() : nullptr;
+    const bool software = (driver && driver->no_gpu_on_display) || is_software_rasteriser(name);
+    report_driver(settings, name, software);
+    return !software;
+}
 
 std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scaling,
                                               const DisplaySettings& settings) {
@@ -254,11 +273,10 @@ std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scalin
         SDL_GL_ResetAttributes();
         context = SDL_GL_CreateContext(window);
     }
+    // Left to choose, the helper has told already; the program's own driver has the last word.
     const char* driver = context ? current_gl_renderer() : nullptr;
     const bool software = is_software_rasteriser(driver);
-    if (settings.hold_frame) {  // for the tests: what the choice was made on
-        say("the OpenGL driver is %s%s", driver ? driver : "unknown", software ? ", no GPU" : "");
-    }
+    if (asked) report_driver(settings, driver, software);
     if (!asked && software) {
         if (context) SDL_GL_DeleteContext(context);
         return nullptr;

@@ -34,6 +34,9 @@ std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling sc
 // software rasteriser (gl_functions.h), on every system alike; nullptr otherwise (with a message
 // when asked).
 void ask_for_shader_context();
+// Whether the window is made for the GPU path: asked for by name, or left to choose, when the
+// driver that the helper process asked (opengl_probe.h) is no software rasteriser.
+bool gpu_path_chosen(const DisplaySettings& settings);
 std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scaling,
                                               const DisplaySettings& settings);
 // The shader presenter in `context` (current, OpenGL 3.3 core), which it then owns; nullptr

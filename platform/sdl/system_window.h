@@ -24,6 +24,17 @@ void show_window_without_waiting(SDL_Window* window);
 void window_shown(SDL_Window* window);
 // A window manager runs on the window's X display (true off X11).
 bool has_window_manager(SDL_Window* window);
+// The display offers no way to a GPU, so that any OpenGL on it rasterises on the processor:
+// an X server without DRI2, DRI3 or NVIDIA's GLX (Xvfb, Xvnc, xrdp), and no variable in the
+// environment that makes the OpenGL library choose otherwise (indirect rendering, another
+// Gallium driver, another vendor's library). Asked on a connection of its own, without loading
+// any OpenGL library. False where it cannot tell (off X11).
+bool display_offers_no_gpu();
+// From now on an X server's refusal of a request (a GLX context it will not make, a window
+// already gone) is said once and goes no further: Xlib's own handler would end the process
+// with exit() from inside whatever call found it, while the other threads still run. Nothing
+// off X11.
+void handle_x_errors();
 // From now on a broken connection to the X server (the server ended or was killed) ends the
 // program at once with status 1 and says so, on whichever path it is found.
 void end_when_the_display_is_lost();

@@ -67,6 +67,7 @@ bool open_window() {
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's key times: push_key_stroke
+    handle_x_errors();
     end_when_the_display_is_lost();
     if (!shows_windows(SDL_GetCurrentVideoDriver())) {
         say("no display to open a window on: no X server or Wayland compositor was found");
@@ -88,7 +89,7 @@ bool open_window() {
     // The GPU path wants a window made for OpenGL (which loads the driver); the surface path a
     // plain one, so a window the GPU turned down is made again.
     const bool gpu_asked = settings.renderer == Renderer::gpu;
-    if (settings.renderer != Renderer::surface) {
+    if (gpu_path_chosen(settings)) {
         ask_for_shader_context();
         if (SDL_Window* window = make_window(SDL_WINDOW_OPENGL)) {
             display.presenter = make_gpu_presenter(window, scaling, settings);
@@ -182,6 +183,10 @@ void set_window_title(const std::string& title) {
 
 Scaling current_scaling() {
     return display.scaling.value_or(desktop_config().display.scaling);
+}
+
+std::optional<Scaling> scaling_to_remember() {
+    return display.scaling ? display.scaling : desktop_config().scaling_to_remember;
 }
 
 Scaling toggle_scan_lines() {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/picture/frame_mailbox.h"
@@ -22,8 +23,11 @@ void toggle_full_screen();
 void set_window_title(const std::string& title);
 // The scan lines' key: vga scaling, or from it sharp. Returns the scaling now shown.
 Scaling toggle_scan_lines();
-// The scaling the window shows (or will show), for the window's file.
+// The scaling the window shows (or will show).
 Scaling current_scaling();
+// The scaling the window is to remember: the one its key chose, else the configuration's
+// (DesktopConfig::scaling_to_remember).
+std::optional<Scaling> scaling_to_remember();
 // With vga scaling in a window whose picture has too few rows for the scan lines, what it
 // shows and what it would need ("sharp: scan lines from 1000 rows: full screen shows them");
 // empty otherwise.

@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "base/output_file.h"
+#include "base/printable_text.h"
 #include "base/system_files.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/system_folders.h"
@@ -36,88 +38,182 @@ void report(const std::string& program, const std::string& message) {
 // Far more than the file ever holds, and little enough to read at once.
 constexpr std::size_t largest_file_bytes = 4096;
 
-// Part of the file as it may go into a message: its first 40 bytes, each byte that is no
-// printable ASCII as \xNN, so that neither a long line nor a control character reaches the
-// terminal.
-std::string quoted(const std::string& text) {
-    constexpr std::size_t shown_bytes = 40;
-    std::string shown = "'";
-    for (std::size_t i = 0; i < text.size() && i < shown_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte < 0x7f) {
-            shown += static_cast<char>(byte);
-        } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", byte);
-            shown += code;
-        }
-    }
-    return shown + (text.size() > shown_bytes ? "...'" : "'");
+// What is at a name in a folder, read when it is a small regular file.
+struct FileAtName {
+    bool missing = false;  // nothing there (nor, ENOTDIR, a folder for it)
+    std::string text;
+    std::string problem;  // why it cannot be read as a regular file of at most 4096 bytes
+    FileFacts facts;      // the file read
+    bool read_only = false;
+};
+
+std::string larger_than_largest() {
+    return "larger than " + std::to_string(largest_file_bytes) + " bytes";
 }
 
-// The whole file when it is a regular one of at most largest_file_bytes; else the reason, or
-// `missing` when there is no file (nor, ENOTDIR, a folder for it). O_NONBLOCK: a FIFO in the file's
-// place opens at once instead of waiting for a writer. A link is followed (settings kept with
-// the user's other files, linked into place): what it stands for is read, and written again
-// only when it reads as the intro's own file.
 #ifdef _WIN32
 // Windows has no FIFO to wait on: the name is looked at, then the file read.
-bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
-                             bool& missing) {
-    const FileType type = file_facts(path).type;
-    missing = type == FileType::missing;
-    if (type != FileType::regular) {
-        problem = missing ? std::strerror(ENOENT) : "not a regular file";
-        return false;
+FileAtName read_file_at(const HeldFolder& folder, const std::string& name) {
+    FileAtName at;
+    const std::string path = path_in_folder(folder.path, name);
+    at.facts = file_facts(path);
+    at.missing = at.facts.type == FileType::missing;
+    if (at.facts.type != FileType::regular) {
+        at.problem = at.missing ? std::strerror(ENOENT) : "not a regular file";
+        return at;
     }
+    std::error_code error;
+    const auto permissions = std::filesystem::status(path_from_utf8(path), error).permissions();
+    at.read_only =
+        (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
     std::FILE* file = open_file(path, "rb");
     if (!file) {
-        problem = std::strerror(errno);
-        return false;
+        at.problem = std::strerror(errno);
+        return at;
     }
     char bytes[largest_file_bytes + 1];
     const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    if (std::ferror(file)) problem = std::strerror(errno);
+    if (std::ferror(file)) at.problem = std::strerror(errno);
     std::fclose(file);
-    if (got > largest_file_bytes) {
-        problem = "larger than " + std::to_string(largest_file_bytes) + " bytes";
-    }
-    text.assign(bytes, std::min(got, largest_file_bytes));
-    return problem.empty();
+    if (got > largest_file_bytes) at.problem = larger_than_largest();
+    at.text.assign(bytes, std::min(got, largest_file_bytes));
+    return at;
 }
 #else
-bool read_small_regular_file(const std::string& path, std::string& text, std::string& problem,
-                             bool& missing) {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    missing = file < 0 && (errno == ENOENT || errno == ENOTDIR);
+// O_NOFOLLOW: the name's links were followed before, and one put there since is not.
+// O_NONBLOCK: a FIFO in the file's place opens at once instead of waiting for a writer.
+FileAtName read_file_at(const HeldFolder& folder, const std::string& name) {
+    FileAtName at;
+    const int file = !folder.held
+                         ? -1
+                         : openat(folder.descriptor, name.c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) {
-        problem = std::strerror(errno);
-        return false;
+        at.missing = !folder.held || errno == ENOENT || errno == ENOTDIR;
+        at.problem = errno == ELOOP ? "a link made while it was looked at" : std::strerror(errno);
+        return at;
     }
     struct stat info {};
     if (fstat(file, &info) != 0) {
-        problem = std::strerror(errno);
+        at.problem = std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        problem = "not a regular file";
+        at.problem = "not a regular file";
     } else {
+        at.facts = FileFacts{FileType::regular, info.st_dev, info.st_ino};
+        // Root may write a file of mode 444 too; that mode still says it is not to be changed.
+        at.read_only = (info.st_mode & S_IWUSR) == 0 ||
+                       faccessat(folder.descriptor, name.c_str(), W_OK, AT_EACCESS) != 0;
         char bytes[largest_file_bytes + 1];
         std::size_t got = 0;
         while (got < sizeof bytes) {
             const ssize_t n = read(file, bytes + got, sizeof bytes - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) problem = std::strerror(errno);
+            if (n < 0) at.problem = std::strerror(errno);
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
-        if (got > largest_file_bytes) {
-            problem = "larger than " + std::to_string(largest_file_bytes) + " bytes";
-        }
-        text.assign(bytes, std::min(got, largest_file_bytes));
+        if (got > largest_file_bytes) at.problem = larger_than_largest();
+        at.text.assign(bytes, std::min(got, largest_file_bytes));
     }
     close(file);
-    return problem.empty();
+    return at;
 }
 #endif
+
+// The first line of every file this program has written.
+std::string first_line_of_ours(const std::string& program) {
+    return "# " + program + " remembers its window here";
+}
+
+// The rule for what is at the file's name, the same when the program starts and when the
+// window closes. A link (settings kept elsewhere, linked into place) is followed to the file
+// it stands for, whose folder is held in `folder` for a write that follows; `name` is the
+// file's name there.
+RememberedFile judge(const std::string& path, const std::string& program, HeldFolder& folder,
+                     std::string& name) {
+    RememberedFile judged;
+    const std::string reached = followed_links(path);
+    folder = hold_folder(folder_of(reached));
+    name = name_of(reached);
+    const FileAtName at = read_file_at(folder, name);
+    judged.file = at.facts;
+    const bool linked = reached != path;
+    if (at.missing && !linked) return judged;  // SettingsFile::missing
+    judged.kind = SettingsFile::left_alone;
+    if (at.missing) {
+        judged.reason = "a link to a file that is not there";
+        return judged;
+    }
+    if (!at.problem.empty()) {
+        judged.reason = at.problem;
+        return judged;
+    }
+    std::string error;
+    judged.window = parse_remembered_window(at.text, error);
+    if (judged.window) {
+        // A read-only file is read, never written: its mode says it is not to be changed.
+        if (at.read_only) judged.reason = "read-only";
+        if (!at.read_only) judged.kind = SettingsFile::ours;
+        return judged;
+    }
+    judged.reason = error;
+    if (!at.read_only && at.text.starts_with(first_line_of_ours(program))) {
+        judged.kind = SettingsFile::damaged;
+    } else {
+        judged.unparsed = true;
+    }
+    return judged;
+}
+
+// A file of ours that no longer reads as one is put aside as NAME.unreadable beside it, never
+// over another, so that a fresh one can take its place.
+bool set_aside(const HeldFolder& folder, const std::string& name, const FileFacts& judged,
+               std::string& error) {
+    const std::string aside = name + ".unreadable";
+    const std::string shown = path_in_folder(folder.path, aside);
+    const FileFacts now = file_facts(path_in_folder(folder.path, name), false);
+    if (now.device != judged.device || now.node != judged.node) {
+        error = path_in_folder(folder.path, name) + ": changed while it was looked at";
+        return false;
+    }
+#ifdef _WIN32
+    const bool moved = rename_if_free(path_in_folder(folder.path, name), shown) == 0;
+#else
+    const bool moved = renameat2(folder.descriptor, name.c_str(), folder.descriptor, aside.c_str(),
+                                 RENAME_NOREPLACE) == 0;
+#endif
+    if (!moved) error = shown + ": " + std::strerror(errno);
+    return moved;
+}
+
+// The file written as a whole in `folder` under a temporary name, then put in place of the
+// file `expected` while that is still there, or where nothing is (`expected` missing), never
+// over anything else.
+bool write_in_place_of(const HeldFolder& folder, const std::string& name, const std::string& text,
+                       const FileFacts& expected, std::string& error) {
+    const std::string shown = path_in_folder(folder.path, name);
+    TemporaryFile temporary = create_temporary_in(folder, name);
+    if (temporary.descriptor < 0) {
+        error = shown + ": cannot create: " + std::strerror(errno);
+        return false;
+    }
+    const auto write = [&](std::FILE* file, std::string&) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    };
+    if (!fill_temporary(temporary, shown, write, error)) return false;
+    const bool placed = expected.type == FileType::missing
+                            ? place_temporary(temporary, Existing::keep)
+                            : replace_if_unchanged(temporary, expected);
+    const int place_errno = errno;
+    discard_temporary(temporary);
+    if (placed) return true;
+    if (place_errno == EEXIST) {
+        error = shown + ": another file took its place meanwhile; it is left as it is";
+    } else {
+        error = shown + ": cannot put the file in place: " + std::strerror(place_errno);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -148,7 +244,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
         if (key == "window-size") {
             if (size) return problem("window-size given twice");
             size = parse_window_size(value);
-            if (!size) return problem(quoted(value) + " is not a window size such as 960x720");
+            if (!size) return problem(quoted_text(value) + " is not a window size such as 960x720");
         } else if (key == "fullscreen") {
             if (full_screen) return problem("fullscreen given twice");
             if (value != "yes" && value != "no") return problem("fullscreen is neither yes nor no");
@@ -156,15 +252,16 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
         } else if (key == "scaling") {
             if (scaling) return problem("scaling given twice");
             scaling = scaling_named(value);
-            if (!scaling) return problem(quoted(value) + " is not sharp, nearest, integer or vga");
+            if (!scaling)
+                return problem(quoted_text(value) + " is not sharp, nearest, integer or vga");
         } else if (key == "sound") {
             if (sound) return problem("sound given twice");
             SoundMode mode{};
             if (!parse_sound_mode(value, mode))
-                return problem(quoted(value) + " is not chip or card");
+                return problem(quoted_text(value) + " is not chip or card");
             sound = mode;
         } else {
-            return problem(quoted(key) + " is not window-size, fullscreen, scaling or sound");
+            return problem(quoted_text(key) + " is not window-size, fullscreen, scaling or sound");
         }
     }
     if (!size || !full_screen) {
@@ -189,23 +286,39 @@ RememberedFile load_remembered_window(const std::string& path, const std::string
     remove_stale_temporaries(folder_of(path), [&](const std::string& entry) {
         return final_name_of_temporary(entry) == name;
     });
-    std::string text, problem;
-    bool missing = false;
-    if (!read_small_regular_file(path, text, problem, missing)) {
-        if (missing) return {};
-        report(program, path + ": " + problem + "; ignored and left as it is");
-        return {std::nullopt, false};
-    }
+    HeldFolder folder;
+    std::string reached_name;
+    RememberedFile file = judge(path, program, folder, reached_name);
     std::string error;
-    auto window = parse_remembered_window(text, error);
-    if (window) return {window, true};
-    // Not a file of ours as far as can be told: the user may want what is in it.
-    report(program, path + ": " + error + "; the file is ignored and left as it is");
-    return {std::nullopt, false};
+    switch (file.kind) {
+        case SettingsFile::missing:
+        case SettingsFile::ours:
+            break;
+        case SettingsFile::damaged:
+            if (set_aside(folder, reached_name, file.file, error)) {
+                report(program, path + ": " + file.reason + "; kept as " + reached_name +
+                                    ".unreadable, and written anew when the window closes");
+                file = RememberedFile{};  // nothing there now
+            } else {
+                report(program,
+                       path + ": " + file.reason + "; ignored and left as it is (" + error + ")");
+                file.kind = SettingsFile::left_alone;
+            }
+            break;
+        case SettingsFile::left_alone:
+            // A file not understood may be the user's: what is in it may matter to them.
+            report(program, path + ": " + file.reason +
+                                (file.unparsed ? "; the file is ignored and left as it is"
+                                 : file.window ? "; read, and left as it is"
+                                               : "; ignored and left as it is"));
+            break;
+    }
+    release_folder(folder);
+    return file;
 }
 
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
-                            const std::string& program) {
+                            const std::string& program, const RememberedFile& at_start) {
     if (path.empty()) return;
     // A window resized by hand beyond what the options allow is remembered at the nearest
     // size they allow, so that the next start takes it.
@@ -214,13 +327,46 @@ void save_remembered_window(const std::string& path, const RememberedWindow& win
     allowed.size.height =
         std::clamp(window.size.height, smallest_window.height, largest_window.height);
     const std::string text = format_remembered_window(allowed, program);
+
+    // Judged again on what is there now: anything may have been put at the name meanwhile.
+    HeldFolder folder;
+    std::string name;
+    const RememberedFile now = judge(path, program, folder, name);
     std::string error;
-    if (!make_folders(folder_of(path))) {
-        error = folder_of(path) + ": " + std::strerror(errno);
-    } else if (write_output_file(path, text.data(), text.size(), error)) {
-        return;
+    bool written = false;
+    switch (now.kind) {
+        case SettingsFile::left_alone:
+            // Said once: what the start said already is not said again.
+            if (now.kind != at_start.kind || now.reason != at_start.reason ||
+                now.file.node != at_start.file.node || now.file.device != at_start.file.device) {
+                report(program,
+                       path + ": " + now.reason +
+                           "; the window is not remembered, and the file is left as it is");
+            }
+            release_folder(folder);
+            return;
+        case SettingsFile::damaged:
+            if (!set_aside(folder, name, now.file, error)) break;
+            report(program, path + ": " + now.reason + "; kept as " + name +
+                                ".unreadable, and written anew");
+            [[fallthrough]];
+        case SettingsFile::missing:
+            if (!folder.held) {
+                if (!make_folders(folder.path)) {
+                    error = folder.path + ": " + std::strerror(errno);
+                    break;
+                }
+                folder = hold_folder(folder.path);
+            }
+            [[fallthrough]];
+        case SettingsFile::ours: {
+            const FileFacts expected = now.kind == SettingsFile::ours ? now.file : FileFacts{};
+            written = write_in_place_of(folder, name, text, expected, error);
+            break;
+        }
     }
-    report(program, "the window cannot be remembered: " + error);
+    release_folder(folder);
+    if (!written) report(program, "the window cannot be remembered: " + error);
 }
 
 }  // namespace sdl

@@ -8,14 +8,14 @@
 //   sound card
 //
 // (scaling and sound, which keys change, are left out by files of earlier versions.)
-// A file that cannot be read as this is reported and ignored, never fatal, and left as it is,
-// never replaced. Only a regular file of a few kilobytes is read; a link to one, a FIFO, a
-// device or a huge file is not.
+// A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
+// of a few kilobytes is read; a FIFO, a device or a huge file is not.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "base/system_files.h"
 #include "platform/sdl/display_settings.h"
 #include "platform/sdl/launch_options.h"
 
@@ -38,18 +38,31 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
                                                         std::string& error);
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program);
 
-// What the file gave: its window, if any, and whether it may be replaced when the window closes.
+// What is at the file's name, judged by one rule when the program starts and again when the
+// window closes, on what is there at that moment:
+// - nothing, or a regular file of ours (through links, as settings linked into place from a
+//   folder of dotfiles are): read, and written when the window closes;
+// - a regular file that begins as ours but no longer reads as one: put aside once as
+//   NAME.unreadable beside it, said, and a fresh one written;
+// - anything else (text not ours, a read-only file, a link to anything but a regular file of
+//   ours, a FIFO, a device, a huge file, one that cannot be read): left alone, said once, and
+//   nothing remembered for the run.
+enum class SettingsFile { missing, ours, damaged, left_alone };
 struct RememberedFile {
-    std::optional<RememberedWindow> window;
-    bool replaceable = true;  // false for a file that is there but could not be read as ours
+    std::optional<RememberedWindow> window;  // read from it (a read-only file's too)
+    SettingsFile kind = SettingsFile::missing;
+    std::string reason;     // why it is damaged or left alone
+    bool unparsed = false;  // left alone as text not understood
+    FileFacts file;         // the file judged, its links followed
 };
-// Nothing, silently, when there is no file yet; nothing, with a line on standard error, when the
-// file is broken or cannot be read. Removes the temporaries that a run killed while writing the
-// file left beside it (see remove_stale_temporaries).
+// Removes the temporaries that a run killed while writing the file left beside it (see
+// remove_stale_temporaries), then judges the file and acts on it, saying on standard error
+// what is wrong with it.
 RememberedFile load_remembered_window(const std::string& path, const std::string& program);
-// Makes the folder when needed and replaces the file as a whole, with the size clamped to what
-// the options allow; a failure is reported on standard error and otherwise ignored.
+// Judges the file again and acts on it: makes the folder when needed and replaces the file as a
+// whole, with the size clamped to what the options allow, or says why not. What `at_start`
+// (load_remembered_window's) said already is not said again.
 void save_remembered_window(const std::string& path, const RememberedWindow& window,
-                            const std::string& program);
+                            const std::string& program, const RememberedFile& at_start = {});
 
 }  // namespace sdl

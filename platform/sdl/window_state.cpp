@@ -142,10 +142,11 @@ void note_window_resized(SDL_Window* window) {
 }
 
 void window_closing(SDL_Window*) {
-    save_remembered_window(desktop_config().remembered_window_path,
+    const DesktopConfig& config = desktop_config();
+    save_remembered_window(config.remembered_window_path,
                            RememberedWindow{state.windowed_size, state.full_screen,
-                                            current_scaling(), current_sound_mode()},
-                           program_name);
+                                            scaling_to_remember(), sound_mode_to_remember()},
+                           program_name, config.remembered_file);
 }
 
 }  // namespace sdl

@@ -23,6 +23,12 @@ bool has_window_manager(SDL_Window*) {
     return true;
 }
 
+bool display_offers_no_gpu() {
+    return false;
+}
+
+void handle_x_errors() {}
+
 // A window on Windows has no connection to a server that could break under it.
 void end_when_the_display_is_lost() {}
 

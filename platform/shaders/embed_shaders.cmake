@@ -1,6 +1,8 @@
 # Puts the picture's shaders into a build's source, behind the version line of the build's
 # OpenGL: GLSL 3.30 for the desktop's OpenGL 3.3 core context, GLSL ES 3.00 for WebGL2. The
-# bodies are written once, in the common ground of the two languages.
+# bodies are written once, in the common ground of the two languages; the fragment shader's
+# begins with the scan lines' formulas (platform/picture/scan_line_look.glsl), written in the
+# common ground of GLSL and C++ for the processor's scaler too.
 #
 #   cmake -DFOR=desktop|web -DTEMPLATE=FILE -DOUTPUT=FILE -P embed_shaders.cmake
 #
@@ -23,8 +25,13 @@ foreach(stage vertex fragment)
     if(stage STREQUAL "vertex")
         file(READ ${here}/picture.vert body)
     else()
+        file(READ ${here}/../picture/scan_line_look.glsl look)
         file(READ ${here}/picture.frag body)
+        set(body "#define SCAN_LINE_FUNCTION\n${look}\n${body}")
     endif()
+    # The comments stay in the sources: the page's bytes and the program's are code alone.
+    string(REGEX REPLACE "[ \t]*//[^\n]*" "" body "${body}")
+    string(REGEX REPLACE "\n\n+" "\n" body "${body}")
     if(body MATCHES "[`$\\\\]" OR body MATCHES "\\)glsl\"")
         message(FATAL_ERROR "The ${stage} shader holds a character that cannot be embedded")
     endif()

@@ -10,14 +10,15 @@
 //            scaling, whose rectangle is a whole multiple).
 //   vga      sharp, with each channel through the gain of the VGA monitor's 400 scan lines
 //            and, in the full look, its phosphor stripes: the formulas of
-//            platform/picture/scan_lines.cpp, in the same whole numbers.
+//            platform/picture/scan_line_look.glsl, put in before this shader, which the
+//            processor's scaler is made with too.
 
 uniform highp usampler2D frame_indices;  // 320 x 200, one index a texel
 uniform highp usampler2D palette;        // 256 x 1, 8-bit red, green, blue, 255
 uniform ivec4 picture;                   // x, y from the top, width, height, in target pixels
 uniform int target_height;               // the target's rows, to count them from the top
 uniform int sharp;                       // 1: sharp; 0: nearest
-uniform int scan_line_look;              // 0: none, 1: soft, 2: full (with phosphor stripes)
+uniform int vga;                         // 1: the VGA monitor's scan lines, by the picture's height
 
 out vec4 colour;
 
@@ -28,12 +29,8 @@ const int weight_one = 4096;
 // Target pixel i of target over source frame pixels: the frame pixel it starts in, and the
 // share of the next one (0 when it lies within one).
 ivec2 tap(int i, int target, int source) {
-    // i * source / target, by way of a float quotient (a division of integers is slow on GPUs
-    // and rasterisers alike) set right by whole numbers: it is off by one at most.
     int start = i * source;
-    int first = int(float(start) / float(target));
-    if (first * target > start) first -= 1;
-    if ((first + 1) * target <= start) first += 1;
+    int first = whole_quotient(start, target);
     int beyond = (i + 1) * source - (first + 1) * target;
     if (sharp == 0 || target <= source || first + 1 >= source || beyond <= 0) {
         return ivec2(first, 0);
@@ -64,58 +61,24 @@ uvec4 mix_four(uvec4 upper_left, uvec4 upper_right, uvec4 lower_left, uvec4 lowe
             lower_right * both + uint(weight_one / 2)) >> 12u;
 }
 
-// a / b for a >= 0, b > 0, by way of a float quotient set right by whole numbers.
-int quotient(int a, int b) {
-    int q = int(float(a) / float(b));
-    if (q * b > a) q -= 1;
-    if ((q + 1) * b <= a) q += 1;
-    return q;
-}
-
-// One line's beam at distance (1/512 of a line) from its centre, in 1/4096.
-int beam(int distance, int inverse_width) {
-    int q = (distance * inverse_width) >> 8;
-    if (q >= 4096) return 0;
-    int s = (4096 * 4096 - q * q) >> 12;
-    return (15 * inverse_width * ((s * s) >> 12)) >> 15;
-}
-
-int full_gain(int distance, int value) {
-    int inverse_width = 4544 - ((1616 * value) >> 8);
-    return beam(distance, inverse_width) + beam(512 - distance, inverse_width);
-}
-
-int soft_gain(int distance, int value) {
-    int depth = 102 - ((38 * value) >> 8);
-    int eased = (3 * distance * distance * 256 - 2 * distance * distance * distance) >> 8;
-    int wave = 4096 + 16 * depth - ((depth * eased) >> 11);
-    int peak = value * (256 + depth);
-    if (peak <= 255 * 256) return wave;
-    return quotient(wave * (255 * 256), peak);
-}
-
 // The channel through the gains of the row's four points at their distances from their
-// lines' centres, and the phosphor's gain in 1/16.
-uint lit_channel(uint channel, ivec4 distances, int phosphor) {
+// lines' centres, and the phosphor's gain.
+uint lit_by_row(uint channel, int look, ivec4 distances, int phosphor) {
     int value = int(channel);
     int gain = 0;
-    for (int j = 0; j < 4; ++j) {
-        gain += scan_line_look == 2 ? full_gain(distances[j], value)
-                                    : soft_gain(distances[j], value);
+    for (int j = 0; j < scan_line_samples; ++j) {
+        gain += scan_line_point_gain(look, distances[j], value);
     }
-    return uint(min(255, (value * gain * phosphor + (1 << 17)) >> 18));
+    return uint(lit_channel(value, gain, phosphor));
 }
 
-uvec4 scan_lines_on(uvec4 shown, int x, int y, int height) {
+uvec4 scan_lines_on(uvec4 shown, int look, int x, int y, int height) {
     ivec4 distances;
-    for (int j = 0; j < 4; ++j) {
-        int within = quotient((8 * y + 2 * j + 1) * 12800, height) & 255;
-        distances[j] = within >= 128 ? 2 * within + 1 - 256 : 256 - 2 * within - 1;
+    for (int j = 0; j < scan_line_samples; ++j) {
+        distances[j] = scan_line_distance(scan_line_place(y, j, height));
     }
-    int stripe = scan_line_look == 2 ? x % 3 : -1;
     for (int k = 0; k < 3; ++k) {
-        int phosphor = stripe < 0 ? 16 : (k == stripe ? 18 : 15);
-        shown[k] = lit_channel(shown[k], distances, phosphor);
+        shown[k] = lit_by_row(shown[k], look, distances, phosphor_gain(look, x, k));
     }
     return shown;
 }
@@ -139,6 +102,7 @@ void main() {
         shown = mix_four(upper, colour_at(column.x + 1, row.x), colour_at(column.x, row.x + 1),
                          colour_at(column.x + 1, row.x + 1), column.y, row.y);
     }
-    if (scan_line_look != 0) shown = scan_lines_on(shown, x, y, picture.w);
+    int look = vga == 1 ? scan_line_look_at(picture.w) : scan_line_look_none;
+    if (look != scan_line_look_none) shown = scan_lines_on(shown, look, x, y, picture.w);
     colour = vec4(vec3(shown.rgb) / 255.0, 1.0);
 }

@@ -113,9 +113,12 @@ now_ms() {
 
 # ---- the X server and the window manager ----
 
-# The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH).
+# The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH);
+# further options of the server in the array xvfb_options.
+xvfb_options=()
 start_xvfb() {
-    start_private_xvfb "${xvfb_screen:-1920x1080x24}" "$work" "$hang_limit_s" ||
+    start_private_xvfb "${xvfb_screen:-1920x1080x24}" "$work" "$hang_limit_s" \
+        "${xvfb_options[@]}" ||
         fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
 
@@ -167,14 +170,30 @@ no_window_while_watching() {
     ! grep -q -E "^(created|mapped) " "$work/root_events"
 }
 
+# A stand-in display (display_socket.py) run as PID is listening once its log has its number.
+stand_in_listening() {
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || fail "the stand-in display did not start"
+    return 1
+}
+
+# wait_for_stand_in_display LOG PID: sets $stand_in_display to the stand-in's display name.
+wait_for_stand_in_display() {
+    wait_until "the stand-in display did not start" stand_in_listening "$1" "$2"
+    # shellcheck disable=SC2034  # for the script that sources this
+    stand_in_display=":$(head -n 1 "$1")"
+}
+
 # ---- the intro ----
 
 # Starts the intro in the background; extra environment may be given as NAME=VALUE arguments,
-# the intro's own arguments in the array intro_args.
+# the intro's own arguments in the array intro_args, a command that runs it (which must exec
+# it, as prlimit does) in intro_launcher.
 intro_args=()
+intro_launcher=()
 start_intro() {
-    env "$run_mark" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$@" \
-        "$intro" "${intro_args[@]}" >"$work/stdout" 2>"$work/stderr" &
+    "${intro_launcher[@]}" env "$run_mark" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+        "$@" "$intro" "${intro_args[@]}" >"$work/stdout" 2>"$work/stderr" &
     intro_pid=$!
 }
 

@@ -15,9 +15,10 @@
 //
 // For `vga` the reference is the sharp one seen through the beam model of the VGA monitor's
 // scan lines (tests/sdl/vga_reference.h), which the window must match within 3 in each channel
-// and within half a level on average; where the look is the full one, a flat patch of the
-// frame's brightest paper must show two lines a frame row, its brightness down the rows swinging
-// by at least 30 % of its mean, and that mean at least 70 % of the plain picture's.
+// and within half a level on average (within 1 where the picture has too few rows for the lines
+// and vga is sharp); where it shows them, a flat patch of the frame's brightest paper must show
+// two lines a frame row, its brightness down the rows swinging by at least 30 % of its mean in
+// the full look and 20 % in the soft one, and that mean at least 70 % of the plain picture's.
 //
 // The window is read again and again until it matches (30 s at most, which only bounds a
 // hang): a window just resized or switched to full screen is drawn anew when the intro gets
@@ -275,8 +276,11 @@ void measure_row_shares(const Seen& seen, const std::vector<Rgb>& frame, int lef
 Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vector<Rgb>& expected,
                 Mode mode, int left, int top, int width, int height) {
     const bool sharp = mode == Mode::sharp;
-    // The beam model in floating point and the scaler's whole numbers differ by a level or two.
-    const double model_error = mode == Mode::vga ? 3.0 : 1.0;
+    const vga_reference::Look look =
+        mode == Mode::vga ? vga_reference::look_at(height) : vga_reference::Look::none;
+    // The beam model in floating point and the scaler's whole numbers differ by a level or two;
+    // with too few rows for the lines, vga is the sharp picture as it is.
+    const double model_error = look != vga_reference::Look::none ? 3.0 : 1.0;
     Verdict verdict;
     if (left < 0 || top < 0 || left + width > seen.width || top + height > seen.height) {
         verdict.report = "the rectangle is not inside the " + std::to_string(seen.width) + "x" +
@@ -338,7 +342,9 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
         std::snprintf(line, sizeof line, "; mean error %.3f", mean_error);
         verdict.report += line;
         verdict.passed = verdict.passed && mean_error <= 0.5;
-        if (vga_reference::look_at(height) == vga_reference::Look::full) {
+        if (look != vga_reference::Look::none) {
+            // The paper's lines swing by 30 % of its mean in the full look, 20 % in the soft.
+            const double least_swing = look == vga_reference::Look::full ? 0.3 : 0.2;
             const Paper paper = measure_paper(seen, frame, left, top, width, height);
             std::snprintf(line, sizeof line,
                           "; paper at %.0f: %d lines over %d frame rows, mean %.0f (%.0f %%), "
@@ -347,7 +353,7 @@ Verdict compare(const Seen& seen, const std::vector<Rgb>& frame, const std::vect
                           100 * paper.mean / paper.plain, 100 * paper.swing);
             verdict.report += paper.found ? line : "; no flat paper found";
             verdict.passed = verdict.passed && paper.found && paper.lines == 2 * paper.rows &&
-                             paper.swing >= 0.3 && paper.mean >= 0.7 * paper.plain;
+                             paper.swing >= least_swing && paper.mean >= 0.7 * paper.plain;
         }
     }
     return verdict;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's size, full screen and scaling are remembered between runs in $XDG_CONFIG_HOME;
-# the options win over what was remembered; a broken file is reported, ignored and left as it
-# is, and a folder where the file cannot be written is reported and ignored.
+# the options win over what was remembered, and the environment changes nothing remembered; a
+# broken file is reported, ignored and left as it is, and a folder where the file cannot be
+# written is reported and ignored.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -40,6 +41,26 @@ for run in "${runs[@]}"; do
     press Escape
     expect_clean_end
     [ "$(grep -v '^#' "$config" | paste -sd,)" = "$expected" ] ||
+        fail "the file holds: $(cat "$config")"
+done
+
+# A scaling set by the environment is for that run: what is remembered stays the user's choice,
+# unless the scan lines' key makes another (from vga, sharp).
+for run in "|nearest" "ctrl+l|sharp"; do
+    IFS='|' read -r key remembered <<<"$run"
+    fail_context="INTRO_SCALING=vga${key:+ and $key}"
+    intro_args=()
+    start_intro INTRO_SCALING=vga
+    wait_for_window
+    if [ -n "$key" ]; then
+        press "$key"
+        wait_until "Ctrl+L did not switch the scaling" \
+            grep -q -E "^[a-z-]+: scaling sharp$" "$work/stderr"
+    fi
+    press Escape
+    expect_clean_end
+    [ "$(grep -v '^#' "$config" | paste -sd,)" = \
+        "window-size 800x600,fullscreen no,scaling $remembered" ] ||
         fail "the file holds: $(cat "$config")"
 done
 

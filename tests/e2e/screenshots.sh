@@ -7,9 +7,9 @@
 # PATH: surface; shader, the GPU path with our shader; texture, the GPU path on a driver that
 # offers no OpenGL 3.3 context (Mesa told to offer 3.0), where SDL's renderer takes the picture
 # scaled by the processor; auto, the choice left to the intro, which on Mesa's software
-# rasteriser must be the surface, made on the driver's own name. The surface path is checked
-# at the default size alone but in sharp and vga scaling, whose rules it shares with the
-# others. In vga scaling, full screen on the 4K screen also shows two scan lines a frame row on
+# rasteriser must be the surface, made without loading GL (renderer_choice.sh has its cases).
+# The surface path is checked at the default size alone but in sharp and vga scaling, whose
+# rules it shares with the others. In vga scaling, full screen on the 4K screen also shows two scan lines a frame row on
 # the paper (screenshot_probe says how).
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 path=$1 scaling=$2 depth=$3 screen=${4:-}
@@ -70,7 +70,7 @@ environment=()
 # allocations can be neither told apart nor suppressed; the GPU runs skip that one check.
 # llvmpipe would start a rasterising thread for every core; two leave the machine to the tests
 # that run beside this one.
-if [ "$renderer" != surface ]; then
+if [ "$renderer" = gpu ]; then
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     export LP_NUM_THREADS=2
 fi
@@ -90,11 +90,11 @@ wait_until "frame $frame was never held on the screen" holding_frame
 # The path asked for is the path taken: only the GPU paths load Mesa's GL.
 if grep -q -E "swrast_dri|libgallium|libGLX_mesa" "/proc/$intro_pid/maps"; then gl=yes; else gl=no; fi
 [ "$renderer" = gpu ] && [ "$gl" = no ] && fail "the GPU path runs without GL"
-[ "$renderer" = surface ] && [ "$gl" = yes ] && fail "the surface path loaded GL"
+[ "$renderer" != gpu ] && [ "$gl" = yes ] && fail "the $path path loaded GL"
 
 if [ "$path" = auto ]; then
-    grep -q ": the OpenGL driver is llvmpipe.*, no GPU$" "$work/stderr" ||
-        fail "the choice was not made on the driver's name: $(cat "$work/stderr")"
+    grep -q ": the OpenGL driver is .*, no GPU$" "$work/stderr" ||
+        fail "the choice was not made on what OpenGL offers: $(cat "$work/stderr")"
 fi
 
 window_size_is "$default_size" || fail "default window $(window_size), not $default_size"

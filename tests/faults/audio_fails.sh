@@ -1,10 +1,45 @@
 #!/usr/bin/env bash
-# The audio output fails: at open there is no AdLib card (one line, exit status 0, no show);
-# once the show runs, the show goes on without sound and ends as usual.
-#   audio_fails.sh missing-device|full-at-first-write|gone-during-show|stalled-during-show
+# The audio output fails: at open there is no AdLib card (one line, exit status 0, no show),
+# or no memory for it (status 1); once the show runs, the show goes on without sound and ends
+# as usual.
+#   audio_fails.sh missing-device|out-of-memory|full-at-first-write|gone-during-show|
+#                  stalled-during-show
 # The output is SDL's disk driver writing into a file, a full device or a pipe, or ALSA asked
 # for a card that does not exist.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
+
+# Out of memory while the audio output starts is a failure, not a missing card: exit status 1
+# and why, never "Adlib not detected" and 0. Under address-space limits from where the program
+# cannot start at all to where it gets past the audio output, with no display (so that a run
+# that gets that far ends at once, with status 1); some limit must fail the output's start.
+if [ "$1" = out-of-memory ]; then
+    if ldd "$intro" | grep -q -E 'lib[at]san'; then
+        echo "a sanitizer's shadow memory takes more than any limit here" >&2
+        exit 77
+    fi
+    reached=0
+    for limit_kb in $(seq 20000 2000 120000); do
+        fail_context="ulimit -v $limit_kb"
+        status=0
+        env -u WAYLAND_DISPLAY DISPLAY= SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+            bash -c 'ulimit -v "$1" && exec "$2"' limited "$limit_kb" "$intro" \
+            >"$work/stdout" 2>"$work/stderr" || status=$?
+        # Too little for the libraries to load: the program never ran.
+        if [ "$status" -eq 127 ] && grep -q "error while loading shared libraries" "$work/stderr"
+        then
+            continue
+        fi
+        [ "$status" -eq 1 ] || fail "exit status $status, not 1"
+        if grep -q "Adlib not detected" "$work/stdout"; then fail "taken for a missing card"; fi
+        if grep -q -E "^[a-z-]+: out of memory: the audio output cannot be opened" "$work/stderr"
+        then
+            reached=$((reached + 1))
+        fi
+    done
+    [ "$reached" -gt 0 ] || fail "no limit made the audio output's start fail"
+    exit 0
+fi
+
 start_xvfb
 
 # A thread of the intro waits inside a write to the full pipe.

@@ -2,12 +2,13 @@
 # The file in which the intro remembers its window, made hostile: a FIFO in its place, a link
 # to /dev/zero, a huge file, one the intro may not read, a NUL byte, a long value, CRLF line
 # endings, window sizes no option allows, a link planted where the file is written, text that
-# is not the intro's, a link to the intro's own file kept elsewhere, and temporaries a killed
-# run left. Each time the intro shows its window and ends cleanly at Escape; what it ignores it
+# is not the intro's, a link to the intro's own file kept elsewhere, temporaries a killed
+# run left, the file changed while the intro runs, and names and values holding escape
+# sequences. Each time the intro shows its window and ends cleanly at Escape; what it ignores it
 # says in one short, printable line; a file it could not read as its own is left as it was, and
 # it writes nowhere but its own file.
 #   settings_file.sh fifo|dev-zero|huge|unreadable|quoting|crlf|sizes|planted-link|
-#                    not-understood|linked|stale-partials
+#                    not-understood|linked|stale-partials|changed-during-run|escapes
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
@@ -193,12 +194,15 @@ is ignored and left as it is"
         frame=$(basename "$intro")-frame-000123.png
         stale=("$config.partial-Ab3dE9" "$work/pictures/$frame.partial-Ab3dE9"
             "$work/pictures/.$(basename "$intro")-frame-Cd4eF0")
-        kept=("$config.partial-Fg5hI7" "$work/pictures/notes.txt.partial-Ab3dE9")
+        # The first is not stale yet; the others are a user's own, only looking like them.
+        kept=("$config.partial-Fg5hI7" "$work/pictures/notes.txt.partial-Ab3dE9"
+            "$work/pictures/.$(basename "$intro")-frame-01.png"
+            "$work/pictures/.$(basename "$intro")-frame-a copy")
         for file in "${stale[@]}" "${kept[@]}"; do
             echo partial >"$file"
             [ ${#runner[@]} -gt 0 ] && chown 65534:65534 "$file" "$work/pictures"
         done
-        touch -d '1 hour ago' "${stale[@]}" "${kept[1]}"
+        touch -d '1 hour ago' "${stale[@]}" "${kept[@]:1}"
         start_and_escape
         for file in "${stale[@]}"; do
             [ ! -e "$file" ] || fail "$file was left"
@@ -206,6 +210,113 @@ is ignored and left as it is"
         for file in "${kept[@]}"; do
             [ -e "$file" ] || fail "$file was removed"
         done
+        ;;
+    changed-during-run)
+        # What is put at the file's name while the intro runs is judged again when it ends, by
+        # the rule of the start: text not the intro's, a link to another file, a FIFO or a
+        # device, and the file made read-only are left as they are; the intro's file damaged is put aside
+        # and written anew. Each is said once.
+        ours="# $(basename "$intro") remembers its window here; delete the file to forget it"
+        changes=(text link-to-file link-to-fifo read-only damaged damaged-at-start)
+        # As root, the usual way to stop a program remembering: a link to a device (here a
+        # node of /dev/null's own, so that nothing of the system's is at stake), run as root.
+        [ "$(id -u)" -eq 0 ] && changes+=(link-to-device)
+        for change in "${changes[@]}"; do
+            fail_context="$change"
+            rm -rf "$config" "$config.unreadable" "$work"/{victim,fifo,device,before,changed}
+            run_as=("${runner[@]}")
+            [ "$change" = link-to-device ] && run_as=()
+            if [ "$change" = damaged-at-start ]; then
+                printf '%s\nwindow-size 12x\n' "$ours" >"$config"
+            else
+                printf '%s\n# a comment\nwindow-size 800x600\nfullscreen no\n' "$ours" >"$config"
+            fi
+            [ ${#run_as[@]} -gt 0 ] && chown 65534:65534 "$config"
+            cp -p "$config" "$work/before"
+            start_intro "${run_as[@]}"
+            wait_for_window
+            case "$change" in
+                text) echo "colour blue" >"$config" ;;
+                link-to-file)
+                    echo "another's file" >"$work/victim"
+                    ln -sf "$work/victim" "$config"
+                    ;;
+                link-to-fifo)
+                    mkfifo "$work/fifo"
+                    ln -sf "$work/fifo" "$config"
+                    ;;
+                link-to-device)
+                    mknod "$work/device" c 1 3
+                    ln -sf "$work/device" "$config"
+                    ;;
+                read-only) chmod 444 "$config" ;;
+                damaged) printf '%s\nwindow-size 12x\n' "$ours" >"$config" ;;
+            esac
+            if [ "$change" = damaged-at-start ]; then  # put aside as the intro started
+                cp -p "$work/before" "$work/changed"
+            else
+                cp -P -p "$config" "$work/changed"
+            fi
+            press Escape
+            expect_asked_end
+            [ "$(grep -c -F "$config" "$work/stderr")" -eq 1 ] || fail "not said once"
+            case "$change" in
+                text)
+                    cmp -s "$config" "$work/changed" || fail "the text was replaced"
+                    said "$config: line 1: 'colour' is not window-size, fullscreen or scaling; \
+the window is not remembered, and the file is left as it is"
+                    ;;
+                link-to-file)
+                    [ "$(cat "$work/victim")" = "another's file" ] || fail "the file was replaced"
+                    [ "$(readlink "$config")" = "$work/victim" ] || fail "the link was replaced"
+                    said "the window is not remembered, and the file is left as it is"
+                    ;;
+                link-to-fifo | link-to-device)
+                    [ -p "$work/fifo" ] || [ -c "$work/device" ] || fail "the file was replaced"
+                    [ "$(readlink "$config")" = "$work/${change#link-to-}" ] ||
+                        fail "the link was replaced"
+                    said "$config: not a regular file; the window is not remembered"
+                    ;;
+                read-only)
+                    cmp -s "$config" "$work/before" || fail "the file was replaced"
+                    [ "$(stat -c %a "$config")" = 444 ] || fail "mode $(stat -c %a "$config")"
+                    said "$config: read-only; the window is not remembered"
+                    ;;
+                damaged | damaged-at-start)
+                    cmp -s "$config.unreadable" "$work/changed" ||
+                        fail "the damaged file was not kept aside"
+                    size=800x600
+                    [ "$change" = damaged ] || size=960x720
+                    grep -q "^window-size $size$" "$config" ||
+                        fail "no fresh file: $(cat "$config")"
+                    said "$config: line 2: '12x' is not a window size such as 960x720; kept as \
+window.unreadable, and written anew"
+                    ;;
+            esac
+        done
+        ;;
+    escapes)
+        # Names and values from outside reach the terminal printable and short: a configuration
+        # folder whose name holds escape sequences, and an INTRO_* variable holding them and
+        # 100 KB more.
+        fail_context="escape sequences in the configuration folder's name"
+        odd_home="$work/"$'\e]0;owned\a\e[2J\e[31m'"config"
+        mkdir -p "$odd_home/$(basename "$intro")"
+        printf 'colour blue\n' >"$odd_home/$(basename "$intro")/window"
+        [ ${#runner[@]} -gt 0 ] && chown -R 65534:65534 "$odd_home"
+        start_intro XDG_CONFIG_HOME="$odd_home" "${runner[@]}"
+        wait_for_window
+        press Escape
+        expect_asked_end
+        said "$work/\x1b]0;owned\x07\x1b[2J\x1b[31mconfig/$(basename "$intro")/window: line 1:"
+        said_briefly
+        fail_context="escape sequences and 100 KB in INTRO_SCALING"
+        huge_value=$'\e[2J\e[31m'$(head -c 100000 /dev/zero | tr '\0' x)
+        status=0
+        INTRO_SCALING=$huge_value "$intro" >"$work/stdout" 2>"$work/stderr" || status=$?
+        [ "$status" -eq 2 ] || fail "exit status $status, not 2"
+        said "INTRO_SCALING is '\x1b[2J\x1b[31m${huge_value:9:31}...', not one of"
+        said_briefly
         ;;
     *)
         fail "no such case: $1"

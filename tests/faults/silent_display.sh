@@ -6,52 +6,23 @@
 #   silent_display.sh alone|break
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 
-# Takes a free display number as an X server would (its lock file made exclusively, which
-# keeps every other server off it), listens there, says the number, then "connected" for each
-# connection it takes; it never answers one.
-python3 - "$work/listener.log" <<'EOF' &
-import os, signal, socket, sys
+# A display that says "connected" for each connection it takes and never answers one.
+python3 - "$work/listener.log" "$harness_dir" <<'EOF' &
+import sys
+
+sys.path.insert(0, sys.argv[2])
+from display_socket import listening_display
 
 log = open(sys.argv[1], "w", buffering=1)
-for number in range(600, 1000):
-    lock = f"/tmp/.X{number}-lock"
-    path = f"/tmp/.X11-unix/X{number}"
-    try:
-        fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
-    except FileExistsError:
-        continue
-    if os.path.exists(path):
-        os.close(fd)
-        os.unlink(lock)
-        continue
-    os.write(fd, b"%10d\n" % os.getpid())
-    os.close(fd)
-    break
-else:
-    sys.exit("no free display number")
-signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-os.makedirs("/tmp/.X11-unix", exist_ok=True)
-listener = socket.socket(socket.AF_UNIX)
-try:
-    listener.bind(path)
-    listener.listen(8)
-    print(number, file=log)
+with listening_display(log) as listener:
     taken = []
     while True:
         taken.append(listener.accept()[0])
         print("connected", file=log)
-finally:
-    os.unlink(path)
-    os.unlink(lock)
 EOF
 helper_pids+=($!)
-listening() {
-    [ -s "$work/listener.log" ] && return 0
-    kill -0 "${helper_pids[0]}" 2>/dev/null || fail "the silent display did not start"
-    return 1
-}
-wait_until "the silent display did not start" listening
-DISPLAY=":$(head -n 1 "$work/listener.log")"
+wait_for_stand_in_display "$work/listener.log" "${helper_pids[0]}"
+DISPLAY=$stand_in_display
 export DISPLAY
 
 start_intro

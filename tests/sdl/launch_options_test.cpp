@@ -82,6 +82,10 @@ TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--sound", "opl3"}, "--sound: 'opl3' is not chip or card"},
         {{"--scale", "2", "--window-size", "640x480"},
          "--window-size and --scale both set the window's size; give one of them once"},
+        // What the terminal would act on is shown as \xNN, and a long value cut short.
+        {{"--scaling", "\x1b[2J\x1b]0;x\a"},
+         "--scaling: '\\x1b[2J\\x1b]0;x\\x07' is not sharp, nearest, integer or vga"},
+        {{std::string(100000, 'x')}, "unexpected argument '" + std::string(40, 'x') + "...'"},
     };
     for (const auto& [args, reason] : cases) EXPECT_EQ(refusal(args), reason) << args[0];
 }
@@ -190,13 +194,13 @@ TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
     for (const char* name : {"fifo", "zero", "huge", "broken"}) {
         const RememberedFile file = load_remembered_window(folder + "/" + name, "prog");
         EXPECT_EQ(file.window, std::nullopt) << name;
-        EXPECT_FALSE(file.replaceable) << name;
+        EXPECT_EQ(file.kind, SettingsFile::left_alone) << name;
     }
     const RememberedFile linked = load_remembered_window(folder + "/linked", "prog");
     EXPECT_EQ(linked.window, (RememberedWindow{{960, 720}, false, {}, {}}));
-    EXPECT_TRUE(linked.replaceable);
+    EXPECT_EQ(linked.kind, SettingsFile::ours);
     const RememberedFile missing = load_remembered_window(folder + "/missing", "prog");
-    EXPECT_TRUE(missing.replaceable);
+    EXPECT_EQ(missing.kind, SettingsFile::missing);
     std::filesystem::remove_all(folder);
 }
 
@@ -243,19 +247,27 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
     setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
     setenv("INTRO_SCALING", "nearest", 1);
     setenv("INTRO_RENDERER", "surface", 1);
+    // What the environment sets is for the run: the window goes on remembering the scaling
+    // the user chose.
     struct Case {
         std::vector<std::string> args;
         Scaling scaling;
         std::optional<WindowSize> window_size;
         bool full_screen;
+        Scaling remembered_scaling;
     };
     const Case cases[] = {
-        {{}, Scaling::nearest, std::nullopt, true},
+        {{}, Scaling::nearest, std::nullopt, true, Scaling::vga},
         {{"--scaling", "integer", "--window-size", "800x600"},
          Scaling::integer,
          WindowSize{800, 600},
-         false},
-        {{"--fullscreen", "--scale", "2"}, Scaling::nearest, WindowSize{640, 480}, true},
+         false,
+         Scaling::integer},
+        {{"--fullscreen", "--scale", "2"},
+         Scaling::nearest,
+         WindowSize{640, 480},
+         true,
+         Scaling::vga},
     };
     for (const Case& c : cases) {
         sdl::DesktopConfig config;
@@ -265,6 +277,7 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         EXPECT_EQ(config.display.renderer, sdl::Renderer::surface);
         EXPECT_EQ(config.window_size, c.window_size);
         EXPECT_EQ(config.full_screen, c.full_screen);
+        EXPECT_EQ(config.scaling_to_remember, c.remembered_scaling) << c.args.size();
         EXPECT_EQ(config.remembered,
                   (RememberedWindow{{1000, 750}, true, Scaling::vga, SoundMode::card}));
         EXPECT_EQ(config.remembered_window_path, config_home + "/tornpaper/window");
@@ -279,6 +292,7 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         std::string error;
         ASSERT_TRUE(sdl::make_desktop_config(parsed(args), config, error)) << error;
         EXPECT_EQ(config.display.scaling, scaling) << args.size();
+        EXPECT_EQ(config.scaling_to_remember, scaling) << args.size();
     }
     // The sound: --sound over INTRO_SOUND over the one the window last played.
     for (const auto& [args, environment, sound] :
@@ -295,6 +309,10 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         std::string error;
         ASSERT_TRUE(sdl::make_desktop_config(parsed(args), config, error)) << error;
         EXPECT_EQ(config.sound, sound) << args.size() << " " << environment;
+        // INTRO_SOUND is for the run alone: the window keeps remembering its own.
+        const bool from_environment = args.empty() && *environment;
+        EXPECT_EQ(config.sound_to_remember, from_environment ? SoundMode::card : sound)
+            << args.size() << " " << environment;
     }
     setenv("INTRO_SOUND", "speaker", 1);
     {
@@ -308,7 +326,7 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
     sdl::DesktopConfig config;
     std::string error;
     EXPECT_FALSE(sdl::make_desktop_config(parsed({}), config, error));
-    EXPECT_EQ(error, "INTRO_RENDERER is \"vulkan\", not one of auto, surface, gpu");
+    EXPECT_EQ(error, "INTRO_RENDERER is 'vulkan', not one of auto, surface, gpu");
     for (const char* name : {"XDG_CONFIG_HOME", "INTRO_SCALING", "INTRO_RENDERER"}) unsetenv(name);
     std::filesystem::remove_all(config_home);
 }
@@ -334,11 +352,18 @@ TEST(Screenshots, StaleTemporariesOfTheProgramAreRemoved) {
     std::filesystem::create_directory(folder);
     const std::pair<std::string, bool> cases[] = {
         {"prog-frame-000042.png.partial-Ab3dE9", true},
-        {"prog-frame-000042-2.png.partial-Ab3dE9", true},
+        {"prog-frame-1234567.png.partial-Ab3dE9", true},
         {".prog-frame-Ab3dE9", true},  // as earlier versions named them
         {"prog-frame-000042.png", false},
         {"prog-frame-000042.png.partial-Ab3", false},
+        {"prog-frame-000042.png.partial-Ab3d.9", false},
         {".prog-frame-Ab3dE9x", false},
+        // A user's own files that merely look like the temporaries: never made so.
+        {".prog-frame-01.png", false},
+        {".prog-frame-a copy", false},
+        {"prog-frame-000042-2.png.partial-Ab3dE9", false},
+        {"prog-frame-42.png.partial-Ab3dE9", false},
+        {"prog-frame-holiday.png.partial-Ab3dE9", false},
         {"other-frame-000042.png.partial-Ab3dE9", false},
         {"holiday.jpg.partial-Ab3dE9", false},
     };

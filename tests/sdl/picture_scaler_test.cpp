@@ -248,8 +248,8 @@ TEST(PictureScaler, VgaDrawsTheBeamsOfFourHundredLines) {
     };
     for (const Case& c :
          {Case{2880, 2160, ScanLineLook::full}, Case{2667, 2000, ScanLineLook::full},
-          Case{1440, 1080, ScanLineLook::soft}, Case{1333, 1000, ScanLineLook::soft},
-          Case{1920, 1440, ScanLineLook::soft}}) {
+          Case{2665, 1999, ScanLineLook::soft}, Case{1440, 1080, ScanLineLook::soft},
+          Case{1333, 1000, ScanLineLook::soft}, Case{1920, 1440, ScanLineLook::soft}}) {
         EXPECT_EQ(scan_line_look(c.height), c.look) << c.height;
         std::vector<std::uint32_t> sharp(static_cast<std::size_t>(c.width) * c.height);
         std::vector<std::uint32_t> vga(sharp.size());
@@ -312,8 +312,9 @@ TEST(PictureScaler, VgaShowsTwoLinesAFrameRowOnPaperWithoutMoire) {
     for (const int level : {255, 232, 180, 90, 30}) {
         std::uint32_t palette[256] = {};
         palette[1] = 0xFF000000u | level * 0x010101u;
-        for (const Case& c : {Case{2160, 0.3, 0.015}, Case{2000, 0.3, 0.015}, Case{1080, 0.2, 0.01},
-                              Case{1440, 0.2, 0.01}, Case{1000, 0.2, 0.015}}) {
+        for (const Case& c :
+             {Case{2160, 0.3, 0.015}, Case{2000, 0.3, 0.015}, Case{1999, 0.2, 0.01},
+              Case{1080, 0.2, 0.01}, Case{1440, 0.2, 0.01}, Case{1000, 0.2, 0.015}}) {
             const int width = c.height * 4 / 3;
             std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * c.height);
             PictureScaler scaler;

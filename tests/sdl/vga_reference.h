@@ -1,5 +1,6 @@
 // The VGA monitor's look of vga scaling, computed in floating point from its beam model
-// (platform/picture/scan_lines.h) alone: for a test to hold the scaler and the shader against.
+// (platform/picture/scan_line_look.glsl) alone: for a test to hold the scaler and the shader
+// against.
 #pragma once
 
 #include <algorithm>

@@ -22,6 +22,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -78,9 +79,12 @@ class TestFailure(Exception):
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
-    """The site as it is, but for index.html, which gets the test's scripts first; no-store
+    """The site as it is, but for index.html, which gets the test's scripts first, and the
+    stalled files, of which half comes and then nothing until the server stops; no-store
     keeps the browser's own cache out, so that only the page's service worker can keep files."""
     page_scripts = ''
+    stalled = ()
+    stopping = None  # a threading.Event, set when the server stops
 
     def log_message(self, *args):
         pass
@@ -91,6 +95,8 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path.split('?')[0]
+        if path.lstrip('/') in self.stalled:
+            return self.stall(path.lstrip('/'))
         if path not in ('/', '/index.html'):
             return super().do_GET()
         try:
@@ -106,14 +112,35 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(html)
 
+    def stall(self, name):
+        with open(os.path.join(self.directory, name), 'rb') as file:
+            content = file.read()
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(name))
+        self.send_header('Content-Length', str(len(content)))
+        self.end_headers()
+        self.wfile.write(content[:len(content) // 2])
+        self.wfile.flush()
+        self.stopping.wait()
+
+
+class _HttpServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that drops a download it no longer wants (a stalled or a broken file) is
+        # no fault of the server's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
 
 class Server:
     """A static web server for a site folder on 127.0.0.1. It can be stopped and started again
     on the same port (the same origin, for the offline tests)."""
 
-    def __init__(self, site_dir, page_scripts=''):
+    def __init__(self, site_dir, page_scripts='', stalled=()):
+        self.stopping = threading.Event()
         self.handler = functools.partial(
-            type('Handler', (_Handler,), {'page_scripts': page_scripts}), directory=site_dir)
+            type('Handler', (_Handler,), {'page_scripts': page_scripts, 'stalled': stalled,
+                                          'stopping': self.stopping}), directory=site_dir)
         self.port = 0
         self.server = None
         self.start()
@@ -123,12 +150,14 @@ class Server:
         return 'http://127.0.0.1:%d/' % self.port
 
     def start(self):
-        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', self.port), self.handler)
+        self.stopping.clear()
+        self.server = _HttpServer(('127.0.0.1', self.port), self.handler)
         self.port = self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
     def stop(self):
+        self.stopping.set()
         if self.server:
             self.server.shutdown()
             self.server.server_close()
@@ -137,8 +166,9 @@ class Server:
 
 
 @contextlib.contextmanager
-def served(site_dir, page_scripts=''):
-    server = Server(site_dir, page_scripts)
+def served(site_dir, page_scripts='', stalled=()):
+    """The site served; `stalled` names files whose download stops half-way."""
+    server = Server(site_dir, page_scripts, stalled)
     try:
         yield server
     finally:

@@ -28,21 +28,30 @@ canvas_matches_the_rule  at page sizes and pixel ratios (1 to 3) whose device pi
                        frame is our reference of the sharp rule computed from the capture
                        tool's PNG of that frame, within 1 a channel, black around the picture
                        (WebGL2; the tools come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
-scan_lines             ?scaling=vga on a 1600 x 1400 page at device pixel ratio 2 (2400 device
-                       rows of picture): the screenshot of a held frame is our reference of the
-                       VGA monitor's scan lines, with two lines a frame row on the paper; Ctrl+L
-                       goes back to the sharp rule (WebGL2; elsewhere the switch
-                       alone, and where the driver gives no other ratio, at 1)
+scan_lines             ?scaling=vga at 999, 1000, 1999 and 2001 device rows of picture (either
+                       side of each threshold of the look) and on a 1600 x 1400 page at device
+                       pixel ratio 2 (2400): the screenshot of a held frame is our reference of
+                       the VGA monitor's scan lines, with two lines a frame row on the paper
+                       (the sharp picture below 1000 rows); Ctrl+L goes back to the sharp rule
+                       (WebGL2; elsewhere the switch alone, and where the driver gives no other
+                       ratio, at 1)
+scan_lines_in_2d       without WebGL2, ?scaling=vga leaves the 2D canvas's whole multiple of
+                       the frame as it is, each frame pixel a block of its colour
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
-broken_site            each file of the site missing or damaged: the page says the intro could
-                       not be loaded, closes its audio and starts nothing
+broken_site            each file of the site missing, damaged, the wrong module or stalled half-way:
+                       the page says the intro could not be loaded and which file, shows its
+                       first screen again, closes its audio once and starts nothing
 hidden_tab             a hidden page halts show and music together; shown again, the frames go
                        on with the same numbers and digests, and the song only had silence put in
 offline                the page can be installed (its manifest, icon and preview load); once
                        visited, it opens and plays with the server gone; a new build on the
                        server replaces the kept one on the next visit, never mixed
 in_a_frame             the page inside another site's iframe starts on a click and takes keys
+sandboxed_frame        in a sandboxed frame with an opaque origin the page says that it cannot
+                       fetch its files there and how an archive should embed it
+old_tab_keeps_its_build  a new build taken by another tab while the intro runs: the old tab
+                       runs it again from its own build's files
 first_screen_and_keys  before the gesture, the preview frame, the title, what to do, the keys,
                        the credits and licences and a link to the project; Pause halts show
                        and music, a key for the show ends it; Ctrl+Up, Ctrl+Down and Ctrl+M
@@ -61,6 +70,7 @@ touch_controls         on a phone (mobile emulation, real touch events): the con
 """
 
 import base64
+import contextlib
 import os
 import shutil
 import subprocess
@@ -484,11 +494,46 @@ def check_the_rule_at(page, site, ratio, sizes):
     check_no_errors(page)
 
 
+# Pages at pixel ratio 1 (and the device rows of their picture) on either side of the scan
+# lines' thresholds: 999 (too few rows, sharp), 1000 and 1999 (the soft look), 2001 (the full
+# look from 2000, which the page never gives: a 4:3 canvas on whole device pixels has a
+# picture of 3k or 3k + 1 rows).
+THRESHOLD_VIEWPORTS = [(1332, 999, 999), (1335, 1001, 1000), (2666, 2000, 1999),
+                       (2668, 2001, 2001)]
+
+
+def picture_rows(geometry):
+    """The rows of the largest 4:3 rectangle of the canvas's store, where the picture goes."""
+    sw, sh = geometry['store_w'], geometry['store_h']
+    return sh if sw * 3 >= sh * 4 else sw * 3 // 4
+
+
 def scan_lines(page, site, tool):
-    """?scaling=vga on a 1600 x 1400 page at pixel ratio 2 (2400 device rows of picture, the
-    full look), where the driver gives that ratio (else at 1: the soft look): the page holding
-    a frame is our reference of the scan lines, and after Ctrl+L of the sharp rule again; the
-    key never reaches the PC."""
+    """?scaling=vga at pages whose picture has the device rows on either side of each
+    threshold of the look, and on a 1600 x 1400 page at pixel ratio 2 (2400 device rows of
+    picture, the full look) where the driver gives that ratio: the page holding a frame is our
+    reference of the scan lines at each, and after Ctrl+L of the sharp rule again; the key
+    never reaches the PC."""
+    browser.start_intro(page, site.url + '?scaling=vga')
+    shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
+    wait_for_frames(page, 300)
+    work = tempfile.mkdtemp(prefix='intro-scan-lines-')
+    try:
+        for page_w, page_h, rows in THRESHOLD_VIEWPORTS:
+            viewport = '%dx%d at 1' % (page_w, page_h)
+            page.set_viewport(page_w, page_h, 1)
+            g = check_on_device_pixels(page, viewport)
+            if (g['page_w'], g['page_h']) != (page_w, page_h):
+                # (WebKit's driver keeps the page within its screen)
+                print('%s: the browser gives a page of %gx%g' % (viewport, g['page_w'], g['page_h']))
+                continue
+            # (a 2D canvas holds a whole multiple of the frame instead)
+            if g['drawing'] == 'webgl2' and picture_rows(g) != rows:
+                raise TestFailure('%s: the picture is not %d rows' % (viewport, rows))
+            if shots:
+                check_held_frame(page, viewport, 'vga', work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     with page.at_ratio(2) as at_ratio:
         ratio = 2 if at_ratio else 1
         page = at_ratio or page
@@ -515,6 +560,44 @@ def scan_lines(page, site, tool):
         check_no_errors(page)
 
 
+def scan_lines_in_2d(page, site, tool):
+    """Without WebGL2, ?scaling=vga leaves the picture as it is: the 2D canvas holds a whole
+    multiple of the held frame, each frame pixel a block of its colour (our reference of
+    nearest scaling from the capture tool's PNG of it), at a page whose picture would have the
+    soft look and at one with the full look."""
+    browser.start_intro(page, site.url + '?scaling=vga')
+    if page.js('return introHook.drawing') != '2d' or page.js('return introHook.scaling') != 'vga':
+        raise TestFailure('the page draws with %s in %s scaling'
+                          % (page.js('return introHook.drawing'), page.js('return introHook.scaling')))
+    wait_for_frames(page, 300)
+    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    work = tempfile.mkdtemp(prefix='intro-scan-lines-2d-')
+    try:
+        for page_w, page_h, _ in THRESHOLD_VIEWPORTS[1::2]:
+            viewport = '%dx%d at 1' % (page_w, page_h)
+            page.set_viewport(page_w, page_h, 1)
+            check_on_device_pixels(page, viewport)
+            frame = held_frame(page)
+            store = page.js("return document.getElementById('screen').toDataURL('image/png')")
+            page.js('introHook.holdCanvas = false')
+            shown = os.path.join(work, 'canvas.png')
+            with open(shown, 'wb') as out:
+                out.write(base64.b64decode(store.split(',', 1)[1]))
+            frames = os.path.join(work, 'frames')
+            subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from',
+                            str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
+            w, h = page.js('return introHook.canvasSize()')
+            result = subprocess.run([probe, shown, os.path.join(frames, 'frame-%06d.png' % frame),
+                                     'nearest', '0', '0', str(w), str(h)],
+                                    capture_output=True, text=True, timeout=browser.DEADLINE_S)
+            report = (result.stdout + result.stderr).strip()
+            if result.returncode != 0:
+                raise TestFailure('%s, frame %d: %s' % (viewport, frame, report))
+            print('%s, frame %d: %s' % (viewport, frame, report))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    check_no_errors(page)
+
 
 def keys_reach_the_pc(page, site, tool):
     browser.start_intro(page, site.url)
@@ -537,18 +620,24 @@ def check_audio_closed(page):
         raise TestFailure('audio contexts left open: %s' % states)
 
 
-# Each file the page needs, taken away or cut short (a broken upload, a proxy's error page).
+# Each file the page needs, taken away, cut short (a broken upload, a proxy's error page),
+# another of the site's modules in its place (a compiled module, but the wrong one), or a
+# download that stops half-way and never ends (the page's deadline for it is 15 s).
 DAMAGES = [('intro.js', 'missing'), ('intro.js', 'cut'), ('intro.wasm', 'missing'),
-           ('intro.wasm', 'cut'), ('music.wasm', 'missing'), ('music.wasm', 'cut'),
-           ('music-worklet.js', 'missing'), ('music-worklet.js', 'cut'), ('page.js', 'missing'),
-           ('page.js', 'cut')]
+           ('intro.wasm', 'cut'), ('intro.wasm', 'another module'), ('intro.wasm', 'stalled'),
+           ('music.wasm', 'missing'), ('music.wasm', 'cut'), ('music.wasm', 'another module'),
+           ('music-worklet.js', 'missing'), ('music-worklet.js', 'cut'),
+           ('music-worklet.js', 'stalled'), ('page.js', 'missing'), ('page.js', 'cut')]
+OTHER_MODULE = {'intro.wasm': 'music.wasm', 'music.wasm': 'intro.wasm'}
 
 
 def damage(site_dir, name, how):
     path = os.path.join(site_dir, name)
     if how == 'missing':
         os.remove(path)
-    else:
+    elif how == 'another module':
+        shutil.copyfile(os.path.join(site_dir, OTHER_MODULE[name]), path)
+    elif how == 'cut':
         with open(path, 'rb') as whole:
             content = whole.read()
         with open(path, 'wb') as cut:
@@ -556,12 +645,14 @@ def damage(site_dir, name, how):
 
 
 def broken_site(page, site, tool):
+    """Each damage: the page names the file, shows its first screen again, presents no frame,
+    closes its audio (once: no error of its own) and starts nothing."""
     problems = []
     for name, how in DAMAGES:
         with tempfile.TemporaryDirectory(prefix='intro-broken-site-') as broken:
             shutil.copytree(site.directory, broken, dirs_exist_ok=True)
             damage(broken, name, how)
-            with browser.served(broken) as server:
+            with browser.served(broken, stalled=[name] if how == 'stalled' else []) as server:
                 page.load(server.url)
                 page.wait_for("document.readyState === 'complete'", 'the page to load')
                 page.click()
@@ -571,8 +662,17 @@ def broken_site(page, site, tool):
                 except TestFailure:
                     problems.append('%s %s: the page shows %r' % (name, how, page.text()))
                     continue
+                message = page.text('start-prompt')
+                if name not in message or not page.displayed('preview'):
+                    problems.append('%s %s: the first screen says %r' % (name, how, message))
                 if page.js('return window.introHook ? introHook.framesPresented() : 0'):
                     problems.append('%s %s: frames were presented' % (name, how))
+                # The browser's own word on a script cut short may stand beside the page's.
+                others = [error for error in page.errors()
+                          if not error.startswith((NOT_LOADED, 'failed to load')) and
+                          'SyntaxError' not in error]
+                if others:
+                    problems.append('%s %s: errors besides the message: %s' % (name, how, others))
                 try:
                     page.wait_for("__audioContexts.every((c) => c.state === 'closed')",
                                   'the audio to close')
@@ -642,6 +742,13 @@ def check_installable(page):
             raise TestFailure('Chromium would not install the page: %s' % errors)
 
 
+def write_service_worker(site_dir):
+    """The site's service worker made again for its files, as the build makes it."""
+    subprocess.run(['cmake', '-DSITE_DIR=' + site_dir, '-P',
+                    os.path.join(browser.HERE, '..', '..', 'web', 'service_worker.cmake')],
+                   check=True, timeout=browser.DEADLINE_S)
+
+
 def offline(page, site, tool):
     with tempfile.TemporaryDirectory(prefix='intro-offline-site-') as copy:
         shutil.copytree(site.directory, copy, dirs_exist_ok=True)
@@ -659,9 +766,7 @@ def offline(page, site, tool):
                 html = index.read().replace('</body>', '<p id="new-build">new</p></body>')
                 index.seek(0)
                 index.write(html)
-            subprocess.run(['cmake', '-DSITE_DIR=' + copy, '-P',
-                            os.path.join(browser.HERE, '..', '..', 'web', 'service_worker.cmake')],
-                           check=True, timeout=browser.DEADLINE_S)
+            write_service_worker(copy)
             server.start()
             page.load(server.url)
             page.wait_for("document.getElementById('new-build') !== null && "
@@ -671,6 +776,81 @@ def offline(page, site, tool):
                 raise TestFailure('the site keeps %d builds: %s' % (len(builds), builds))
             browser.start_intro(page, server.url)
             wait_for_frames(page, 10)
+    check_no_errors(page)
+
+
+@contextlib.contextmanager
+def in_a_sandbox(page, site, sandbox):
+    """The page loaded in an iframe with that sandbox, on a host page of the site's origin."""
+    with tempfile.TemporaryDirectory(prefix='intro-sandbox-') as copy:
+        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
+        with open(os.path.join(copy, 'sandbox.html'), 'w') as host:
+            host.write('<!doctype html><title>A sandbox</title><iframe src="index.html" '
+                       'sandbox="%s" width="640" height="480"></iframe>' % sandbox)
+        with browser.served(copy) as server:
+            page.load(server.url + 'sandbox.html')
+            yield
+
+
+def sandboxed_frame(page, site, tool):
+    """In a frame with an opaque origin (scripts allowed, no origin of its own) the page
+    cannot fetch its files: it says so, and how an archive should embed it, rather than that a
+    file is not reachable."""
+    with in_a_sandbox(page, site, 'allow-scripts'):
+        page.enter_frame()
+        page.wait_for("window.introHook && introHook.state === 'failed'", 'the page to give up')
+        message = page.text('start-prompt')
+        if 'not reachable' in message or 'origin' not in message or \
+                'sandbox="allow-scripts allow-same-origin"' not in message:
+            raise TestFailure('in an opaque origin the page says %r' % message)
+        page.wait_for("__audioContexts.every((c) => c.state === 'closed')", 'the audio to close')
+        others = [error for error in page.errors() if not error.startswith(NOT_LOADED)]
+        if others:
+            raise TestFailure('errors besides the message: %s' % others)
+
+
+# What another tab's page does when it finds a new build of the site: its worker installed,
+# it asks it to take over; the old build's cache goes.
+ANOTHER_TAB_TAKES_OVER = """return (async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+    const taken = new Promise((resolve) =>
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
+    registration.waiting.postMessage('take over');
+    await taken;
+    while ((await caches.keys()).length > 1) await new Promise((resolve) => setTimeout(resolve, 50));
+    return true;
+})();"""
+
+
+def old_tab_keeps_its_build(page, site, tool):
+    """A new build of the site goes up while the intro runs, and another tab takes it: the
+    first tab runs the intro again from its own build, though the new build's music worklet
+    no longer goes with the old page."""
+    with tempfile.TemporaryDirectory(prefix='intro-old-tab-') as copy:
+        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
+        with browser.served(copy) as server:
+            page.load(server.url)
+            page.wait_for('introHook.offlineReady', 'the site to be kept for offline use')
+            browser.start_intro(page, server.url)  # now from the kept build
+            wait_for_frames(page, 10)
+            # The new build: the worklet's processor under a new name, in its page too.
+            for name in ('music-worklet.js', 'page.js'):
+                with open(os.path.join(copy, name), 'r+') as script:
+                    text = script.read().replace("'hsc-music'", "'hsc-music-2'")
+                    script.seek(0)
+                    script.write(text)
+            write_service_worker(copy)
+            page.js(ANOTHER_TAB_TAKES_OVER)
+            page.press('Escape')
+            page.wait_for("introHook.state === 'ended'", 'the intro to end')
+            page.click('run-again')
+            page.wait_for("introHook.state !== 'starting'", 'the second run to start')
+            if page.js('return introHook.state') != 'running':
+                raise TestFailure('the second run in the old tab: %r' % page.text())
+            page.wait_for('introHook.framesPresented() > 0', 'the second run to present frames')
+            page.wait_for('introHook.audioPeak > %d' % AUDIBLE_PEAK, 'the song in the second run')
     check_no_errors(page)
 
 
@@ -900,24 +1080,15 @@ def ctrl_s_saves_the_frame(page, site, tool):
     check_no_errors(page)
 
 
-# The page in a frame that may not run scripts (a sandbox without allow-scripts); the host, of
-# the same origin, reads what the frame shows.
-SANDBOX_HOST = ('<!doctype html><title>A sandbox</title>'
-                '<iframe src="index.html" sandbox="allow-same-origin" width="640" height="480"></iframe>')
-
-
 def without_scripts(page, site, tool):
-    with tempfile.TemporaryDirectory(prefix='intro-sandbox-') as copy:
-        shutil.copytree(site.directory, copy, dirs_exist_ok=True)
-        with open(os.path.join(copy, 'sandbox.html'), 'w') as host:
-            host.write(SANDBOX_HOST)
-        with browser.served(copy) as server:
-            page.load(server.url + 'sandbox.html')
-            shown = page.wait_for(
-                "(() => { const d = document.querySelector('iframe').contentDocument;"
-                " return d && d.readyState === 'complete' && d.getElementById('preview') &&"
-                " d.getElementById('preview').complete && d.body.innerText; })()",
-                'the framed page to load')
+    """In a frame that may not run scripts (a sandbox without allow-scripts) the page says
+    so; the host, of the same origin, reads what the frame shows."""
+    with in_a_sandbox(page, site, 'allow-same-origin'):
+        shown = page.wait_for(
+            "(() => { const d = document.querySelector('iframe').contentDocument;"
+            " return d && d.readyState === 'complete' && d.getElementById('preview') &&"
+            " d.getElementById('preview').complete && d.body.innerText; })()",
+            'the framed page to load')
     if 'Click, tap' in shown or 'runs as a script' not in shown:
         raise TestFailure('without scripts the page shows %r' % shown)
     if 'tornpaper' not in shown:
@@ -930,6 +1101,7 @@ PAGE_SCRIPTS = {
                 'delete window.AudioWorkletNode;',
     'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
     'picture_at_4_3_in_2d': browser.NO_WEBGL2,
+    'scan_lines_in_2d': browser.NO_WEBGL2,
 }
 
 ALL = browser.ENGINES
@@ -944,11 +1116,14 @@ CASES = {
     'picture_at_4_3_in_2d': (picture_at_4_3, ALL, {}),
     'canvas_matches_the_rule': (canvas_matches_the_rule, ALL, {}),
     'scan_lines': (scan_lines, ALL, {}),
+    'scan_lines_in_2d': (scan_lines_in_2d, ALL, {}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),
     'offline': (offline, ALL, {}),
     'in_a_frame': (in_a_frame, ALL, {}),
+    'sandboxed_frame': (sandboxed_frame, ALL, {}),
+    'old_tab_keeps_its_build': (old_tab_keeps_its_build, ALL, {}),
     'first_screen_and_keys': (first_screen_and_keys, ALL, {}),
     'without_scripts': (without_scripts, ALL, {}),
     # Downloads go to a folder of the test's through the DevTools protocol.

@@ -15,6 +15,5 @@ expect_refused() {
 expect_refused tornpaper.exe "^Try 'tornpaper --help'" --bogus
 expect_refused tornpaper.exe "^Try 'tornpaper --help'" --scale 0
 expect_refused tornpaper-capture.exe "Try 'tornpaper-capture --help'" --frames 0
-expect_refused tornpaper-capture.exe "not available in the Windows build" --frames 5 \
-    --video "$work/film.mp4"
+expect_refused tornpaper-capture.exe "no ffmpeg on PATH" --frames 5 --video "$work/film.mp4"
 echo "refused with status 2"

@@ -418,15 +418,10 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
                                temporary_suffix_bytes(video_picture_suffix), error)) {
             return false;
         }
-#ifdef _WIN32
-        error = "--video is not available in the Windows build; record --png and --wav instead";
-        return false;
-#else
         if (!ffmpeg_available()) {
             error = "--video needs ffmpeg, and there is no ffmpeg on PATH";
             return false;
         }
-#endif
     }
     if (!options.export_dir.empty()) {
         if (!check_output_directory("--export-assets", options.export_dir, error)) return false;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/system_files.h"
+
 namespace {
 
 std::uint64_t big_endian(const std::uint8_t* at, int bytes) {
@@ -74,7 +76,7 @@ bool has_video_track(const std::vector<std::uint8_t>& moov) {
 }  // namespace
 
 bool holds_mp4_video(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_file(path, "rb");  // by its UTF-8 name on Windows too
     struct stat info {};
     if (file == nullptr || fstat(fileno(file), &info) != 0) {
         if (file != nullptr) std::fclose(file);

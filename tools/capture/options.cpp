@@ -35,7 +35,7 @@ same arguments give the same files on every run.
   --wav FILE           the music of the recorded frames, 16-bit PCM at 49716 Hz;
                        frame k starts at k x 800 x 449 / 25175000 seconds
   --video FILE         an MP4 (H.264, 25175000/359200 frames per second, music
-                       muxed in); needs ffmpeg on PATH
+                       muxed in); needs ffmpeg on PATH (ffmpeg.exe on Windows)
   --sound MODE         chip (the default) or card: the music of --wav and --video
                        as the OPL2 chip computes it, or as an AdLib card played
                        it, through the chip's DAC and the card's output filters

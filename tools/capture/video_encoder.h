@@ -3,18 +3,14 @@
 // mode 13h refresh rate; the music is muxed in afterwards from the recording's WAV file.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/picture/picture_scaler.h"
 #include "platform/vga_dac.h"
+#include "tools/capture/ffmpeg_process.h"
 #include "tools/capture/options.h"
-
-// True when an executable ffmpeg is found on PATH.
-bool ffmpeg_available();
 
 class VideoEncoder {
   public:
@@ -32,7 +28,7 @@ class VideoEncoder {
     void abandon();
 
   private:
-    pid_t pid_ = -1;
+    FfmpegProcess process_ = 0;
     int pipe_fd_ = -1;
     std::string path_;
     VideoLook look_;

@@ -13,6 +13,7 @@ async function set_up_audio() {
     try {
         context = new AudioContext({sampleRate: sample_rate_hz});
     } catch (error) {
+        if (error.broken_site) throw error;
         console.warn('No audio output: ' + error.message);
         return null;
     }
@@ -23,7 +24,9 @@ async function set_up_audio() {
     const made = {context, node: null, gain: null, ready: null};
     audio = made;
     try {
-        await context.audioWorklet.addModule('music-worklet.js').catch(site_file('music-worklet.js'));
+        const worklet_url = URL.createObjectURL(await worklet_script);
+        await context.audioWorklet.addModule(worklet_url).catch(site_file('music-worklet.js'))
+            .finally(() => URL.revokeObjectURL(worklet_url));
         const module = await music_wasm;
         if (audio !== made) return null;  // the page gave up meanwhile
         made.node = new AudioWorkletNode(context, 'hsc-music', {
@@ -36,15 +39,17 @@ async function set_up_audio() {
             made.node.port.onmessage = (event) => {
                 if (event.data.ready) resolve();
             };
-            made.node.onprocessorerror = () => reject(new Error('music.wasm: the player did not start'));
+            // The player's module compiled but does not run as the player: the site is broken.
+            made.node.onprocessorerror = () => reject(Object.assign(
+                new Error('music.wasm: broken (the music player does not start from it)'), {broken_site: true}));
         });
         made.ready.catch(() => {});  // judged at the gesture
         made.gain = context.createGain();
         made.node.connect(made.gain).connect(context.destination);
         return made;
     } catch (error) {
-        if (audio === made) close_audio();
-        else context.close();
+        if (audio === made) audio = null;
+        close_output(made);
         throw error;
     }
 }
@@ -60,6 +65,7 @@ async function open_audio() {
         await within(audio_deadline_ms, Promise.all([made.ready, made.context.resume()]));
         if (made.context.state !== 'running') throw new Error('the audio output is ' + made.context.state);
     } catch (error) {
+        if (error.broken_site) throw error;
         console.warn('No audio output: ' + error.message);
         close_audio();
         return false;
@@ -81,10 +87,17 @@ async function open_audio() {
     return true;
 }
 
+// Each output is closed once, whichever failure comes first (a second close throws).
+function close_output(made) {
+    if (made.closed) return;
+    made.closed = true;
+    if (made.node) made.node.disconnect();
+    made.context.close();
+}
+
 function close_audio() {
     if (!audio) return;
-    if (audio.node) audio.node.disconnect();
-    audio.context.close();
+    close_output(audio);
     audio = null;
 }
 

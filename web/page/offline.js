@@ -16,11 +16,19 @@ function offer_new_build(worker) {
         taking_over.postMessage('take over');
     });
 }
-if (navigator.serviceWorker) {
-    navigator.serviceWorker.register('sw.js').then((registration) => {
+// A frame sandboxed without allow-same-origin may not even ask for them.
+const service_workers = (() => {
+    try {
+        return navigator.serviceWorker;
+    } catch (error) {
+        return null;
+    }
+})();
+if (service_workers) {
+    service_workers.register('sw.js').then((registration) => {
         const watch = (worker) => {
             const installed = () => {
-                if (worker.state === 'installed' && navigator.serviceWorker.controller) offer_new_build(worker);
+                if (worker.state === 'installed' && service_workers.controller) offer_new_build(worker);
             };
             worker.addEventListener('statechange', installed);
             installed();
@@ -29,15 +37,15 @@ if (navigator.serviceWorker) {
         if (registration.installing) watch(registration.installing);
         registration.addEventListener('updatefound', () => watch(registration.installing));
     }).catch((error) => console.warn('The site is not kept for offline use: ' + error.message));
-    navigator.serviceWorker.ready.then((registration) => {
+    service_workers.ready.then((registration) => {
         const worker = registration.active;
         const activated = () => {
             if (worker.state === 'activated') hook.offlineReady = true;
         };
         worker.addEventListener('statechange', activated);
         activated();
-    });
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
+    }, () => {});  // refused where registering is, which says so
+    service_workers.addEventListener('controllerchange', () => {
         if (handed_over) location.reload();
     });
 }
