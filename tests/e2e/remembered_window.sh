@@ -44,13 +44,13 @@ for run in "${runs[@]}"; do
         fail "the file holds: $(cat "$config")"
 done
 
-# A scaling set by the environment is for that run: what is remembered stays the user's choice,
-# unless the scan lines' key makes another (from vga, sharp).
+# A scaling and a sound set by the environment are for that run: what is remembered stays the
+# user's choice, unless the scan lines' key makes another (from vga, sharp).
 for run in "|nearest" "ctrl+l|sharp"; do
     IFS='|' read -r key remembered <<<"$run"
     fail_context="INTRO_SCALING=vga${key:+ and $key}"
     intro_args=()
-    start_intro INTRO_SCALING=vga
+    start_intro INTRO_SCALING=vga INTRO_SOUND=card
     wait_for_window
     if [ -n "$key" ]; then
         press "$key"
@@ -60,7 +60,7 @@ for run in "|nearest" "ctrl+l|sharp"; do
     press Escape
     expect_clean_end
     [ "$(grep -v '^#' "$config" | paste -sd,)" = \
-        "window-size 800x600,fullscreen no,scaling $remembered" ] ||
+        "window-size 800x600,fullscreen no,scaling $remembered,sound chip" ] ||
         fail "the file holds: $(cat "$config")"
 done
 

@@ -263,7 +263,7 @@ is ignored and left as it is"
             case "$change" in
                 text)
                     cmp -s "$config" "$work/changed" || fail "the text was replaced"
-                    said "$config: line 1: 'colour' is not window-size, fullscreen or scaling; \
+                    said "$config: line 1: 'colour' is not window-size, fullscreen, scaling or sound; \
 the window is not remembered, and the file is left as it is"
                     ;;
                 link-to-file)
