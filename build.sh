@@ -92,7 +92,7 @@ build_program() {
 # node modules, and its wrapper must run Debian's python3 whatever python3 comes first on PATH.
 # The asset compilers and the icon come from build-run.
 build_site() {
-    build_program asset_compilers intro_icon
+    build_program asset_compilers intro_icon recompress_png
     (
         export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
         emcmake cmake -S . -B build-web -G Ninja \

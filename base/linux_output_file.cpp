@@ -12,7 +12,11 @@
 #include "base/system_files.h"
 #include "base/system_output_file.h"
 
-const std::size_t longest_name_bytes = NAME_MAX;
+std::size_t name_length(const std::string& name) {
+    return name.size();
+}
+const char* const name_length_unit = "bytes";
+const std::size_t longest_name = NAME_MAX;
 
 void system_random_bytes(unsigned char* bytes, std::size_t size) {
     if (getrandom(bytes, size, 0) == static_cast<ssize_t>(size)) return;

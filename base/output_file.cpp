@@ -57,7 +57,7 @@ TemporaryFile create_temporary_in(const HeldFolder& folder, const std::string& n
     if (!folder.held) return file;  // errno as hold_folder left it
     if (!hold_folder_for(file, folder)) return file;
     static_assert(temporary_name_suffix_bytes == sizeof ".partial-" - 1 + temporary_random_bytes);
-    const bool fits = name.size() + temporary_name_suffix_bytes <= longest_name_bytes;
+    const bool fits = name_length(name) + temporary_name_suffix_bytes <= longest_name;
     const std::string stem = (fits ? name : "") + ".partial-";
     // O_EXCL refuses any name that exists, a link included, so nothing planted is written.
     for (int attempt = 0; attempt < 100; ++attempt) {

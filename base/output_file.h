@@ -21,8 +21,12 @@
 
 #include "base/system_files.h"
 
-// The longest name that a folder takes, in bytes of its UTF-8.
-extern const std::size_t longest_name_bytes;
+// How long a name or path is as the system counts for its limits: in bytes on Linux, in UTF-16
+// units on Windows (whose names are UTF-16), with the unit's name for messages.
+std::size_t name_length(const std::string& name);
+extern const char* const name_length_unit;
+// The longest name that a folder takes, by that count.
+extern const std::size_t longest_name;
 
 // What a temporary name adds to the final one: ".partial-" and six random characters from
 // [A-Za-z0-9]. A name too long to take them gets the short hidden name ".partial-XXXXXX"

@@ -135,14 +135,25 @@ FileFacts file_facts(const std::string& path, bool) {
     return facts;
 }
 
-FileFacts standard_output_facts() {
+namespace {
+
+FileFacts facts_of_handle(HANDLE handle) {
     FileFacts facts;
-    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return facts;
     const DWORD type = GetFileType(handle);
     facts.type = type == FILE_TYPE_DISK ? FileType::regular : FileType::stream;
     if (type == FILE_TYPE_DISK) identify(handle, facts);
     return facts;
+}
+
+}  // namespace
+
+FileFacts standard_output_facts() {
+    return facts_of_handle(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+FileFacts descriptor_facts(int descriptor) {
+    return facts_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
 }
 
 bool is_writable_directory(const std::string& path) {
@@ -222,9 +233,13 @@ FileFacts file_facts(const std::string& path, bool follow_links) {
     return result == 0 ? facts_of(info) : FileFacts{};
 }
 
-FileFacts standard_output_facts() {
+FileFacts descriptor_facts(int descriptor) {
     struct stat info {};
-    return fstat(STDOUT_FILENO, &info) == 0 ? facts_of(info) : FileFacts{};
+    return fstat(descriptor, &info) == 0 ? facts_of(info) : FileFacts{};
+}
+
+FileFacts standard_output_facts() {
+    return descriptor_facts(STDOUT_FILENO);
 }
 
 bool is_writable_directory(const std::string& path) {

@@ -49,6 +49,8 @@ struct FileFacts {
 // `follow_links` false: a symbolic link is itself a file of type other.
 FileFacts file_facts(const std::string& path, bool follow_links = true);
 FileFacts standard_output_facts();
+// What an open descriptor is.
+FileFacts descriptor_facts(int descriptor);
 // A folder in which new files can be made.
 bool is_writable_directory(const std::string& path);
 

@@ -6,8 +6,18 @@
 #include "base/system_files.h"
 #include "base/system_output_file.h"
 
-// Windows's limit, in the bytes of the UTF-8 name (its own counts UTF-16 units).
-const std::size_t longest_name_bytes = 255;
+// A UTF-8 sequence of four bytes is a character beyond the first 65536, two UTF-16 units; every
+// other sequence is one.
+std::size_t name_length(const std::string& name) {
+    std::size_t units = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xc0) != 0x80) units += byte >= 0xf0 ? 2 : 1;
+    }
+    return units;
+}
+const char* const name_length_unit = "UTF-16 units";
+const std::size_t longest_name = 255;
 
 void system_random_bytes(unsigned char* bytes, std::size_t size) {
     std::random_device source;  // the system's random numbers (rand_s)

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -54,6 +55,8 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         {"--frames", "10", "--wav", "music.wav", "--video-size", "640x400"},
         {"--frames", "10", "--video", "film.mp4", "--scaling", "vga"},
         {"--seconds", "0.0001", "--wav", "music.wav"},
+        // A name with control characters and escape sequences, which the message escapes.
+        {"--frames", "10", "--wav", "missing/\x1b]0;title\x07\x1b[2J\r\n/music.wav"},
     };
     const fs::path dir = make_scratch_directory();
     std::ofstream(dir / "a-file") << "not a directory";
@@ -74,6 +77,9 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         const ToolRun run = run_tool(dir, args);
         EXPECT_EQ(run.exit_status, 2) << shown;
         EXPECT_NE(run.error_text.find("tornpaper-capture: "), std::string::npos) << shown;
+        EXPECT_TRUE(std::none_of(run.error_text.begin(), run.error_text.end(), [](unsigned char c) {
+            return (c < 0x20 && c != '\n') || c >= 0x7f;
+        })) << shown;
         EXPECT_TRUE(directory_contents(dir) == before) << shown;
     }
     // With --force the existing files are replaced.

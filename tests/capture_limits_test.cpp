@@ -39,16 +39,31 @@ TEST(CaptureTool, FullDiskDuringPngSaysWhatWasKept) {
 TEST(CaptureTool, FileSizeLimitIsHandledAsAFullDisk) {
     if (!on_path("prlimit")) GTEST_SKIP() << "no prlimit on PATH";
     const fs::path dir = make_scratch_directory();
-    // The music outgrows 200000 bytes at about frame 140, after three of the PNG frames.
-    const ToolRun run =
-        run_tool(dir, {"--frames", "300", "--png", "frames", "--every", "50", "--wav", "music.wav"},
-                 {.wrapper = {"prlimit", "--fsize=200000"}});
-    EXPECT_EQ(run.exit_status, 1) << run.error_text;
-    EXPECT_NE(run.error_text.find("File too large"), std::string::npos) << run.error_text;
-    EXPECT_NE(run.error_text.find("kept 3 PNG frames in frames"), std::string::npos)
-        << run.error_text;
-    EXPECT_FALSE(fs::exists(dir / "music.wav"));
-    EXPECT_TRUE(partial_files(dir).empty());
+    fs::create_directory(dir / "tmp");
+    // The music outgrows 200000 bytes at about frame 140, after three of the PNG frames. The
+    // message names the output, its control characters escaped, and never the temporary; for
+    // standard output, the folder where it was staged.
+    struct Case {
+        std::string wav, said;
+    };
+    for (const Case& c :
+         {Case{"music.wav", "music.wav: File too large"},
+          Case{"music\x1b[2J\n.wav", "music\\x1b[2J\\x0a.wav: File too large"},
+          Case{"-", "- (staged in " + (dir / "tmp").string() + "): File too large"}}) {
+        SCOPED_TRACE(c.wav);
+        fs::remove_all(dir / "frames");
+        const ToolRun run =
+            run_tool(dir, {"--frames", "300", "--png", "frames", "--every", "50", "--wav", c.wav},
+                     {.environment = {"TMPDIR=" + (dir / "tmp").string()},
+                      .wrapper = {"prlimit", "--fsize=200000"}});
+        EXPECT_EQ(run.exit_status, 1) << run.error_text;
+        EXPECT_NE(run.error_text.find(c.said), std::string::npos) << run.error_text;
+        EXPECT_EQ(run.error_text.find("partial"), std::string::npos) << run.error_text;
+        EXPECT_NE(run.error_text.find("kept 3 PNG frames in frames"), std::string::npos)
+            << run.error_text;
+        EXPECT_FALSE(fs::exists(dir / c.wav));
+        EXPECT_TRUE(partial_files(dir).empty());
+    }
     fs::remove_all(dir);
 }
 

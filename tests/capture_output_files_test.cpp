@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
 
 #include "capture_run.h"
+#include "tools/capture/capture.h"
 
 namespace {
 
@@ -277,52 +279,78 @@ TEST(CaptureTool, LinksAreFollowedAndTheirFilesReplacedWhereTheyLie) {
     fs::remove_all(dir);
 }
 
+// Runs the tool with `args` in `dir`, held still once `frames` (a folder under `dir` that --png
+// writes, with a frame 5000 of a longer run) holds frame 0, while `change` changes what is at
+// an output's name; then lets it finish.
+ToolRun run_changed_during_the_run(const fs::path& dir, const std::vector<std::string>& args,
+                                   const fs::path& frames, const std::function<void()>& change,
+                                   const ToolSetting& setting = {}) {
+    const fs::path stderr_file = dir.string() + ".stderr";
+    FileWatch watch(dir / frames);
+    const pid_t pid = spawn_tool(dir, args, stderr_file, setting);
+    const bool first = watch.wait_for(frame_file(0), std::chrono::seconds(60));
+    kill(pid, first ? SIGSTOP : SIGKILL);
+    EXPECT_FALSE(fs::exists(dir / frames / frame_file(5000))) << "stopped too late";
+    change();
+    kill(pid, SIGCONT);
+    return wait_for_program(pid, stderr_file);
+}
+
 // What another user can put at an output's name in a shared folder while a recording runs, once
 // the first frame is out: the output never goes through it, and without --force it is kept.
 TEST(CaptureTool, WhatAppearsAtAnOutputsNameDuringTheRunDecidesNothing) {
     const fs::path dir = make_scratch_directory();
     ASSERT_EQ(run_tool(dir, {"--frames", "6000", "--wav", "reference.wav"}).exit_status, 0);
     const std::string reference = read_file(dir / "reference.wav");
+    // A link to another file, to the null device, to a FIFO nobody reads, or another run's file.
+    enum class Planted { link_to_file, link_to_null, link_to_fifo, file };
     struct Case {
         std::string name;  // under shared/
-        bool link;         // a link to elsewhere/config, else another run's file
+        Planted planted;
         bool force;
     };
     const Case cases[] = {
-        {"out.wav", true, false},
-        {"out.wav", true, true},
-        {"out.wav", false, false},
-        {"out.wav", false, true},
-        {"frames/" + frame_file(5000), false, false},
-        {"frames/" + frame_file(5000), true, true},
+        {"out.wav", Planted::link_to_file, false},
+        {"out.wav", Planted::link_to_file, true},
+        {"out.wav", Planted::link_to_null, false},
+        {"out.wav", Planted::link_to_null, true},
+        {"out.wav", Planted::link_to_fifo, false},
+        {"out.wav", Planted::link_to_fifo, true},
+        {"out.wav", Planted::file, false},
+        {"out.wav", Planted::file, true},
+        {"frames/" + frame_file(5000), Planted::file, false},
+        {"frames/" + frame_file(5000), Planted::link_to_file, true},
+        {"frames/" + frame_file(5000), Planted::link_to_null, false},
+        {"frames/" + frame_file(5000), Planted::link_to_fifo, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name + (c.link ? ", a link" : ", a file") + (c.force ? ", --force" : ""));
+        SCOPED_TRACE(c.name + ", planted " + std::to_string(static_cast<int>(c.planted)) +
+                     (c.force ? ", --force" : ""));
         fs::remove_all(dir / "shared");
         fs::remove_all(dir / "elsewhere");
         fs::create_directories(dir / "shared" / "frames");
         fs::create_directory(dir / "elsewhere");
         std::ofstream(dir / "elsewhere" / "config") << "settings";
-        const fs::path stderr_file = dir.string() + ".stderr";
+        ASSERT_EQ(mkfifo((dir / "elsewhere" / "fifo").c_str(), 0600), 0);
         std::vector<std::string> args{"--frames", "6000", "--png", "shared/frames",
                                       "--every",  "5000", "--wav", "shared/out.wav"};
         if (c.force) args.push_back("--force");
-        FileWatch frames(dir / "shared" / "frames");
-        const pid_t pid = spawn_tool(dir, args, stderr_file);
-        const bool first = frames.wait_for(frame_file(0), std::chrono::seconds(60));
-        kill(pid, first ? SIGSTOP : SIGKILL);
-        EXPECT_FALSE(fs::exists(dir / "shared" / "frames" / frame_file(5000)))
-            << "stopped too late";
         const fs::path planted = dir / "shared" / c.name;
-        if (c.link) {
-            fs::create_symlink(dir / "elsewhere" / "config", planted);
-        } else {
-            std::ofstream(planted) << "another run's";
-        }
-        kill(pid, SIGCONT);
-        const ToolRun run = wait_for_program(pid, stderr_file);
+        const std::string link_target = c.planted == Planted::link_to_file   ? "elsewhere/config"
+                                        : c.planted == Planted::link_to_fifo ? "elsewhere/fifo"
+                                                                             : "";
+        const ToolRun run = run_changed_during_the_run(dir, args, "shared/frames", [&] {
+            if (c.planted == Planted::file) {
+                std::ofstream(planted) << "another run's";
+            } else {
+                fs::create_symlink(
+                    c.planted == Planted::link_to_null ? "/dev/null" : dir / link_target, planted);
+            }
+        });
 
         EXPECT_EQ(read_file(dir / "elsewhere" / "config"), "settings");
+        EXPECT_TRUE(fs::is_fifo(dir / "elsewhere" / "fifo"));
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
         if (c.force) {
             EXPECT_EQ(run.exit_status, 0) << run.error_text;
             EXPECT_FALSE(fs::is_symlink(planted));
@@ -338,9 +366,89 @@ TEST(CaptureTool, WhatAppearsAtAnOutputsNameDuringTheRunDecidesNothing) {
                                           "written; it is kept"),
                       std::string::npos)
                 << run.error_text;
-            EXPECT_EQ(fs::is_symlink(planted), c.link);
-            EXPECT_EQ(read_file(planted), c.link ? "settings" : "another run's");
+            EXPECT_EQ(fs::is_symlink(planted), c.planted != Planted::file);
+            if (c.planted == Planted::link_to_file) EXPECT_EQ(read_file(planted), "settings");
+            if (c.planted == Planted::file) EXPECT_EQ(read_file(planted), "another run's");
         }
+        EXPECT_TRUE(partial_files(dir).empty());
+    }
+    fs::remove_all(dir);
+}
+
+// A stream given as an output is the one written into at the end, or none: taken away, or put
+// in the place of something else, the run fails and nothing is written anywhere else (not into
+// a file of the staging's name in the temporary folder, --force or not).
+TEST(CaptureTool, AStreamTakenAwayDuringTheRunIsAFailureAndNothingElseIsWritten) {
+    const fs::path dir = make_scratch_directory();
+    fs::create_directory(dir / "tmp");
+    const std::vector<std::string> staged_names{"tornpaper-capture-music.wav",
+                                                "tornpaper-capture-video.mp4"};
+    for (const std::string& name : staged_names) std::ofstream(dir / "tmp" / name) << "the user's";
+    enum class Then { removed, a_file, another_fifo };
+    struct Case {
+        std::string option;
+        Then then;
+        bool force;
+    };
+    std::vector<Case> cases{{"--wav", Then::removed, false},
+                            {"--wav", Then::removed, true},
+                            {"--wav", Then::a_file, true},
+                            {"--wav", Then::another_fifo, false},
+                            {"--video", Then::removed, true}};
+    if (!on_path("ffmpeg")) cases.pop_back();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option + " " + std::to_string(static_cast<int>(c.then)) +
+                     (c.force ? ", --force" : ""));
+        fs::remove_all(dir / "frames");
+        fs::create_directory(dir / "frames");
+        ASSERT_EQ(mkfifo((dir / "stream").c_str(), 0600), 0);
+        std::vector<std::string> args{"--frames", "6000", "--png",  "frames",
+                                      "--every",  "5000", c.option, "stream"};
+        if (c.force) args.push_back("--force");
+        if (c.option == "--video") args.insert(args.end(), {"--video-size", "320x240"});
+        const ToolRun run =
+            run_changed_during_the_run(dir, args, "frames",
+                                       [&] {
+                                           fs::remove(dir / "stream");
+                                           if (c.then == Then::a_file)
+                                               std::ofstream(dir / "stream") << "a file of its own";
+                                           if (c.then == Then::another_fifo)
+                                               mkfifo((dir / "stream").c_str(), 0600);
+                                       },
+                                       {.environment = {"TMPDIR=" + (dir / "tmp").string()}});
+        EXPECT_EQ(run.exit_status, 1) << run.error_text;
+        EXPECT_NE(run.error_text.find("stream: "), std::string::npos) << run.error_text;
+        if (c.then == Then::a_file) EXPECT_EQ(read_file(dir / "stream"), "a file of its own");
+        if (c.then == Then::another_fifo) EXPECT_TRUE(fs::is_fifo(dir / "stream"));
+        for (const std::string& name : staged_names) {
+            EXPECT_EQ(read_file(dir / "tmp" / name), "the user's") << name;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "tmp"), fs::directory_iterator()), 2);
+        EXPECT_TRUE(partial_files(dir).empty());
+        fs::remove(dir / "stream");
+    }
+    fs::remove_all(dir);
+}
+
+// The exported assets are written just after the names are checked: a link put at an asset's
+// name in between is replaced (--force) or kept, never followed to the file it names.
+TEST(CaptureTool, ALinkPutAtAnAssetsNameAfterTheCheckIsNeverFollowed) {
+    const fs::path dir = make_scratch_directory();
+    fs::create_directory(dir / "elsewhere");
+    std::ofstream(dir / "elsewhere" / "font.bin") << "the user's";
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "no --force");
+        const fs::path assets = dir / (force ? "forced" : "kept");
+        CaptureOptions options;
+        options.export_dir = assets.string();
+        options.force = force;
+        std::string error;
+        ASSERT_TRUE(check_capture_outputs(options, error)) << error;
+        fs::create_directory(assets);
+        fs::create_symlink(dir / "elsewhere" / "font.bin", assets / "font.bin");
+        EXPECT_EQ(run_capture(options), force ? 0 : 1);
+        EXPECT_TRUE(read_file(dir / "elsewhere" / "font.bin") == "the user's");
+        EXPECT_EQ(fs::is_symlink(assets / "font.bin"), !force);
         EXPECT_TRUE(partial_files(dir).empty());
     }
     fs::remove_all(dir);

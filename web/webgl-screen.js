@@ -9,15 +9,18 @@
 // without a GPU of its own reads every WebGL frame back for its compositor, in the thread that
 // drew it.
 //
-// window.createIntroPresenter(canvas) gives page.js its presenter, {fit(), clear(),
-// draw(frame, width, height, number), size(), report(), scale(name)} (see page/drawing.js), or null where the
-// browser has no WebGL2 (the page then draws on a 2D canvas). After report(), onDrawn(number)
-// hears of the last frame drawn.
+// window.createIntroPresenter(canvas, renderer) gives page.js its presenter, {fit(), clear(),
+// draw(frame, width, height, number), size(), report(), scale(name)} (see page/drawing.js), or
+// where it draws nothing, a line that says why (the page then draws on a 2D canvas): renderer
+// 'gpu' takes WebGL2 wherever the browser has it, 'auto' only where it runs on a GPU. WebGL2 on
+// a software rasteriser costs the browser many times the 2D canvas's processor time. After
+// report(), onDrawn(number) hears of the last frame drawn.
 'use strict';
 
 (function () {
     const vertex_source = `@PICTURE_VERTEX_SHADER@`;
     const fragment_source = `@PICTURE_FRAGMENT_SHADER@`;
+    const software_rasterisers = [@SOFTWARE_RASTERISERS@];
 
     // The drawing on `canvas` (a canvas element or an OffscreenCanvas), or null without WebGL2.
     function make_drawing(canvas) {
@@ -179,10 +182,7 @@
         if (!HTMLCanvasElement.prototype.transferControlToOffscreen || typeof OffscreenCanvas === 'undefined') {
             return null;
         }
-        const gl = new OffscreenCanvas(1, 1).getContext('webgl2');
-        if (!gl) return null;
-        const lose = gl.getExtension('WEBGL_lose_context');
-        if (lose) lose.loseContext();
+        if (!lose(new OffscreenCanvas(1, 1).getContext('webgl2'))) return null;
         try {
             return new Worker(script_url);
         } catch (error) {
@@ -190,7 +190,29 @@
         }
     }
 
-    window.createIntroPresenter = function (canvas) {
+    const lose = (gl) => {
+        const extension = gl && gl.getExtension('WEBGL_lose_context');
+        if (extension) extension.loseContext();
+        return gl !== null;
+    };
+    // Why the browser's WebGL2 is not for the picture where the renderer is 'auto': it has
+    // none, or it draws on the processor, as the browser says (failIfMajorPerformanceCaveat)
+    // or its renderer's name does. Null: it runs on a GPU.
+    function webgl2_refused() {
+        const context = (options) => document.createElement('canvas').getContext('webgl2', options);
+        const software = "this browser's WebGL2 draws on the processor, not a GPU";
+        const gl = context({failIfMajorPerformanceCaveat: true});
+        if (!gl) return lose(context()) ? software : 'this browser has no WebGL2';
+        const info = gl.getExtension('WEBGL_debug_renderer_info');
+        const names = [gl.getParameter(gl.RENDERER), info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)];
+        lose(gl);
+        const on_processor = (name) => software_rasterisers.some((rasteriser) => String(name).includes(rasteriser));
+        return names.some(on_processor) ? software : null;
+    }
+
+    window.createIntroPresenter = function (canvas, renderer) {
+        const refused = renderer === 'gpu' ? null : webgl2_refused();
+        if (refused) return refused;
         // The canvas's device pixels, as the browser lays it out (where it says so), so that
         // the picture reaches the screen as drawn.
         let device_size = null;
@@ -243,7 +265,7 @@
             };
         } else {
             drawing = make_drawing(canvas);
-            if (!drawing) return null;
+            if (!drawing) return 'this browser has no WebGL2 for the page';
         }
         try {
             observer.observe(canvas, {box: 'device-pixel-content-box'});

@@ -7,9 +7,12 @@
     10 x 70.086 (goal: within 1), and what those 10 s cost: the main thread's time in the
     show's code and in drawing (every engine), the main thread's whole busy time (Chromium,
     from its DevTools metrics), and the processor time of the whole browser;
-  - in Chromium, the page drawn with WebGL2, on the 2D canvas of a browser without WebGL2 and
-    not drawn at all (the show's own cost), each over 10 s: the main thread's busy share
-    (goal: WebGL2's at most half the 2D canvas's) and the bytes handed on a drawn frame.
+  - in Chromium, whose WebGL2 runs on the processor here (SwiftShader), the page as it
+    chooses (?renderer=auto), drawn with WebGL2 (?renderer=gpu), on the 2D canvas
+    (?renderer=canvas) and not drawn at all (the show's own cost), each over 10 s, three
+    times: the processor time of the whole browser, every process of it (goal: auto's at
+    most 1.5 x the 2D canvas's), the main thread's busy share and the bytes handed on a drawn
+    frame. A ratio is printed only where what it divides by stands clear of the runs' spread.
 
     /usr/bin/python3 bench/web/measure_page.py build-web/site [--drawing] [ENGINE...]
     or: cmake --build build --target measure_web
@@ -59,16 +62,31 @@ def descendants(pid):
     return found
 
 
-def processor_seconds(pids):
-    ticks = 0
+def processor_seconds_each(pids):
+    """{pid: processor seconds so far} for those of pids that still run."""
+    seconds = {}
     for pid in pids:
         try:
             with open('/proc/%d/stat' % pid) as stat:
                 fields = stat.read().rsplit(')', 1)[1].split()
-            ticks += int(fields[11]) + int(fields[12])  # utime, stime
+            seconds[pid] = (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')  # utime, stime
         except OSError:
             pass
-    return ticks / os.sysconf('SC_CLK_TCK')
+    return seconds
+
+
+class BrowserClock:
+    """The processor time of every process of a browser (all below the process that started
+    it), those that start meanwhile included (one that ends meanwhile takes its time with it):
+    started with the driver's pid, read() gives the seconds since."""
+
+    def __init__(self, root):
+        self.root = root
+        self.start = processor_seconds_each(descendants(root))
+
+    def read(self):
+        now = processor_seconds_each(descendants(self.root))
+        return sum(seconds - self.start.get(pid, 0) for pid, seconds in now.items())
 
 
 def driver_pid(page):
@@ -119,10 +137,9 @@ def measure_engine(engine, url):
         if engine == 'chromium':
             page.cdp('Performance.enable')
             main_before = chromium_main_thread_seconds(page)
-        pids = descendants(driver_pid(page))
-        cpu_before = processor_seconds(pids)
+        clock = BrowserClock(driver_pid(page))
         frames, elapsed_ms, show_ms, draw_ms = page.js(OVER_SPAN, SPAN_MS)
-        cpu = processor_seconds(pids) - cpu_before
+        cpu = clock.read()
         if engine == 'chromium':
             main_busy = chromium_main_thread_seconds(page) - main_before
     elapsed = elapsed_ms / 1000
@@ -164,42 +181,82 @@ HOLD_CANVAS = """
 """
 
 
-def drawing_span(site_dir, page_script):
+REPEATS = 3
+# What draws, by the address: as the page chooses, each forced, and nothing drawn.
+DRAWINGS = (('auto', '', ''), ('gpu', '?renderer=gpu', ''), ('canvas', '?renderer=canvas', ''),
+            ('nothing', '?renderer=canvas', HOLD_CANVAS))
+
+
+def drawing_span(server, address):
     """Over SPAN_MS of a running show in Chromium: what draws, frames, the main thread's busy
-    seconds, the whole browser's processor seconds, seconds, bytes handed a drawn frame."""
-    with browser.served(site_dir, COUNT_HANDED + page_script) as server, \
-            browser.browser('chromium') as page:
-        first_frame(page, server.url)
+    share, the whole browser's processor share, bytes handed a drawn frame."""
+    with browser.browser('chromium') as page:
+        first_frame(page, server.url + address)
         drawing = page.js('return introHook.drawing')
         page.cdp('Performance.enable')
         main_before = chromium_main_thread_seconds(page)
-        pids = descendants(driver_pid(page))
-        cpu_before = processor_seconds(pids)
+        clock = BrowserClock(driver_pid(page))
         handed_before = page.js('return [__handed, introHook.drawnFrames]')
         frames, elapsed_ms, _, _ = page.js(OVER_SPAN, SPAN_MS)
-        cpu = processor_seconds(pids) - cpu_before
+        cpu = clock.read()
         main_busy = chromium_main_thread_seconds(page) - main_before
         handed_after = page.js('return [__handed, introHook.drawnFrames]')
+    elapsed = elapsed_ms / 1000
     drawn = handed_after[1] - handed_before[1]
     per_frame = (handed_after[0] - handed_before[0]) / drawn if drawn else 0
-    return drawing, frames, main_busy, cpu, elapsed_ms / 1000, per_frame
+    return drawing, frames, main_busy / elapsed, cpu / elapsed, per_frame
+
+
+class Shares:
+    """A share measured in several runs: its median, and the spread of the runs."""
+
+    def __init__(self, values):
+        self.median = statistics.median(values)
+        self.spread = max(values) - min(values)
+
+    def __str__(self):
+        return '%.1f %% (runs within %.1f)' % (100 * self.median, 100 * self.spread)
+
+
+def ratio(what, top, bottom, goal=''):
+    """top / bottom, where bottom stands clear of the noise of both."""
+    if bottom.median <= top.spread + bottom.spread:
+        return '  %s: not measurable here, %.1f %% to divide by against a spread of %.1f' % (
+            what, 100 * bottom.median, 100 * (top.spread + bottom.spread))
+    return '  %s: %.2f%s' % (what, top.median / bottom.median, goal)
+
+
+def difference(a, b):
+    """a - b as Shares of its own (the spreads add)."""
+    result = Shares([0])
+    result.median = a.median - b.median
+    result.spread = a.spread + b.spread
+    return result
 
 
 def compare_drawing(site_dir):
-    print('chromium, WebGL2 against the 2D canvas (%d s each):' % (SPAN_MS // 1000))
-    busy = {}
-    for name, page_script in (('webgl2', ''), ('2d', browser.NO_WEBGL2), ('nothing', HOLD_CANVAS)):
-        drawing, frames, main_busy, cpu, elapsed, per_frame = drawing_span(site_dir, page_script)
-        if name != 'nothing' and drawing != name:
-            print('  the page drew with %s, not %s' % (drawing, name))
-        busy[name] = main_busy / elapsed
-        print('  drawn with %-7s %d frames over %.3f s; main thread busy %.1f %%; the whole '
-              'browser %.1f %% of one core; %.0f bytes handed a drawn frame'
-              % (name + ':', frames, elapsed, 100 * busy[name], 100 * cpu / elapsed, per_frame))
-    print("  WebGL2's main thread busy share against the 2D canvas's: %.2f (goal: at most 0.5); "
-          'the drawing alone, above the show undrawn: %.2f'
-          % (busy['webgl2'] / busy['2d'],
-             (busy['webgl2'] - busy['nothing']) / max(1e-9, busy['2d'] - busy['nothing'])))
+    print('chromium (WebGL2 on SwiftShader), each way drawn %d x %d s:' % (REPEATS, SPAN_MS // 1000))
+    cpu, busy = {}, {}
+    for name, address, page_script in DRAWINGS:
+        runs = []
+        with browser.served(site_dir, COUNT_HANDED + page_script) as server:
+            for _ in range(REPEATS):
+                runs.append(drawing_span(server, address))
+        drawing = runs[0][0]
+        cpu[name] = Shares([run[3] for run in runs])
+        busy[name] = Shares([run[2] for run in runs])
+        print('  %-8s drawn with %-6s %d frames; the whole browser %s of one core; main thread '
+              'busy %s; %.0f bytes handed a drawn frame'
+              % (name + ':', drawing, statistics.median(run[1] for run in runs), cpu[name],
+                 busy[name], statistics.median(run[4] for run in runs)))
+    print(ratio("the whole browser, auto against the 2D canvas", cpu['auto'], cpu['canvas'],
+                ' (goal: at most 1.5)'))
+    print(ratio('the whole browser, WebGL2 on SwiftShader against the 2D canvas', cpu['gpu'],
+                cpu['canvas']))
+    print(ratio("the main thread, WebGL2 against the 2D canvas", busy['gpu'], busy['canvas']))
+    print(ratio("the drawing alone (above the show undrawn), WebGL2 against the 2D canvas",
+                difference(busy['gpu'], busy['nothing']),
+                difference(busy['canvas'], busy['nothing'])))
 
 
 def main():

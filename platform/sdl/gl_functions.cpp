@@ -1,14 +1,13 @@
 #include "platform/sdl/gl_functions.h"
 
-#include <initializer_list>
+#include "platform/sdl/picture_shaders.h"
 
 namespace sdl {
 
 bool is_software_rasteriser(const char* gl_renderer) {
     if (!gl_renderer) return true;
     const std::string_view name(gl_renderer);
-    for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "SWR", "Software",
-                                            "GDI Generic", "Microsoft Basic Render Driver"}) {
+    for (const std::string_view software : software_rasteriser_names) {
         if (name.find(software) != std::string_view::npos) return true;
     }
     return false;

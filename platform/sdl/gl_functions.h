@@ -62,9 +62,9 @@ struct GlFunctions {
 #undef TORNPAPER_GL_MEMBER
 };
 
-// The driver of the current context draws with the processor, by its GL_RENDERER: Mesa's
-// llvmpipe, softpipe and swrast, Microsoft's GDI Generic and Basic Render Driver, Apple's
-// software renderer. So is a context whose driver will not say.
+// The driver of the current context draws with the processor, by its GL_RENDERER (the names
+// of platform/shaders/software_rasterisers.txt: Mesa's llvmpipe, Microsoft's Basic Render
+// Driver, ...). So is a context whose driver will not say.
 bool is_software_rasteriser(const char* gl_renderer);
 // GL_RENDERER of the current context; null when the driver gives none.
 const char* current_gl_renderer();

@@ -6,9 +6,10 @@
 #
 #   cmake -DFOR=desktop|web -DTEMPLATE=FILE -DOUTPUT=FILE -P embed_shaders.cmake
 #
-# TEMPLATE names the shaders @PICTURE_VERTEX_SHADER@ and @PICTURE_FRAGMENT_SHADER@; they are
-# put in as they are, between backquotes in JavaScript and in a raw string in C++, so a body
-# may hold none of ` $ \ nor )glsl".
+# TEMPLATE names the shaders @PICTURE_VERTEX_SHADER@ and @PICTURE_FRAGMENT_SHADER@, and the
+# software rasterisers' names (software_rasterisers.txt) @SOFTWARE_RASTERISERS@. The shaders
+# are put in as they are, between backquotes in JavaScript and in a raw string in C++, so a
+# body may hold none of ` $ \ nor )glsl".
 set(here ${CMAKE_CURRENT_LIST_DIR})
 if(FOR STREQUAL "desktop")
     set(vertex_header "#version 330 core\n")
@@ -35,7 +36,24 @@ foreach(stage vertex fragment)
     if(body MATCHES "[`$\\\\]" OR body MATCHES "\\)glsl\"")
         message(FATAL_ERROR "The ${stage} shader holds a character that cannot be embedded")
     endif()
+    if(FOR STREQUAL "web")
+        # The page's shaders go out without their indentation too.
+        string(REGEX REPLACE "\n[ \t]+" "\n" body "${body}")
+    endif()
     string(TOUPPER ${stage} upper)
     set(PICTURE_${upper}_SHADER "${${stage}_header}${body}")
+endforeach()
+# The software rasterisers' names, as a list of string literals (the same in C++ and
+# JavaScript).
+file(STRINGS ${here}/software_rasterisers.txt names REGEX "^[^#]")
+set(SOFTWARE_RASTERISERS "")
+foreach(name IN LISTS names)
+    if(name MATCHES "[\"`$]" OR name MATCHES "\\\\")
+        message(FATAL_ERROR "The software rasteriser '${name}' holds a character that cannot be embedded")
+    endif()
+    if(SOFTWARE_RASTERISERS)
+        string(APPEND SOFTWARE_RASTERISERS ", ")
+    endif()
+    string(APPEND SOFTWARE_RASTERISERS "\"${name}\"")
 endforeach()
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)

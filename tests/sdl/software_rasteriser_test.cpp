@@ -18,6 +18,9 @@ TEST(SoftwareRasteriser, IsToldByTheDriversName) {
         {"GDI Generic", true},
         {"D3D12 (Microsoft Basic Render Driver)", true},
         {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader "
+         "driver)",
+         true},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
         {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
         {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},

@@ -17,8 +17,8 @@ no_audio               a browser without Web Audio shows exactly the one line of
                        the card, and nothing else happens
 audio_never_starts     so does a browser whose audio output never starts running
 picture_at_4_3         the picture fills the largest 4:3 area of a wide page, of a tall one and
-                       of the screen, drawn with WebGL2 in the canvas's own device pixels (a
-                       2D canvas holds a whole multiple of 320 x 200); a double click and
+                       of the screen, drawn with WebGL2 (?renderer=gpu) in the canvas's own
+                       device pixels (a 2D canvas holds a whole multiple of 320 x 200); a double click and
                        Alt+Enter toggle full screen, and Escape in full screen ends the show
 picture_at_4_3_in_2d   the same in a browser without WebGL2, whose 2D canvas holds a whole
                        multiple of 320 x 200
@@ -27,16 +27,21 @@ canvas_matches_the_rule  at page sizes and pixel ratios (1 to 3) whose device pi
                        area, centred; where the driver takes screenshots, the page holding a
                        frame is our reference of the sharp rule computed from the capture
                        tool's PNG of that frame, within 1 a channel, black around the picture
-                       (WebGL2; the tools come as INTRO_CAPTURE and INTRO_SCREENSHOT_PROBE)
+                       (WebGL2, forced; the tools come as INTRO_CAPTURE and
+                       INTRO_SCREENSHOT_PROBE)
 scan_lines             ?scaling=vga at 999, 1000, 1999 and 2001 device rows of picture (either
                        side of each threshold of the look) and on a 1600 x 1400 page at device
                        pixel ratio 2 (2400): the screenshot of a held frame is our reference of
                        the VGA monitor's scan lines, with two lines a frame row on the paper
                        (the sharp picture below 1000 rows); Ctrl+L goes back to the sharp rule
-                       (WebGL2; elsewhere the switch alone, and where the driver gives no other
-                       ratio, at 1)
+                       (WebGL2, forced; elsewhere the switch alone, and where the driver gives
+                       no other ratio, at 1)
 scan_lines_in_2d       without WebGL2, ?scaling=vga leaves the 2D canvas's whole multiple of
                        the frame as it is, each frame pixel a block of its colour
+renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (the renderer's
+                       name and the browser's performance caveat, faked both ways), gpu and
+                       canvas force theirs; where the 2D canvas draws the Lines control and
+                       the first screen say there are no scan lines
 keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
 broken_site            each file of the site missing, damaged, the wrong module or stalled half-way:
@@ -72,6 +77,7 @@ touch_controls         on a phone (mobile emulation, real touch events): the con
 import base64
 import contextlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -304,8 +310,8 @@ def double_click_to_full_screen(page, what):
 
 def picture_at_4_3(page, site, tool):
     page.set_size(1000, 700)  # wider than 4:3
-    browser.start_intro(page, site.url)
-    # WebGL2 wherever the browser offers it (Chromium's runs on SwiftShader here).
+    browser.start_intro(page, site.url + '?renderer=gpu')
+    # WebGL2 wherever the browser offers it, as asked (Chromium's runs on SwiftShader here).
     expected = '2d' if page.js("return !document.createElement('canvas').getContext('webgl2')") \
         else 'webgl2'
     drawing = page.js('return introHook.drawing')
@@ -475,7 +481,7 @@ def check_held_frame(page, viewport, mode, work):
 
 def check_the_rule_at(page, site, ratio, sizes):
     page.set_viewport(sizes[0][0], sizes[0][1], ratio)
-    browser.start_intro(page, site.url)
+    browser.start_intro(page, site.url + '?renderer=gpu')
     # The rule is WebGL2's: a browser without it (Firefox headless here) has its geometry
     # checked alone.
     shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
@@ -514,7 +520,7 @@ def scan_lines(page, site, tool):
     picture, the full look) where the driver gives that ratio: the page holding a frame is our
     reference of the scan lines at each, and after Ctrl+L of the sharp rule again; the key
     never reaches the PC."""
-    browser.start_intro(page, site.url + '?scaling=vga')
+    browser.start_intro(page, site.url + '?scaling=vga&renderer=gpu')
     shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
     wait_for_frames(page, 300)
     work = tempfile.mkdtemp(prefix='intro-scan-lines-')
@@ -539,7 +545,7 @@ def scan_lines(page, site, tool):
         page = at_ratio or page
         viewport = '1600x1400 at %d' % ratio
         page.set_viewport(1600, 1400, ratio)
-        browser.start_intro(page, site.url + '?scaling=vga')
+        browser.start_intro(page, site.url + '?scaling=vga&renderer=gpu')
         if page.js('return introHook.scaling') != 'vga':
             raise TestFailure('?scaling=vga gives %s' % page.js('return introHook.scaling'))
         shots = page.can_screenshot and page.js('return introHook.drawing') == 'webgl2'
@@ -596,6 +602,77 @@ def scan_lines_in_2d(page, site, tool):
             print('%s, frame %d: %s' % (viewport, frame, report))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    check_no_errors(page)
+
+
+# Page scripts that make WebGL2 look as a GPU's would, or a software rasteriser's: the renderer's
+# name, plain and unmasked, or the browser's word that it draws on the processor.
+def renderer_named(name):
+    return ('const get_parameter = WebGL2RenderingContext.prototype.getParameter;'
+            'WebGL2RenderingContext.prototype.getParameter = function (what) {'
+            '  return what === 0x1F01 || what === 0x9246 ? %r : get_parameter.call(this, what); };'
+            % name)
+
+
+PERFORMANCE_CAVEAT = ('const get_context = HTMLCanvasElement.prototype.getContext;'
+                      'HTMLCanvasElement.prototype.getContext = function (type, options) {'
+                      '  return options && options.failIfMajorPerformanceCaveat ? null :'
+                      '    get_context.call(this, type, options); };')
+SWIFTSHADER = 'ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)'
+A_GPU = 'ANGLE (NVIDIA, NVIDIA GeForce GTX 1060 6GB Direct3D11 vs_5_0 ps_5_0, D3D11)'
+NO_SCAN_LINES = 'no scan lines here'
+# The address, what the page script makes of WebGL2, and what then draws where the browser has
+# WebGL2 (where it has none, the 2D canvas always does).
+RENDERER_CASES = [
+    ('?renderer=canvas', renderer_named(A_GPU), '2d'),
+    ('', renderer_named(SWIFTSHADER), '2d'),
+    ('', renderer_named('llvmpipe (LLVM 15.0.6, 256 bits)'), '2d'),
+    ('', PERFORMANCE_CAVEAT, '2d'),
+    ('', renderer_named(A_GPU), 'webgl2'),
+    ('?renderer=auto', renderer_named(A_GPU), 'webgl2'),
+    ('?renderer=gpu', renderer_named(SWIFTSHADER), 'webgl2'),
+    ('?renderer=gpu', PERFORMANCE_CAVEAT, 'webgl2'),
+]
+WHAT_DRAWS = """return {drawing: introHook.drawing,
+    lines: document.getElementById('touch-scan-lines').textContent + ' / ' +
+           document.getElementById('touch-scan-lines').getAttribute('aria-label'),
+    key: document.getElementById('scan-lines-key').innerText,
+    software: (() => {
+        const gl = document.createElement('canvas').getContext('webgl2');
+        const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+        return gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : null;
+    })()};"""
+
+
+def renderer_choice(page, site, tool):
+    """?renderer= chooses what draws as the desktop's --renderer does: auto takes WebGL2 only
+    on a GPU, by the browser's word and the renderer's name; gpu WebGL2 wherever there is one,
+    canvas the 2D canvas. Where the 2D canvas draws, the Lines control and Ctrl+L's line on
+    the first screen say there are no scan lines; the show runs either way."""
+    problems = []
+    has_webgl2 = None
+    for address, script, expected in RENDERER_CASES + [('', '', None)]:
+        with browser.served(site.directory, script) as server:
+            page.load(server.url + address)
+            page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+            shown = page.js(WHAT_DRAWS)
+        if has_webgl2 is None:
+            has_webgl2 = shown['software'] is not None
+        if expected is None:  # the browser as it is: SwiftShader is software
+            if shown['software'] and 'SwiftShader' in shown['software']:
+                expected = '2d'
+            else:
+                continue
+        if not has_webgl2:
+            expected = '2d'
+        said = NO_SCAN_LINES in shown['lines'] and NO_SCAN_LINES in shown['key']
+        if shown['drawing'] != expected or said != (expected == '2d'):
+            problems.append('%r with %s: %s' % (address, script[:60] or 'the browser as it is', shown))
+    if problems:
+        raise TestFailure('\n  '.join(['what draws:'] + problems))
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 10)
+    page.wait_for('introHook.drawnFrames > 0', 'a frame on the canvas')
     check_no_errors(page)
 
 
@@ -838,7 +915,7 @@ def old_tab_keeps_its_build(page, site, tool):
             # The new build: the worklet's processor under a new name, in its page too.
             for name in ('music-worklet.js', 'page.js'):
                 with open(os.path.join(copy, name), 'r+') as script:
-                    text = script.read().replace("'hsc-music'", "'hsc-music-2'")
+                    text = re.sub(r'''(['"])hsc-music\1''', r'\1hsc-music-2\1', script.read())
                     script.seek(0)
                     script.write(text)
             write_service_worker(copy)
@@ -1114,6 +1191,7 @@ CASES = {
     'audio_never_starts': (no_audio, ALL, {}),
     'picture_at_4_3': (picture_at_4_3, ALL, {}),
     'picture_at_4_3_in_2d': (picture_at_4_3, ALL, {}),
+    'renderer_choice': (renderer_choice, ALL, {}),
     'canvas_matches_the_rule': (canvas_matches_the_rule, ALL, {}),
     'scan_lines': (scan_lines, ALL, {}),
     'scan_lines_in_2d': (scan_lines_in_2d, ALL, {}),

@@ -11,6 +11,7 @@
 
 #include "base/output_file.h"
 #include "base/png_frame.h"
+#include "base/printable_text.h"
 #include "base/program_info.h"
 #include "base/system_files.h"
 #include "platform/card_sound.h"
@@ -54,9 +55,9 @@ std::size_t temporary_suffix_bytes(const std::string& extra = "") {
     return extra.size() + temporary_name_suffix_bytes;
 }
 
-bool check_name_lengths(const std::string& option, const std::string& path,
-                        std::size_t suffix_bytes, std::string& error) {
-    if (name_lengths_allowed(path, suffix_bytes, error)) return true;
+bool check_names(const std::string& option, const std::string& path, std::size_t suffix_bytes,
+                 std::string& error) {
+    if (names_allowed(path, suffix_bytes, error)) return true;
     error = option + ": " + error;
     return false;
 }
@@ -70,7 +71,8 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
         error = option + ": " + path + " is not a file name";
         return false;
     }
-    const OutputKind kind = output_kind(path);
+    if (!check_names(option, path, suffix_bytes, error)) return false;
+    const OutputKind kind = settled_output(path).kind;
     if (kind == OutputKind::stream && streams) return true;  // written into, nothing replaced
     if (kind != OutputKind::file) {
         const bool directory = file_facts(path).type == FileType::directory;
@@ -102,8 +104,7 @@ bool check_output_file(const std::string& option, const std::string& path, bool 
         return false;
     }
     // The file's directory is made when it is missing, as --png makes its own.
-    return check_name_lengths(option, path, suffix_bytes, error) &&
-           check_output_directory(option, parent_directory(path), error);
+    return check_output_directory(option, parent_directory(path), error);
 }
 
 // The frames that --png writes: from --from on, every --every-th, before --frames.
@@ -139,12 +140,13 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
     if (options.png_dir.empty()) return true;
     const OutputIdentity frames = output_identity(options.png_dir);
     for (const Named& file : files) {
-        const std::string name = name_of(file.path);
+        const OutputIdentity folder = directory_identity(file.path);
+        const std::string name =
+            folder.ignores_case ? case_folded(name_of(file.path)) : name_of(file.path);
         std::uint32_t k = 0;
         const bool frame_name = std::sscanf(name.c_str(), "frame-%6u.png", &k) == 1 &&
                                 name == frame_png_name(k) && png_selected(options, k);
-        if (output_identity(file.path) == frames ||
-            (frame_name && directory_identity(file.path) == frames)) {
+        if (output_identity(file.path) == frames || (frame_name && folder == frames)) {
             error = file.option + ": " + file.path + " is where --png writes its frames";
             return false;
         }
@@ -158,15 +160,29 @@ bool make_directory(const std::string& dir, std::string& error) {
     return false;
 }
 
+// The names in a message are the user's and may hold anything: they reach the terminal printable.
 void report(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", capture_program_name, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", capture_program_name, printable(message).c_str());
+}
+
+// A file output, complete in memory, where its name was settled to go.
+bool write_settled_file(const std::string& path, const void* bytes, std::size_t size,
+                        Existing existing, std::string& error) {
+    const OutputTarget& target = settled_output(path);
+    HeldFolder folder = hold_folder(target.folder);
+    const bool written = write_output_file(
+        folder, target.name,
+        [&](std::FILE* file, std::string&) { return std::fwrite(bytes, 1, size, file) == size; },
+        error, existing);
+    release_folder(folder);
+    return written;
 }
 
 bool export_assets(const std::string& dir, Existing existing, std::string& error) {
     if (!make_directory(dir, error)) return false;
     for (const ExportedAsset& asset : exported_assets()) {
-        if (!write_output_file(path_in_folder(dir, asset.file_name), asset.bytes, asset.size, error,
-                               existing)) {
+        if (!write_settled_file(path_in_folder(dir, asset.file_name), asset.bytes, asset.size,
+                                existing, error)) {
             return false;
         }
     }
@@ -245,21 +261,29 @@ struct Recording {
             if (pngs_written++ == 0) first_png = k;
             last_png = k;
         }
-        if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return false;
+        if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return video_failed();
         progress.show(k + 1);
         return interrupt_signal() == 0;
+    }
+
+    // What ffmpeg says names the files it was given, the video's temporaries: this names the
+    // video.
+    bool video_failed() {
+        if (!error.starts_with(options.video_path + ": "))
+            error = options.video_path + ": " + error;
+        return false;
     }
 
     // Without --force the last step keeps a file made at an output's name during the run.
     Existing existing() const { return options.force ? Existing::replace : Existing::keep; }
 
-    // A complete output goes under its name, or is written into the stream it names.
-    bool deliver(const std::string& temporary, const std::string& target) {
-        if (output_kind(target) == OutputKind::stream) {
-            return copy_into_stream(temporary, target, error);
-        }
+    // A complete output goes under its name, or is written into the stream it names, as was
+    // settled before the show.
+    bool deliver(const std::string& temporary, const std::string& path) {
+        const OutputTarget& target = settled_output(path);
+        if (target.kind == OutputKind::stream) return copy_into_stream(temporary, target, error);
         if (complete_pending_file(temporary, existing())) return true;
-        error = errno == EEXIST ? name_taken_error(target) : target + ": " + std::strerror(errno);
+        error = errno == EEXIST ? name_taken_error(path) : path + ": " + std::strerror(errno);
         return false;
     }
 
@@ -270,13 +294,15 @@ struct Recording {
             if (!options.wav_path.empty()) {
                 if (!deliver(wav_temporary, options.wav_path)) return false;
                 wav_delivered = true;
-                if (output_kind(options.wav_path) == OutputKind::file) music = options.wav_path;
+                if (settled_output(options.wav_path).kind == OutputKind::file) {
+                    music = options.wav_path;
+                }
             }
         }
         if (video) {
-            if (!video->finish(error)) return false;
-            if (!mux_video_with_music(video_picture_temporary, music, video_temporary, error)) {
-                return false;
+            if (!video->finish(error) ||
+                !mux_video_with_music(video_picture_temporary, music, video_temporary, error)) {
+                return video_failed();
             }
             if (interrupt_signal() != 0 || !deliver(video_temporary, options.video_path)) {
                 return false;
@@ -303,7 +329,7 @@ int record(const CaptureOptions& options) {
     Recording recording(options);
     std::string& error = recording.error;
     const auto is_file = [](const std::string& path) {
-        return !path.empty() && output_kind(path) == OutputKind::file;
+        return !path.empty() && settled_output(path).kind == OutputKind::file;
     };
     const auto fail_before_the_show = [&] {
         discard_all_pending_files();
@@ -326,21 +352,27 @@ int record(const CaptureOptions& options) {
     // the show. A stream's output is made in the temporary folder before it is written into the
     // stream; the video's picture and music beside the video.
     const std::string staging = stream_staging_folder();
-    const std::string video_file =
-        is_file(options.video_path) ? followed_links(options.video_path) : "";
-    const std::string video_folder = video_file.empty() ? staging : parent_directory(video_file);
-    const std::string video_name =
-        video_file.empty() ? std::string(capture_program_name) + "-video.mp4" : name_of(video_file);
+    const bool video_file = is_file(options.video_path);
+    const std::string video_folder =
+        video_file ? settled_output(options.video_path).folder : staging;
+    const std::string video_name = video_file ? settled_output(options.video_path).name
+                                              : std::string(capture_program_name) + "-video.mp4";
     recording.wants_music = !options.wav_path.empty() || !options.video_path.empty();
     if (recording.wants_music) {
         const TemporaryFile music =
             options.wav_path.empty() ? create_temporary_in(video_folder, video_name + ".music")
             : is_file(options.wav_path)
-                ? create_temporary_beside(options.wav_path)
+                ? create_temporary_in(settled_output(options.wav_path).folder,
+                                      settled_output(options.wav_path).name)
                 : create_temporary_in(staging, std::string(capture_program_name) + "-music.wav");
-        if (!begin_pending_file(
-                music, options.wav_path.empty() ? options.video_path : options.wav_path, error) ||
-            !recording.wav.open(music.descriptor, music.path, HscMusic::sample_rate_hz, error)) {
+        // What a failure while it is written names: the output it is for, and for a stream the
+        // folder where it is staged.
+        const std::string& output =
+            options.wav_path.empty() ? options.video_path : options.wav_path;
+        const std::string shown =
+            is_file(output) ? output : output + " (staged in " + music.folder_path + ")";
+        if (!begin_pending_file(music, output, error) ||
+            !recording.wav.open(music.descriptor, shown, HscMusic::sample_rate_hz, error)) {
             return fail_before_the_show();
         }
         recording.wav_temporary = music.path;
@@ -395,8 +427,8 @@ int record(const CaptureOptions& options) {
 
 bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     if (!options.png_dir.empty()) {
-        if (!check_name_lengths("--png", path_in_folder(options.png_dir, frame_png_name(0)),
-                                temporary_suffix_bytes(), error) ||
+        if (!check_names("--png", path_in_folder(options.png_dir, frame_png_name(0)),
+                         temporary_suffix_bytes(), error) ||
             !check_output_directory("--png", options.png_dir, error)) {
             return false;
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/printable_text.h"
 #include "base/program_info.h"
 #include "base/system_files.h"
 #include "tools/capture/capture.h"
@@ -35,8 +36,8 @@ int capture_main(int argc, char** argv) {
         return 0;
     }
     if (!valid || !check_capture_outputs(options, error)) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", capture_program_name, error.c_str(),
-                     capture_program_name);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", capture_program_name,
+                     printable(error).c_str(), capture_program_name);
         return exit_bad_arguments;
     }
     return run_capture(options);

@@ -19,8 +19,8 @@ same arguments give the same files on every run.
                        over both shows in the order they are presented; then
                        every show loop ends as if Escape had been pressed
   --seconds S          instead of --frames: record the first S seconds (a decimal
-                       number such as 20 or 2.5), the frames that begin in them
-                       (70.086 a second)
+                       number such as 20 or 2.5, from 0.015), the frames that
+                       begin in them (70.086 a second)
   --keys F:KEY[,...]   KEY waits in the keyboard buffer when the show polls the
                        keyboard after presenting frame F; several keys at one
                        frame keep their order. KEY is Escape, Enter, Space, Tab,
@@ -63,8 +63,11 @@ same arguments give the same files on every run.
 
 A missing DIR, or the missing directory of a FILE, is made (its parent must
 exist). FILE may be - for standard output, a FIFO or a character device: the
-complete file is written into it. A FILE that is a link is followed, when the
-recording starts, to what it stands for.
+complete file is written into it, if it is still there at the end (else the run
+fails). A FILE that is a link is followed, when the recording starts, to what it
+stands for; a link put at a name later is never written through. The video's
+options (--video-size, --scaling, --video-quality) need --video, --from and
+--every need --png.
 
 Exit status: 0 done, 1 failed while recording, 2 bad arguments (nothing
 written), 128 + signal number when interrupted.

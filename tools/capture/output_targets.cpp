@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "base/output_file.h"
@@ -21,6 +22,38 @@ OutputKind output_kind(const std::string& path) {
     return type == FileType::stream ? OutputKind::stream : OutputKind::refused;
 }
 
+const OutputTarget& settled_output(const std::string& path) {
+    static std::map<std::string, OutputTarget> settled;
+    const auto known = settled.find(path);
+    if (known != settled.end()) return known->second;
+    OutputTarget target;
+    target.path = path;
+    target.kind = output_kind(path);
+    if (target.kind == OutputKind::stream) {
+        if (path != "-") hold_stream(path);
+        target.stream = path == "-" ? standard_output_facts() : file_facts(path);
+    } else if (target.kind == OutputKind::file) {
+        const std::string reached = followed_links(path);
+        target.folder = folder_of(reached);
+        target.name = name_of(reached);
+    }
+    return settled.emplace(path, target).first->second;
+}
+
+std::string case_folded(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+}
+
+bool OutputIdentity::operator==(const OutputIdentity& other) const {
+    const bool either_ignores_case = ignores_case || other.ignores_case;
+    return device == other.device && inode == other.inode &&
+           (either_ignores_case ? case_folded(name) == case_folded(other.name)
+                                : name == other.name);
+}
+
 OutputIdentity output_identity(const std::string& path) {
     if (path == "-") {
         const FileFacts facts = standard_output_facts();
@@ -32,9 +65,13 @@ OutputIdentity output_identity(const std::string& path) {
     while (!at.empty() && !at.has_filename() && at != at.root_path()) at = at.parent_path();
     std::string below;
     for (;;) {
-        const FileFacts facts = file_facts(at.empty() ? "." : utf8_from_path(at));
-        if (facts.type != FileType::missing) return OutputIdentity{facts.device, facts.node, below};
-        if (at.empty() || at == at.root_path()) return OutputIdentity{0, 0, path};
+        const std::string folder = at.empty() ? "." : utf8_from_path(at);
+        const FileFacts facts = file_facts(folder);
+        if (facts.type != FileType::missing) {
+            return OutputIdentity{facts.device, facts.node, below,
+                                  facts.type == FileType::directory && folder_ignores_case(folder)};
+        }
+        if (at.empty() || at == at.root_path()) return OutputIdentity{0, 0, path, false};
         below = utf8_from_path(at.filename()) + (below.empty() ? "" : "/" + below);
         at = at.parent_path();
     }
@@ -49,8 +86,8 @@ std::string parent_directory(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_bytes,
-                          std::string& error) {
+bool names_allowed(const std::string& path, std::size_t temporary_suffix_bytes,
+                   std::string& error) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -59,32 +96,60 @@ bool name_lengths_allowed(const std::string& path, std::size_t temporary_suffix_
         start = slash + 1;
     }
     // A temporary too long a name for its ending takes a short one (base/output_file.h).
-    for (const std::string& part : parts) {
-        if (part.size() > longest_name_bytes) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (name_length(part) > longest_name) {
             error = "\"" + part.substr(0, 24) + "...\" is too long a name (" +
-                    std::to_string(part.size()) + " bytes, at most " +
-                    std::to_string(longest_name_bytes) + ")";
+                    std::to_string(name_length(part)) + " " + name_length_unit + ", at most " +
+                    std::to_string(longest_name) + ")";
+            return false;
+        }
+        if (!system_allows_name(part, i == 0, error)) {
+            error = path + ": " + error;
             return false;
         }
     }
-    if (path.size() + temporary_suffix_bytes >= longest_path_bytes) {
-        error = "the path is too long (" + std::to_string(path.size()) + " bytes)";
+    if (name_length(path) + temporary_suffix_bytes >= longest_path) {
+        error = "the path is too long (" + std::to_string(name_length(path)) + " " +
+                name_length_unit + ")";
         return false;
     }
     return true;
 }
 
-bool copy_into_stream(const std::string& from, const std::string& to, std::string& error) {
+namespace {
+
+bool same_file(const FileFacts& a, const FileFacts& b) {
+    return a.type == b.type && a.device == b.device && a.node == b.node;
+}
+
+}  // namespace
+
+bool copy_into_stream(const std::string& from, const OutputTarget& to, std::string& error) {
+    const std::string& path = to.path;
+    const auto replaced = [&] {
+        error = path + ": no longer the stream it was when the recording started; nothing was " +
+                "written into what is there now";
+        return false;
+    };
+    // Looked at before the open, which would wait for a FIFO's reader, and again after it, on
+    // what was opened.
+    if (path != "-" && !same_file(file_facts(path), to.stream)) return replaced();
     const int in = open_for_reading(from);
     if (in < 0) {
         error = from + ": " + std::strerror(errno);
         return false;
     }
-    const int out = open_stream_for_writing(to);
+    const int out = open_stream_for_writing(path);
     if (out < 0) {
-        error = to + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
+        error = path + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
         close(in);
         return false;
+    }
+    if (path != "-" && !same_file(descriptor_facts(out), to.stream)) {
+        close(in);
+        close(out);
+        return replaced();
     }
     bool copied = true;
     char buffer[1 << 16];
@@ -97,14 +162,14 @@ bool copy_into_stream(const std::string& from, const std::string& to, std::strin
         }
         if (n <= 0) break;
         if (!write_unless_interrupted(out, buffer, static_cast<std::size_t>(n))) {
-            error = to + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
+            error = path + ": " + (errno == EINTR ? "interrupted" : std::strerror(errno));
             copied = false;
             break;
         }
     }
     close(in);
     if (out != STDOUT_FILENO && close(out) != 0 && copied) {
-        error = to + ": " + std::strerror(errno);
+        error = path + ": " + std::strerror(errno);
         copied = false;
     }
     return copied;

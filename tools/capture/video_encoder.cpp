@@ -24,7 +24,7 @@ std::string ffmpeg_file(const std::string& path) {
 // writing a film (a broken build, a stand-in) must not pass.
 bool made_video(const std::string& path, std::string& error) {
     if (holds_mp4_video(path)) return true;
-    error = "ffmpeg made no video (" + path + " holds no MP4 video track)";
+    error = "ffmpeg made no video (what it wrote holds no MP4 video track)";
     return false;
 }
 

@@ -47,13 +47,24 @@ function canvas_2d_presenter(target) {
         },
     };
 }
-const presenter = (window.createIntroPresenter && window.createIntroPresenter(canvas)) ||
-                  canvas_2d_presenter(canvas);
+// The presenter the renderer asks for, or why the 2D canvas draws.
+const offered = renderer === 'canvas' ? 'the page draws on the 2D canvas (?renderer=canvas)'
+    : window.createIntroPresenter ? window.createIntroPresenter(canvas, renderer)
+    : 'the page has no WebGL2 drawing (webgl-screen.js)';
+const presenter = typeof offered === 'string' ? canvas_2d_presenter(canvas) : offered;
 hook.drawing = presenter.name;
 if (presenter.name !== '2d') presenter.onDrawn = (number) => { hook.drawnFrame = number; };
 
 // The scan lines take the canvas's own device pixels, which the WebGL2 drawing has; the 2D
-// canvas keeps its whole multiple of the frame and shows the picture sharp.
+// canvas keeps its whole multiple of the frame and shows the picture sharp. Where that is all
+// there is, the Lines control and Ctrl+L's line on the first screen say so, and why.
+if (!presenter.scale) {
+    const why = 'no scan lines here: ' + offered;
+    touch_scan_lines.textContent = 'No lines';
+    touch_scan_lines.title = why;
+    touch_scan_lines.setAttribute('aria-label', 'Scan lines (Ctrl+L): ' + why);
+    document.getElementById('scan-lines-key').append(' \u2014 ' + why);
+}
 function set_scaling(name) {
     scaling = name;
     if (presenter.scale) presenter.scale(name);

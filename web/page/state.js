@@ -40,12 +40,21 @@ let held_show = null;   // while the page is hidden: what lets the held show go 
 let music_muted = false;
 let music_tenths = 10;  // the music's level, in tenths of its own
 let paused = false;     // Pause: the show and the music halted, as by a hidden page
+const address = new URLSearchParams(location.search);
 // How the picture is scaled: 'sharp', or 'vga' (?scaling=vga, Ctrl+L, the Lines control):
 // the desktop's vga scaling, a VGA monitor's 400 scan lines where the canvas has the rows.
-let scaling = new URLSearchParams(location.search).get('scaling') === 'vga' ? 'vga' : 'sharp';
-// The music's sound: 'chip', the OPL2's output as the emulator computes it, or 'card'
-// (?sound=card, Ctrl+A, the Card control): as an AdLib card played it, the desktop's --sound card.
-let sound = new URLSearchParams(location.search).get('sound') === 'card' ? 'card' : 'chip';
+let scaling = address.get('scaling') === 'vga' ? 'vga' : 'sharp';
+// The music: 'chip', the OPL2's output, or 'card' (?sound=card, Ctrl+A, the Card control), as an
+// AdLib card played it (the desktop's --sound card).
+let sound = address.get('sound') === 'card' ? 'card' : 'chip';
+// What draws the picture, as the desktop's --renderer (?renderer=): 'auto', WebGL2 where it
+// runs on a GPU and else the 2D canvas; 'gpu', WebGL2 wherever the browser has it; 'canvas'.
+const renderer = (() => {
+    const asked = address.get('renderer');
+    if (asked === null || ['auto', 'gpu', 'canvas'].includes(asked)) return asked || 'auto';
+    console.warn('?renderer=' + asked + ' is none of auto, gpu and canvas: auto it is');
+    return 'auto';
+})();
 
 // What tests read (and a few they set): see tests/web.
 const hook = {
