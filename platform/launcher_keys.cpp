@@ -36,6 +36,7 @@ constexpr LauncherKey launcher_keys[] = {
     {LauncherCommand::mute, Held::anything, 0, "AudioVolumeMute", 0x7F},
     {LauncherCommand::mute, Held::anything, 0, nullptr, sdl_audio_mute},
     {LauncherCommand::scan_lines, Held::ctrl, 'l', nullptr, 0},
+    {LauncherCommand::sound_mode, Held::ctrl, 'a', nullptr, 0},
 };
 
 bool held_as_needed(Held held, const LauncherKeyPress& press) {
@@ -83,7 +84,7 @@ const char* launcher_command_name(LauncherCommand command) {
     // In the order of LauncherCommand.
     static constexpr const char* names[] = {"break_show", "full_screen", "screenshot",
                                             "pause",      "volume_up",   "volume_down",
-                                            "mute",       "scan_lines"};
-    static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::scan_lines) + 1);
+                                            "mute",       "scan_lines",  "sound_mode"};
+    static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::sound_mode) + 1);
     return names[static_cast<std::size_t>(command)];
 }

@@ -121,6 +121,41 @@ TEST(CaptureOptions, OptionsThatWouldDoNothingAreRefused) {
     }
 }
 
+TEST(CaptureSound, IsTheChipUnlessTheCardIsAskedForTheMusicRecorded) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+        SoundMode sound;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--wav", "m.wav"}, true, SoundMode::chip, ""},
+        {{"--wav", "m.wav", "--sound", "card"}, true, SoundMode::card, ""},
+        {{"--sound=card", "--video", "v.mp4"}, true, SoundMode::card, ""},
+        {{"--sound", "chip", "--wav", "m.wav"}, true, SoundMode::chip, ""},
+        {{"--wav", "m.wav", "--sound", "speaker"},
+         false,
+         SoundMode::chip,
+         "--sound: \"speaker\" is not chip or card"},
+        {{"--sound", "card", "--png", "frames"},
+         false,
+         SoundMode::chip,
+         "--sound sets the music's sound, and there is no --wav or --video"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--frames", "9"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CaptureOptions options;
+        std::string error;
+        EXPECT_EQ(parse_capture_arguments(args, options, error), c.accepted) << args[3];
+        if (c.accepted) {
+            EXPECT_EQ(options.sound, c.sound) << args[3];
+        } else {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
 TEST(CaptureVideoLook, SizeAndQualityHaveDefaultsAndBounds) {
     CaptureOptions plain;
     std::string error;

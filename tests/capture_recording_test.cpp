@@ -9,6 +9,7 @@
 
 #include "assets/assets.h"
 #include "capture_run.h"
+#include "platform/card_sound.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
@@ -161,6 +162,31 @@ TEST_F(CaptureRecording, WavIsTheMusicFromTheMomentFrameZeroIsPresented) {
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         ASSERT_EQ(recorded[i], stereo[2 * (samples_before_frame_zero + i)]) << "sample " << i;
     }
+}
+
+// The card's sound is the chip's WAV through the card, from the WAV's first sample on, in the
+// WAV alone and in the video's music alike.
+TEST(CaptureTool, CardWavIsTheChipWavThroughTheCard) {
+    const fs::path dir = make_scratch_directory();
+    const std::vector<std::string> run = {"--frames", "700", "--keys", "300:F1,400:Escape"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), run.begin(), run.end());
+        return more;
+    };
+    ASSERT_EQ(run_tool(dir, with({"--wav", "chip.wav"})).exit_status, 0);
+    const ToolRun card_run = run_tool(dir, with({"--sound", "card", "--wav", "card.wav"}));
+    ASSERT_EQ(card_run.exit_status, 0) << card_run.error_text;
+    const std::vector<std::int16_t> chip = wav_samples(dir / "chip.wav");
+    const std::vector<std::int16_t> card = wav_samples(dir / "card.wav");
+    ASSERT_EQ(card.size(), chip.size());
+    CardSound sound;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < chip.size(); ++i) {
+        ASSERT_EQ(card[i], sound.next(chip[i])) << "sample " << i;
+        differ += card[i] != chip[i];
+    }
+    EXPECT_GT(differ, chip.size() / 2);  // not the chip's sound after all
+    fs::remove_all(dir);
 }
 
 // --- the rest of the command line ----------------------------------------------------------------

@@ -57,6 +57,29 @@ TEST(CaptureTool, VideoIsH264At4To3WithTheRefreshRateAndTheMusic) {
     fs::remove_all(dir);
 }
 
+// --sound card reaches the film's music too: its sound is not the chip's.
+TEST(CaptureTool, VideoCarriesTheCardsSoundWhenAskedFor) {
+    if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
+    const fs::path dir = make_scratch_directory();
+    std::string decoded[2];
+    for (const int card : {0, 1}) {
+        const std::string film = card ? "card.mp4" : "chip.mp4";
+        std::vector<std::string> args = {"--frames", "140", "--video", film};
+        if (card) args.insert(args.end(), {"--sound", "card"});
+        const ToolRun run = run_tool(dir, args);
+        ASSERT_EQ(run.exit_status, 0) << run.error_text;
+        const fs::path pcm = dir / (film + ".pcm");
+        ASSERT_EQ(run_program("ffmpeg", {"-v", "error", "-i", (dir / film).string(), "-map", "0:a",
+                                         "-f", "s16le", "-ac", "1", pcm.string()})
+                      .exit_status,
+                  0);
+        decoded[card] = read_file(pcm);
+        EXPECT_GT(decoded[card].size(), 2u * 48000) << film << ": less than a second of music";
+    }
+    EXPECT_NE(decoded[0], decoded[1]);
+    fs::remove_all(dir);
+}
+
 // Names that ffmpeg would read as a protocol's address ("12:30") or an option ("-") are files
 // like any other, for the film, its music and the WAV beside it.
 TEST(CaptureTool, VideoNamesThatLookLikeProtocolsOrOptionsAreFiles) {

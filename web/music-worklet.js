@@ -43,6 +43,8 @@ class HscMusicProcessor extends AudioWorkletProcessor {
             this.player.music_stop();
         } else if (message.digest_seconds) {
             this.player.music_set_digest_frames(message.digest_seconds * sampleRate);
+        } else if (message.card_sound !== undefined) {
+            this.player.music_set_card_sound(message.card_sound ? 1 : 0);
         } else if (message.pause !== undefined) {
             this.paused = message.pause;
         }

@@ -33,6 +33,22 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     config.window_size = options.window_size;
     config.full_screen = options.full_screen || (!options.window_size && config.remembered &&
                                                  config.remembered->full_screen);
+    const char* sound = std::getenv("INTRO_SOUND");
+    if (options.sound) {
+        config.sound = *options.sound;
+    } else if (sound) {
+        if (!parse_sound_mode(sound, config.sound)) {
+            error = std::string("INTRO_SOUND is \"") + sound + "\", not one of chip, card";
+            return false;
+        }
+    } else if (config.remembered && config.remembered->sound) {
+        config.sound = *config.remembered->sound;
+    }
+    const std::optional<SoundMode> remembered_sound =
+        config.remembered ? config.remembered->sound : std::nullopt;
+    const bool sound_from_environment = !options.sound && sound;
+    config.sound_to_remember =
+        sound_from_environment ? remembered_sound : std::optional<SoundMode>(config.sound);
     config.no_sound = options.no_sound;
     config.message_box = options.message_box;
     return true;

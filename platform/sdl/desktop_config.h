@@ -32,6 +32,11 @@ struct DesktopConfig {
     // The user's settings folder (system_folders.h) and HOME, for the screenshots' folder.
     std::string config_folder;
     std::string home;
+    // --sound over INTRO_SOUND over the sound the remembered window played; chip without any.
+    SoundMode sound = SoundMode::chip;
+    // The sound the window remembers unless Ctrl+A changes it; INTRO_SOUND, like INTRO_SCALING,
+    // is for this run only.
+    std::optional<SoundMode> sound_to_remember;
     bool no_sound = false;
     bool message_box = false;
 };

@@ -64,6 +64,10 @@ void run_desktop_command(LauncherCommand command) {
             say("scaling %s%s", scaling, unseen.empty() ? "" : (" (" + unseen + ")").c_str());
             break;
         }
+        case LauncherCommand::sound_mode:
+            say("sound %s%s", sound_mode_name(toggle_sound_mode()),
+                audio_open() ? "" : " (but no sound output is open)");
+            break;
         case LauncherCommand::mute:
             say("music %s", toggle_music_mute() ? "muted" : "on");
             break;

@@ -14,7 +14,8 @@ namespace sdl {
 // (platform/pc_keys.h); none for keys that type a character, which come from text input.
 std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
 // The launcher's own key that a key event is, if any (platform/launcher_keys.h): Ctrl-C and
-// Ctrl-Break, full screen, screenshot, pause, volume, the scan lines of vga scaling.
+// Ctrl-Break, full screen, screenshot, pause, volume, the scan lines of vga scaling, the AdLib
+// card's sound.
 std::optional<LauncherCommand> launcher_command_for_key(const SDL_Keysym& key);
 
 }  // namespace sdl

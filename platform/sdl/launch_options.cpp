@@ -27,6 +27,7 @@ enum OptionId {
     scale,
     scaling,
     renderer,
+    sound,
     no_sound,
     message_box
 };
@@ -39,6 +40,7 @@ constexpr option long_options[] = {
     {"scale", required_argument, nullptr, scale},
     {"scaling", required_argument, nullptr, scaling},
     {"renderer", required_argument, nullptr, renderer},
+    {"sound", required_argument, nullptr, sound},
     {"no-sound", no_argument, nullptr, no_sound},
     {"message-box", no_argument, nullptr, message_box},
     {nullptr, 0, nullptr, 0},
@@ -62,6 +64,13 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
             error = "--scaling: " + quoted_text(value) + " is not " + sdl::scaling_choices();
             return false;
         }
+    } else if (id == sound) {
+        SoundMode mode{};
+        if (!parse_sound_mode(value, mode)) {
+            error = "--sound: '" + value + "' is not chip or card";
+            return false;
+        }
+        options.sound = mode;
     } else if (id == renderer) {
         options.renderer = sdl::renderer_named(value);
         if (!options.renderer) {
@@ -159,7 +168,7 @@ std::string launch_usage(const std::string& program) {
 Runs the intro in a window, with its AdLib music, until Escape. Without
 options the window opens at the size it had when it was last closed (or one
 that fits the desktop), full screen if it was closed full screen, with the
-scaling it showed.
+scaling and the sound it had.
 
   --fullscreen         start full screen
   --window-size WxH    a window of W x H pixels (320x240 to 16384x16384)
@@ -176,6 +185,10 @@ scaling it showed.
   --renderer NAME      how frames reach the window: auto (the default: the
                        GPU where the OpenGL driver is no software
                        rasteriser), surface or gpu
+  --sound MODE         chip (the default: the OPL2 chip's output as the
+                       emulator computes it) or card (as an AdLib card played
+                       it: the chip's 13-bit DAC word, the DAC's hold and the
+                       card's output filters, -3 dB at 15 kHz, mono)
   --no-sound           run the show in silence, without a sound output
                        (without this option, no sound output means "Adlib
                        not detected, exiting...")
@@ -198,6 +211,7 @@ Keys in the window:
   Ctrl+Up, Ctrl+Down   music louder, quieter (also the volume keys)
   Ctrl+M               music off and on again (also the mute key)
   Ctrl+L               scan lines: vga scaling, and back to sharp
+  Ctrl+A               the sound of the AdLib card, and back to the chip's
   Ctrl+C, Ctrl+Break   end the program, as closing the window does
 
 Exit status: 0 after a normal end and without a sound output; 1 when the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/card_sound.h"
 #include "platform/sdl/display_settings.h"
 
 namespace sdl {
@@ -23,6 +24,7 @@ struct LaunchOptions {
     std::optional<WindowSize> window_size;  // from --window-size or --scale
     std::optional<Scaling> scaling;
     std::optional<sdl::Renderer> renderer;
+    std::optional<SoundMode> sound;
     bool no_sound = false;
     bool message_box = false;
 };

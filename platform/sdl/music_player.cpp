@@ -55,6 +55,11 @@ class AudioDevice {
 // closing it on the way out could wait for a stuck driver for good; the system takes it away.
 std::unique_ptr<AudioDevice>& audio_device = *new std::unique_ptr<AudioDevice>;
 std::unique_ptr<HscMusic> music;  // owned by the callback while the output runs
+// The card's DAC and filters, run by the callback from the song's start in either mode, so that
+// a switch to the card is heard as if it had played all along, without a click.
+std::unique_ptr<CardSound> card;
+std::atomic<SoundMode> sound_mode{SoundMode::chip};
+std::atomic<bool> sound_mode_switched{false};  // by the key, in this run
 std::atomic<Clock::rep> last_callback_ticks{0};
 std::string failure;
 
@@ -101,6 +106,7 @@ void render_audio(void*, Uint8* stream, int bytes) {
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
     if (music && !music_paused.load(std::memory_order_relaxed)) {
         music->render(samples, frames);
+        card->play(samples, frames, sound_mode.load(std::memory_order_relaxed));
         apply_volume(samples, frames * HscMusic::channels);
     } else {
         std::memset(stream, 0, static_cast<std::size_t>(bytes));
@@ -146,6 +152,7 @@ void note_open_failure(const std::string& what) {
 void close_audio() {
     audio_device.reset();
     music.reset();
+    card.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -185,6 +192,22 @@ bool toggle_music_mute() {
     return music_muted;
 }
 
+SoundMode current_sound_mode() {
+    return sound_mode.load();
+}
+
+SoundMode toggle_sound_mode() {
+    const SoundMode mode = sound_mode.load() == SoundMode::card ? SoundMode::chip : SoundMode::card;
+    sound_mode = mode;
+    sound_mode_switched = true;
+    return mode;
+}
+
+std::optional<SoundMode> sound_mode_to_remember() {
+    if (sound_mode_switched.load()) return sound_mode.load();
+    return desktop_config().sound_to_remember;
+}
+
 std::string how_to_go_on_without_sound() {
     return std::string("start ") + program_name +
            " with --no-sound to see the show without its music";
@@ -201,6 +224,7 @@ void say_no_audio_output() {
 bool detect_on_main_thread() {
     prepare_sdl();
     if (audio_open()) return true;
+    sound_mode = desktop_config().sound;
     // Asked for silence: a card that plays nothing, and no sound output is opened at all.
     if (desktop_config().no_sound) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -242,6 +266,7 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     }
     SDL_LockAudioDevice(audio_device->id());
     music = std::move(loaded);
+    card = std::make_unique<CardSound>();
     SDL_UnlockAudioDevice(audio_device->id());
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
 }

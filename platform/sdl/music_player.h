@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
+
+#include "platform/card_sound.h"
 
 namespace sdl {
 
@@ -15,6 +18,12 @@ void pause_music(bool paused);
 // The music's level in tenths, 0 to 10 (never above the chip's own level); mute keeps it.
 int change_music_volume(int tenths_step);
 bool toggle_music_mute();
+// The chip's sound or the card's (card_sound.h), as configured until the key switches it; the
+// switch is heard from the next audio buffer on.
+SoundMode current_sound_mode();
+SoundMode toggle_sound_mode();
+// What the window remembers of the sound: the key's choice, else the configuration's.
+std::optional<SoundMode> sound_mode_to_remember();
 // Why detection found no card, for a message box; empty when it found one.
 const std::string& audio_failure();
 // What to do then: "start PROGRAM with --no-sound to see the show without its music".

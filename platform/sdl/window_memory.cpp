@@ -228,6 +228,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
     std::optional<WindowSize> size;
     std::optional<bool> full_screen;
     std::optional<Scaling> scaling;
+    std::optional<SoundMode> sound;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -252,15 +253,21 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
             if (scaling) return problem("scaling given twice");
             scaling = scaling_named(value);
             if (!scaling) return problem(quoted_text(value) + " is not " + scaling_choices());
+        } else if (key == "sound") {
+            if (sound) return problem("sound given twice");
+            SoundMode mode{};
+            if (!parse_sound_mode(value, mode))
+                return problem(quoted_text(value) + " is not chip or card");
+            sound = mode;
         } else {
-            return problem(quoted_text(key) + " is not window-size, fullscreen or scaling");
+            return problem(quoted_text(key) + " is not window-size, fullscreen, scaling or sound");
         }
     }
     if (!size || !full_screen) {
         error = "window-size or fullscreen is missing";
         return std::nullopt;
     }
-    return RememberedWindow{*size, *full_screen, scaling};
+    return RememberedWindow{*size, *full_screen, scaling, sound};
 }
 
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program) {
@@ -268,7 +275,8 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
            "window-size " + std::to_string(window.size.width) + "x" +
            std::to_string(window.size.height) + "\n" + "fullscreen " +
            (window.full_screen ? "yes" : "no") + "\n" +
-           (window.scaling ? std::string("scaling ") + scaling_name(*window.scaling) + "\n" : "");
+           (window.scaling ? std::string("scaling ") + scaling_name(*window.scaling) + "\n" : "") +
+           (window.sound ? std::string("sound ") + sound_mode_name(*window.sound) + "\n" : "");
 }
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {

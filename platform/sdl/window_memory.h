@@ -5,8 +5,9 @@
 //   window-size 960x720
 //   fullscreen no
 //   scaling vga
+//   sound card
 //
-// (scaling, which the scan lines' key changes, is left out by files of earlier versions.)
+// (scaling and sound, which keys change, are left out by files of earlier versions.)
 // A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
 // of a few kilobytes is read; a FIFO, a device or a huge file is not.
 #pragma once
@@ -24,6 +25,7 @@ struct RememberedWindow {
     WindowSize size;  // the size in a window, also when it ended full screen
     bool full_screen = false;
     std::optional<Scaling> scaling;  // as it was shown last
+    std::optional<SoundMode> sound;  // as it was played last
     bool operator==(const RememberedWindow&) const = default;
 };
 

@@ -13,18 +13,23 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/card_sound.h"
 #include "platform/digests.h"
 #include "platform/hsc_music.h"
 
 namespace {
 std::unique_ptr<HscMusic> music;
+// The AdLib card's DAC and filters, following the song from its start in either sound, so that
+// a switch is heard as if that sound had played all along (as on the desktop).
+std::unique_ptr<CardSound> card;
+SoundMode sound = SoundMode::chip;
 std::uint8_t* module_copy = nullptr;
 constexpr std::size_t most_frames_per_render = 1024;
 std::array<std::int16_t, most_frames_per_render * HscMusic::channels> rendered;
 
-// The digest of the song's first seconds (one unless the page asks for more), for the page's
-// tests: the same samples as the desktop's player renders, or something in the page's copy of
-// the player differs.
+// The digest of the song's first seconds (one unless the page asks for more) as played, in
+// the chip's sound or the card's, for the page's tests: the same samples as the desktop's
+// player renders, or something in the page's copy of the player or the card differs.
 std::uint64_t digest_frames = HscMusic::sample_rate_hz;
 std::uint64_t start_digest = digest_start;
 char start_digest_hex[17] = {};  // empty until those seconds are rendered
@@ -54,6 +59,7 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* music_module_buffer(std::size_t bytes) {
 EMSCRIPTEN_KEEPALIVE int music_load(std::size_t bytes) {
     if (module_copy == nullptr) return 0;
     music = std::make_unique<HscMusic>();
+    card = std::make_unique<CardSound>();
     start_digest = digest_start;
     start_digest_hex[0] = '\0';
     return music->load(module_copy, bytes) ? 1 : 0;
@@ -69,11 +75,17 @@ EMSCRIPTEN_KEEPALIVE const std::int16_t* music_render(std::size_t frames) {
     if (frames > most_frames_per_render) frames = most_frames_per_render;
     if (music) {
         music->render(rendered.data(), frames);
+        card->play(rendered.data(), frames, sound);
         digest_start_of_song(rendered.data(), frames);
     } else {
         rendered.fill(0);
     }
     return rendered.data();
+}
+
+// 1 for the AdLib card's sound, 0 for the chip's; from the next block on.
+EMSCRIPTEN_KEEPALIVE void music_set_card_sound(int card_sound) {
+    sound = card_sound != 0 ? SoundMode::card : SoundMode::chip;
 }
 
 // How many stereo frames from the song's start the digest covers; before music_load.
@@ -88,6 +100,7 @@ EMSCRIPTEN_KEEPALIVE const char* music_digest() {
 
 EMSCRIPTEN_KEEPALIVE void music_stop() {
     music.reset();
+    card.reset();
     std::free(module_copy);
     module_copy = nullptr;
 }

@@ -7,6 +7,12 @@
 //   sound_probe volume-levels RAW WAV     RAW is the song of WAV at levels of 0 to 10 tenths;
 //                                         prints each level held for at least 10 callbacks
 //
+//   sound_probe sound-switch RAW BEFORE AFTER
+//                                         RAW is the song of BEFORE up to a switch at a
+//                                         callback's start, then the song of AFTER from there on,
+//                                         until silence (render_music's two sounds: --sound card
+//                                         and chip); prints the frames of each
+//
 // Both recordings start with the silence SDL wrote before the song started; the song is found
 // in them by its first sound.
 #include <cstdint>
@@ -131,14 +137,47 @@ int volume_levels(const std::string& raw, const std::string& wav) {
     return 0;
 }
 
+int sound_switch(const std::string& raw, const std::string& before_wav,
+                 const std::string& after_wav) {
+    const auto recorded = read_samples(raw, 0);
+    const auto before = read_samples(before_wav, wav_header_bytes);
+    const auto after = read_samples(after_wav, wav_header_bytes);
+    bool found = false;
+    const std::size_t start = song_start(recorded, before, found);
+    if (!found) return fail("no sound in the recording");
+    const std::size_t recorded_frames = recorded.size() / channels;
+    const std::size_t song_frames = std::min(before.size(), after.size()) / channels;
+    std::size_t r = start;
+    std::size_t s = 0;
+    while (r < recorded_frames && s < song_frames && frame_equal(recorded, r, before, s)) ++r, ++s;
+    const std::size_t before_frames = s;
+    // The switch comes between callbacks; the first frames after it may match either sound.
+    const std::size_t switch_at = (r / callback_frames) * callback_frames;
+    s -= r - switch_at;
+    r = switch_at;
+    std::size_t after_frames = 0;
+    while (r < recorded_frames && s < song_frames && frame_equal(recorded, r, after, s)) {
+        ++r, ++s, ++after_frames;
+    }
+    std::size_t rest_sound = 0;
+    for (; r < recorded_frames; ++r) rest_sound += frame_silent(recorded, r) ? 0 : 1;
+    std::printf(
+        "song from frame %zu: %zu frames of the first sound, then %zu of the second from "
+        "frame %zu on; %zu frames of other sound after that\n",
+        start, before_frames, after_frames, switch_at, rest_sound);
+    return rest_sound == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "pause-gap" && argc == 4) return pause_gap(argv[2], argv[3]);
     if (command == "volume-levels" && argc == 4) return volume_levels(argv[2], argv[3]);
+    if (command == "sound-switch" && argc == 5) return sound_switch(argv[2], argv[3], argv[4]);
     std::fprintf(stderr,
                  "usage: sound_probe pause-gap RAW WAV\n"
-                 "       sound_probe volume-levels RAW WAV\n");
+                 "       sound_probe volume-levels RAW WAV\n"
+                 "       sound_probe sound-switch RAW BEFORE AFTER\n");
     return 2;
 }

@@ -13,14 +13,14 @@ window_size_is_not() {
 # intro arguments | the window's size at the start | a key before the end (alt+Return, ctrl+l:
 # the scan lines) | the file then
 runs=(
-    "--scale 2|640x480||window-size 640x480,fullscreen no,scaling sharp"
-    "|640x480|alt+Return|window-size 640x480,fullscreen yes,scaling sharp"
-    "|1920x1080|alt+Return|window-size 640x480,fullscreen no,scaling sharp"
-    "--window-size=1000x750|1000x750||window-size 1000x750,fullscreen no,scaling sharp"
-    "--fullscreen|1920x1080|ctrl+l|window-size 1000x750,fullscreen yes,scaling vga"
-    "|1920x1080||window-size 1000x750,fullscreen yes,scaling vga"
-    "--window-size 800x600|800x600|ctrl+l|window-size 800x600,fullscreen no,scaling sharp"
-    "--scaling nearest|800x600||window-size 800x600,fullscreen no,scaling nearest"
+    "--scale 2|640x480||window-size 640x480,fullscreen no,scaling sharp,sound chip"
+    "|640x480|alt+Return|window-size 640x480,fullscreen yes,scaling sharp,sound chip"
+    "|1920x1080|alt+Return|window-size 640x480,fullscreen no,scaling sharp,sound chip"
+    "--window-size=1000x750|1000x750||window-size 1000x750,fullscreen no,scaling sharp,sound chip"
+    "--fullscreen|1920x1080|ctrl+l|window-size 1000x750,fullscreen yes,scaling vga,sound chip"
+    "|1920x1080||window-size 1000x750,fullscreen yes,scaling vga,sound chip"
+    "--window-size 800x600|800x600|ctrl+l|window-size 800x600,fullscreen no,scaling sharp,sound chip"
+    "--scaling nearest|800x600||window-size 800x600,fullscreen no,scaling nearest,sound chip"
 )
 for run in "${runs[@]}"; do
     IFS='|' read -r arguments size key expected <<<"$run"
@@ -44,13 +44,13 @@ for run in "${runs[@]}"; do
         fail "the file holds: $(cat "$config")"
 done
 
-# A scaling set by the environment is for that run: what is remembered stays the user's choice,
-# unless the scan lines' key makes another (from vga, sharp).
+# A scaling and a sound set by the environment are for that run: what is remembered stays the
+# user's choice, unless the scan lines' key makes another (from vga, sharp).
 for run in "|nearest" "ctrl+l|sharp"; do
     IFS='|' read -r key remembered <<<"$run"
     fail_context="INTRO_SCALING=vga${key:+ and $key}"
     intro_args=()
-    start_intro INTRO_SCALING=vga
+    start_intro INTRO_SCALING=vga INTRO_SOUND=card
     wait_for_window
     if [ -n "$key" ]; then
         press "$key"
@@ -60,7 +60,7 @@ for run in "|nearest" "ctrl+l|sharp"; do
     press Escape
     expect_clean_end
     [ "$(grep -v '^#' "$config" | paste -sd,)" = \
-        "window-size 800x600,fullscreen no,scaling $remembered" ] ||
+        "window-size 800x600,fullscreen no,scaling $remembered,sound chip" ] ||
         fail "the file holds: $(cat "$config")"
 done
 

@@ -65,6 +65,10 @@ TEST(SdlKeyStrokes, LauncherKeysAreTheirChordsOnly) {
         {SDL_SCANCODE_MUTE, SDLK_MUTE, KMOD_NONE, C::mute},
         {SDL_SCANCODE_L, SDLK_l, KMOD_RCTRL, C::scan_lines},
         {SDL_SCANCODE_L, SDLK_l, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, C::sound_mode},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, std::nullopt},
+        // AZERTY: the key that types A is where QWERTY has Q.
+        {SDL_SCANCODE_Q, SDLK_a, KMOD_RCTRL, C::sound_mode},
         {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL | KMOD_LSHIFT, C::mute},
         {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, std::nullopt},
         // A French AZERTY layout: M is right of L, and the key in QWERTY's M place types a comma.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "platform/sdl/desktop_config.h"
 #include "platform/sdl/screenshot_file.h"
@@ -37,7 +38,7 @@ TEST(LaunchOptions, NoneLeaveEverythingAsTheShowHasIt) {
     const LaunchOptions options = parsed({});
     EXPECT_FALSE(options.show_help || options.show_version || options.full_screen ||
                  options.no_sound || options.message_box);
-    EXPECT_FALSE(options.window_size || options.scaling || options.renderer);
+    EXPECT_FALSE(options.window_size || options.scaling || options.renderer || options.sound);
 }
 
 TEST(LaunchOptions, EachOptionInItsSpellings) {
@@ -57,6 +58,8 @@ TEST(LaunchOptions, EachOptionInItsSpellings) {
     EXPECT_EQ(parsed({"--scaling=nearest"}).scaling, Scaling::nearest);
     EXPECT_EQ(parsed({"--scaling", "vga"}).scaling, Scaling::vga);
     EXPECT_EQ(parsed({"--renderer", "surface"}).renderer, sdl::Renderer::surface);
+    EXPECT_EQ(parsed({"--sound", "card"}).sound, SoundMode::card);
+    EXPECT_EQ(parsed({"--sound=chip"}).sound, SoundMode::chip);
     const LaunchOptions several = parsed({"--no-sound", "--fullscreen", "--scale", "2"});
     EXPECT_TRUE(several.no_sound && several.full_screen);
     EXPECT_EQ(several.window_size, (WindowSize{640, 480}));
@@ -76,6 +79,7 @@ TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--scale", "+2"}, "--scale: '+2' is not a whole number from 1 to 16"},
         {{"--scaling", "blurry"}, "--scaling: 'blurry' is not sharp, nearest, integer or vga"},
         {{"--renderer", "vulkan"}, "--renderer: 'vulkan' is not auto, surface or gpu"},
+        {{"--sound", "opl3"}, "--sound: 'opl3' is not chip or card"},
         {{"--scale", "2", "--window-size", "640x480"},
          "--window-size and --scale both set the window's size; give one of them once"},
         // What the terminal would act on is shown as \xNN, and a long value cut short.
@@ -96,8 +100,10 @@ TEST(LaunchOptions, WindowSizesOutsideTheLimitsAreRefused) {
 
 TEST(RememberedWindow, WrittenTextReadsBackAsTheSameWindow) {
     for (const RememberedWindow window :
-         {RememberedWindow{{960, 720}, false, {}}, RememberedWindow{{1280, 1024}, true, {}},
-          RememberedWindow{{1920, 1440}, true, Scaling::vga}}) {
+         {RememberedWindow{{960, 720}, false, {}, {}}, RememberedWindow{{1280, 1024}, true, {}, {}},
+          RememberedWindow{{1920, 1440}, true, Scaling::vga, {}},
+          RememberedWindow{{960, 720}, false, {}, SoundMode::card},
+          RememberedWindow{{960, 720}, false, Scaling::sharp, SoundMode::chip}}) {
         std::string error;
         EXPECT_EQ(parse_remembered_window(format_remembered_window(window, "prog"), error), window)
             << error;
@@ -108,7 +114,7 @@ TEST(RememberedWindow, NewFoldersArePrivate) {
     const std::string config = testing::TempDir() + "remembered-window-folders";
     std::filesystem::remove_all(config);
     const std::string path = remembered_window_path(config.c_str(), "/home/u", "prog");
-    save_remembered_window(path, RememberedWindow{{640, 480}, false, {}}, "prog");
+    save_remembered_window(path, RememberedWindow{{640, 480}, false, {}, {}}, "prog");
     for (const std::string& folder : {config, config + "/prog"}) {
         EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all)
             << folder;
@@ -123,12 +129,16 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
         {"window-size 960x720\nfullscreen maybe\n", "line 2: fullscreen is neither yes nor no"},
         {"window-size 96x72\nfullscreen no\n",
          "line 1: '96x72' is not a window size such as 960x720"},
-        {"# note\ncolour blue\n", "line 2: 'colour' is not window-size, fullscreen or scaling"},
+        {"# note\ncolour blue\n",
+         "line 2: 'colour' is not window-size, fullscreen, scaling or sound"},
+        {"window-size 960x720\nfullscreen no\nsound opl3\n", "line 3: 'opl3' is not chip or card"},
+        {"sound card\nsound chip\n", "line 2: sound given twice"},
         {"window-size 960x720\nfullscreen no\nscaling blurry\n",
          "line 3: 'blurry' is not sharp, nearest, integer or vga"},
         {"scaling vga\nscaling sharp\n", "line 2: scaling given twice"},
         {"fullscreen no\nfullscreen yes\n", "line 2: fullscreen given twice"},
-        {"\x89PNG\r\n\x1a\n", "line 1: '\\x89PNG' is not window-size, fullscreen or scaling"},
+        {"\x89PNG\r\n\x1a\n",
+         "line 1: '\\x89PNG' is not window-size, fullscreen, scaling or sound"},
         // A bad value is quoted short and printable.
         {std::string("window-size 960x7\0\0\n", 20),
          "line 1: '960x7\\x00\\x00' is not a window size such as 960x720"},
@@ -145,7 +155,7 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
 TEST(RememberedWindow, ReadsCrlfLineEndings) {
     std::string error;
     EXPECT_EQ(parse_remembered_window("# note\r\nwindow-size 800x600\r\nfullscreen yes\r\n", error),
-              (RememberedWindow{{800, 600}, true, {}}))
+              (RememberedWindow{{800, 600}, true, {}, {}}))
         << error;
 }
 
@@ -159,9 +169,9 @@ TEST(RememberedWindow, SavesOnlySizesTheNextStartTakes) {
         {{1234, 925}, {1234, 925}},
     };
     for (const auto& [resized, remembered] : cases) {
-        save_remembered_window(path, RememberedWindow{resized, false, {}}, "prog");
+        save_remembered_window(path, RememberedWindow{resized, false, {}, {}}, "prog");
         const RememberedFile file = load_remembered_window(path, "prog");
-        EXPECT_EQ(file.window, (RememberedWindow{remembered, false, {}})) << resized.width;
+        EXPECT_EQ(file.window, (RememberedWindow{remembered, false, {}, {}})) << resized.width;
     }
     std::filesystem::remove_all(config);
 }
@@ -187,7 +197,7 @@ TEST(RememberedWindow, ReadsOnlyASmallRegularFile) {
         EXPECT_EQ(file.kind, SettingsFile::left_alone) << name;
     }
     const RememberedFile linked = load_remembered_window(folder + "/linked", "prog");
-    EXPECT_EQ(linked.window, (RememberedWindow{{960, 720}, false, {}}));
+    EXPECT_EQ(linked.window, (RememberedWindow{{960, 720}, false, {}, {}}));
     EXPECT_EQ(linked.kind, SettingsFile::ours);
     const RememberedFile missing = load_remembered_window(folder + "/missing", "prog");
     EXPECT_EQ(missing.kind, SettingsFile::missing);
@@ -233,7 +243,7 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
     std::filesystem::remove_all(config_home);
     std::filesystem::create_directories(config_home + "/tornpaper");
     std::ofstream(config_home + "/tornpaper/window")
-        << "window-size 1000x750\nfullscreen yes\nscaling vga\n";
+        << "window-size 1000x750\nfullscreen yes\nscaling vga\nsound card\n";
     setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
     setenv("INTRO_SCALING", "nearest", 1);
     setenv("INTRO_RENDERER", "surface", 1);
@@ -268,7 +278,8 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         EXPECT_EQ(config.window_size, c.window_size);
         EXPECT_EQ(config.full_screen, c.full_screen);
         EXPECT_EQ(config.scaling_to_remember, c.remembered_scaling) << c.args.size();
-        EXPECT_EQ(config.remembered, (RememberedWindow{{1000, 750}, true, Scaling::vga}));
+        EXPECT_EQ(config.remembered,
+                  (RememberedWindow{{1000, 750}, true, Scaling::vga, SoundMode::card}));
         EXPECT_EQ(config.remembered_window_path, config_home + "/tornpaper/window");
         EXPECT_EQ(config.config_folder, config_home);
     }
@@ -283,6 +294,34 @@ TEST(DesktopConfig, MergesTheOptionsOverTheEnvironmentAndTheRememberedWindow) {
         EXPECT_EQ(config.display.scaling, scaling) << args.size();
         EXPECT_EQ(config.scaling_to_remember, scaling) << args.size();
     }
+    // The sound: --sound over INTRO_SOUND over the one the window last played.
+    for (const auto& [args, environment, sound] :
+         {std::tuple{std::vector<std::string>{}, "", SoundMode::card},
+          std::tuple{std::vector<std::string>{}, "chip", SoundMode::chip},
+          std::tuple{std::vector<std::string>{"--sound", "chip"}, "", SoundMode::chip},
+          std::tuple{std::vector<std::string>{"--sound", "card"}, "chip", SoundMode::card}}) {
+        if (*environment) {
+            setenv("INTRO_SOUND", environment, 1);
+        } else {
+            unsetenv("INTRO_SOUND");
+        }
+        sdl::DesktopConfig config;
+        std::string error;
+        ASSERT_TRUE(sdl::make_desktop_config(parsed(args), config, error)) << error;
+        EXPECT_EQ(config.sound, sound) << args.size() << " " << environment;
+        // INTRO_SOUND is for the run alone: the window keeps remembering its own.
+        const bool from_environment = args.empty() && *environment;
+        EXPECT_EQ(config.sound_to_remember, from_environment ? SoundMode::card : sound)
+            << args.size() << " " << environment;
+    }
+    setenv("INTRO_SOUND", "speaker", 1);
+    {
+        sdl::DesktopConfig config;
+        std::string error;
+        EXPECT_FALSE(sdl::make_desktop_config(parsed({}), config, error));
+        EXPECT_EQ(error, "INTRO_SOUND is \"speaker\", not one of chip, card");
+    }
+    unsetenv("INTRO_SOUND");
     setenv("INTRO_RENDERER", "vulkan", 1);
     sdl::DesktopConfig config;
     std::string error;

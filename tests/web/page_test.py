@@ -10,6 +10,9 @@ show_matches_headless  the start gesture starts the show; every frame through th
 escape_ends_show       the song plays (non-silent samples, and its first second is the desktop
                        player's, sample for sample); Escape ends the show, the page shows the
                        three console lines and can run the intro again
+card_sound             ?sound=card plays the AdLib card's sound: its first second is the desktop
+                       player's in card mode, sample for sample; Ctrl+A switches to the chip's
+                       and back, and never reaches the show
 no_audio               a browser without Web Audio shows exactly the one line of a PC without
                        the card, and nothing else happens
 audio_never_starts     so does a browser whose audio output never starts running
@@ -76,7 +79,8 @@ touch_controls         on a phone (mobile emulation, real touch events): the tap
                        before the keys; the controls appear on a touch (the first, on Play,
                        which starts the show, too), stay off the picture and
                        on the screen, are at least 44 px, and open the hidden show, leave it,
-                       pause, turn the music off and on, the scan lines on and off and end the
+                       pause, turn the music off and on, the scan lines on and off, the card's
+                       sound on and off and end the
                        show, as the keys do; turning the phone refits the picture, and upright
                        (877 rows) the Lines control, the title and a note say the lines need
                        1000 rows and the phone turned sideways
@@ -169,16 +173,31 @@ def check_frames_match(page, tool, count, samples=None):
                           '\n  '.join(wrong[:20]))
 
 
-def check_music_digest(page, tool, seconds=1):
+def check_music_digest(page, tool, seconds=1, sound='chip'):
     page.wait_for('introHook.musicDigest !== null', "the song's first %d s" % seconds)
     played = page.js('return introHook.musicDigest')
     frames = seconds * CHIP_RATE_HZ
-    output = subprocess.run([tool, '--music', str(frames)], check=True, capture_output=True,
-                            text=True, timeout=browser.DEADLINE_S).stdout
+    output = subprocess.run([tool, '--music', str(frames), sound], check=True,
+                            capture_output=True, text=True, timeout=browser.DEADLINE_S).stdout
     expected = output.split()[2]
     if played != expected:
-        raise TestFailure("the song's first %d s differ from the desktop player's: %s, not %s"
-                          % (seconds, played, expected))
+        raise TestFailure("the song's first %d s in the %s's sound differ from the desktop "
+                          "player's: %s, not %s" % (seconds, sound, played, expected))
+
+
+def card_sound(page, site, tool):
+    browser.start_intro(page, site.url + '?sound=card')
+    wait_for_frames(page, 1)
+    if page.js('return introHook.sound') != 'card':
+        raise TestFailure('?sound=card gave the sound %s' % page.js('return introHook.sound'))
+    check_music_digest(page, tool, sound='card')
+    page.press('a', modifier='Control')
+    page.wait_for("introHook.sound === 'chip'", "Ctrl+A to give the chip's sound")
+    page.press('a', modifier='Control')
+    page.wait_for("introHook.sound === 'card'", "Ctrl+A to give the card's sound again")
+    if key_log(page):
+        raise TestFailure('Ctrl+A reached the show: %s' % key_log(page))
+    check_no_errors(page)
 
 
 def check_console_lines(page):
@@ -1008,7 +1027,7 @@ def in_a_frame(page, site, tool):
 PHONE_LANDSCAPE = {'width': 844, 'height': 390, 'pixelRatio': 3, 'touch': True}
 PHONE_PORTRAIT = {'width': 390, 'height': 844, 'pixelRatio': 3, 'touch': True}
 CONTROLS = ('touch-hidden-show', 'touch-end', 'touch-pause', 'touch-music', 'touch-full-screen',
-            'touch-scan-lines')
+            'touch-scan-lines', 'touch-sound')
 CONTROLS_SHOWN = "getComputedStyle(document.getElementById('touch-controls')).opacity === '1'"
 
 
@@ -1082,6 +1101,10 @@ def touch_controls(page, site, tool):
         raise TestFailure('sideways, vga says %r' % page.js('return introHook.scalingNote'))
     tap(page, 'touch-scan-lines')
     page.wait_for("introHook.scaling === 'sharp'", 'the sharp picture again')
+    tap(page, 'touch-sound')
+    page.wait_for("introHook.sound === 'card'", "the card's sound")
+    tap(page, 'touch-sound')
+    page.wait_for("introHook.sound === 'chip'", "the chip's sound again")
     page.cdp('Emulation.setDeviceMetricsOverride', {
         'width': PHONE_PORTRAIT['width'], 'height': PHONE_PORTRAIT['height'],
         'deviceScaleFactor': PHONE_PORTRAIT['pixelRatio'], 'mobile': True,
@@ -1312,6 +1335,7 @@ ALL = browser.ENGINES
 CASES = {
     'show_matches_headless': (show_matches_headless, ALL, {}),
     'escape_ends_show': (escape_ends_show, ALL, {}),
+    'card_sound': (card_sound, ALL, {}),
     'no_audio': (no_audio, ALL, {}),
     'audio_never_starts': (no_audio, ALL, {}),
     'picture_at_4_3': (picture_at_4_3, ALL, {}),

@@ -5,8 +5,9 @@
 //     runs the intro with the key strokes the page took (KEYS: frame:ascii:scan,... or "-"),
 //     each at the frame count the page had presented when it took it, and prints
 //     "frame N DIGEST" for each frame asked for (FRAMES: n,...)
-//   web_reference_digests --music FRAMES
-//     renders the song's first FRAMES stereo frames and prints "music FRAMES DIGEST"
+//   web_reference_digests --music FRAMES [chip|card]
+//     renders the song's first FRAMES stereo frames in the chip's sound (the default) or the
+//     AdLib card's, as the desktop's player plays them, and prints "music FRAMES DIGEST"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "platform/card_sound.h"
 #include "platform/digests.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
@@ -42,15 +44,17 @@ unsigned long number(const std::string& text) {
     return value;
 }
 
-int print_music_digest(std::uint64_t frames) {
+int print_music_digest(std::uint64_t frames, SoundMode sound) {
     HscMusic music;
     if (!music.load(compiled_music_module, music_module_bytes)) return 1;
+    CardSound card;
     std::vector<std::int16_t> block(1000 * HscMusic::channels);
     std::uint64_t digest = digest_start;
     for (std::uint64_t done = 0; done < frames;) {
         const std::size_t now =
             static_cast<std::size_t>(std::min<std::uint64_t>(1000, frames - done));
         music.render(block.data(), now);
+        card.play(block.data(), now, sound);
         digest = digest_samples(digest, block.data(), now * HscMusic::channels);
         done += now;
     }
@@ -62,13 +66,15 @@ int print_music_digest(std::uint64_t frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    const bool music = argc > 1 && std::string(argv[1]) == "--music";
+    SoundMode sound = SoundMode::chip;
+    if (argc != 3 && !(music && argc == 4 && parse_sound_mode(argv[3], sound))) {
         std::fprintf(stderr,
                      "usage: web_reference_digests frame:ascii:scan,...|- n,...\n"
-                     "       web_reference_digests --music FRAMES\n");
+                     "       web_reference_digests --music FRAMES [chip|card]\n");
         return 2;
     }
-    if (std::string(argv[1]) == "--music") return print_music_digest(number(argv[2]));
+    if (music) return print_music_digest(number(argv[2]), sound);
     headless::reset();
     if (std::string(argv[1]) != "-") {
         for (const std::string& key : split(argv[1], ',')) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # tornpaper.exe's music through SDL's disk audio driver is, sample for sample, what the Linux
-# build's player renders (render_music): both from the song's first sound on, for 2.5 s.
-#   music_is_linux.sh WINE_DIR
+# build's player renders (render_music): both from the song's first sound on, for 2.5 s, in the
+# chip's sound (the default) or the AdLib card's.
+#   music_is_linux.sh WINE_DIR [chip|card]
 source "$(dirname "$0")/wine_harness.sh"
-"$render_music" "$work/song.wav" >/dev/null
+sound=${2:-chip}
+"$render_music" --sound "$sound" "$work/song.wav" >/dev/null
 start_desktop
-start_intro
+start_intro --sound "$sound"
 wait_for_window
 wait_until "the audio output did not get 4 s of sound" audio_at_least $((audio_bytes_per_second * 4))
 xdotool key Escape
@@ -26,4 +28,4 @@ cut_out "$work/audio.raw" "$windows_start" "$work/windows.pcm"
 cut_out "$work/song.wav" "$linux_start" "$work/linux.pcm"
 [ "$(stat -c %s "$work/windows.pcm")" -eq "$compared" ] || fail "less than 2.5 s of music"
 cmp "$work/windows.pcm" "$work/linux.pcm" || fail "the music differs from the Linux build's"
-echo "2.5 s of music from the first sound: the same samples"
+echo "2.5 s of music in the $sound's sound from the first sound: the same samples"

@@ -14,6 +14,7 @@
 #include "base/printable_text.h"
 #include "base/program_info.h"
 #include "base/system_files.h"
+#include "platform/card_sound.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
@@ -75,6 +76,7 @@ struct Recording {
     std::uint64_t first_frame_dot = 0;
     std::uint64_t music_samples_pulled = 0;  // player samples since the start command
     std::vector<std::int16_t> music_chunk;
+    CardSound card;  // in card mode, from the recording's first sample on
     std::unique_ptr<VideoEncoder> video;
     std::string video_temporary;  // the film with its music, written by the last step
     std::string video_picture_temporary;
@@ -117,6 +119,7 @@ struct Recording {
 
     bool record_music_until(std::uint64_t sample) {
         return pull_music(sample, [&](std::size_t count) {
+            if (options.sound == SoundMode::card) card.process(music_chunk.data(), count);
             return wav.append(music_chunk.data(), count, error);
         });
     }

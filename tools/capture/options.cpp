@@ -37,6 +37,10 @@ same arguments give the same files on every run.
                        frame k starts at k x 800 x 449 / 25175000 seconds
   --video FILE         an MP4 (H.264, 25175000/359200 frames per second, music
                        muxed in); needs ffmpeg on PATH (ffmpeg.exe on Windows)
+  --sound MODE         chip (the default) or card: the music of --wav and --video
+                       as the OPL2 chip computes it, or as an AdLib card played
+                       it, through the chip's DAC and the card's output filters
+                       (mono, on both channels)
   --video-size WxH     the video's size in pixels, even numbers from 320x200 to
                        3840x2880 (default 1280x960); the picture fills it at 4:3
                        as the intro's window does by default (sharp), black bars
@@ -323,6 +327,13 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
         if (!reader.value(options.wav_path)) return false;
     } else if (option == "--video") {
         if (!reader.value(options.video_path)) return false;
+    } else if (option == "--sound") {
+        if (!reader.value(text)) return false;
+        if (!parse_sound_mode(text, options.sound)) {
+            error = "--sound: \"" + text + "\" is not chip or card";
+            return false;
+        }
+        options.sound_given = true;
     } else if (option == "--flashes") {
         if (!reader.value(options.flashes_path)) return false;
     } else if (option == "--video-size") {
@@ -380,6 +391,10 @@ bool check_options_take_effect(const CaptureOptions& options, std::string& error
     }
     if (!options.png_choice_option.empty() && options.png_dir.empty()) {
         error = options.png_choice_option + " chooses the PNG frames, and there is no --png";
+        return false;
+    }
+    if (options.sound_given && options.wav_path.empty() && options.video_path.empty()) {
+        error = "--sound sets the music's sound, and there is no --wav or --video";
         return false;
     }
     return true;

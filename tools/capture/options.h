@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/card_sound.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/picture/window_geometry.h"
 
@@ -39,6 +40,8 @@ struct CaptureOptions {
     std::uint32_t png_every = 1;
     std::string wav_path;
     std::string video_path;
+    SoundMode sound = SoundMode::chip;  // of the WAV and the video's music
+    bool sound_given = false;
     std::string flashes_path;  // the report of the frames' flashes
     VideoLook video_look;
     // The first option given of those that set the video's look, and of --png's frame choices:

@@ -1,9 +1,11 @@
-// render_music [--passes N] [--module FILE.bin] OUTPUT.wav
+// render_music [--passes N] [--module FILE.bin] [--sound chip|card] OUTPUT.wav
 //
 // Plays the intro's song through the intro's own player (AdPlug's HSC player on the emulated
 // OPL2, ticked at the BIOS timer rate in sample time) as fast as the machine allows, and writes
 // whole passes of it, from order position 0 up to the moment the song comes back there, as a
-// 16-bit stereo WAV at the chip's rate. Prints the pass length, the level and the speed.
+// 16-bit stereo WAV at the chip's rate. Prints the pass length, the level and the speed. With
+// --sound card the song is the AdLib card's sound (platform/card_sound.h), from its first sample
+// on, as the desktop plays it.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "assets/assets.h"
 #include "base/output_file.h"
 #include "base/parse_number.h"
+#include "platform/card_sound.h"
 #include "platform/hsc_music.h"
 
 namespace {
@@ -90,7 +93,9 @@ double dbfs(double amplitude) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: render_music [--passes N] [--module FILE.bin] OUTPUT.wav\n");
+    std::fprintf(stderr,
+                 "usage: render_music [--passes N] [--module FILE.bin] [--sound chip|card] "
+                 "OUTPUT.wav\n");
     return 2;
 }
 
@@ -100,10 +105,13 @@ int main(int argc, char** argv) {
     int passes = 1;
     std::string module_path;
     std::string out_path;
+    SoundMode sound = SoundMode::chip;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--passes" && i + 1 < argc) {
             if (!parse_number(argv[++i], passes) || passes < 1) return usage();
+        } else if (arg == "--sound" && i + 1 < argc) {
+            if (!parse_sound_mode(argv[++i], sound)) return usage();
         } else if (arg == "--module" && i + 1 < argc) {
             module_path = argv[++i];
         } else if (out_path.empty() && !arg.starts_with("--")) {
@@ -132,7 +140,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    const Rendering rendering = render_passes(music, passes);
+    Rendering rendering = render_passes(music, passes);
+    if (sound == SoundMode::card) {
+        CardSound card;
+        card.process(rendering.stereo.data(), rendering.stereo.size() / HscMusic::channels);
+    }
     const double render_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!rendering.complete) {

@@ -73,6 +73,7 @@ async function open_audio() {
     hook.musicMuted = music_muted = false;
     set_music_level();
     made.node.port.postMessage({digest_seconds: hook.musicDigestSeconds});
+    set_sound(sound);
     made.node.port.onmessage = (event) => {
         const data = event.data;
         if (data.peak !== undefined) hook.audioPeak = Math.max(hook.audioPeak, data.peak);
@@ -109,6 +110,16 @@ function set_music_level() {
     touch_music.textContent = music_muted ? 'Music on' : 'Music off';
     touch_music.classList.toggle('on', music_muted);
 }
+
+// The chip's sound or the AdLib card's, from the audio thread's next block on; the control
+// names the other one, which it switches to.
+function set_sound(name) {
+    sound = name;
+    if (audio && audio.node) audio.node.port.postMessage({card_sound: name === 'card'});
+    touch_sound.textContent = name === 'card' ? 'Chip' : 'Card';
+    touch_sound.classList.toggle('on', name === 'card');
+}
+const toggle_sound = () => set_sound(sound === 'card' ? 'chip' : 'card');
 
 // Music off and on; the level stays as it was.
 function toggle_music() {

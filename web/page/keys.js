@@ -35,6 +35,7 @@ const page_commands = {
     volume_down: () => change_music_level(-1),
     screenshot: save_frame,
     scan_lines: toggle_scaling,
+    sound_mode: toggle_sound,
 };
 // The page's own key an event is, {run, repeats}, or null: a held key does it once, unless it
 // repeats.

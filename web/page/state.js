@@ -25,6 +25,7 @@ const touch_controls = document.getElementById('touch-controls');
 const touch_music = document.getElementById('touch-music');
 const touch_pause = document.getElementById('touch-pause');
 const touch_scan_lines = document.getElementById('touch-scan-lines');
+const touch_sound = document.getElementById('touch-sound');
 const scaling_note = document.getElementById('scaling-note');
 
 let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
@@ -46,6 +47,9 @@ const address = new URLSearchParams(location.search);
 // How the picture is scaled: 'sharp', or 'vga' (?scaling=vga, Ctrl+L, the Lines control):
 // the desktop's vga scaling, a VGA monitor's 400 scan lines where the canvas has the rows.
 let scaling = address.get('scaling') === 'vga' ? 'vga' : 'sharp';
+// The music: 'chip', the OPL2's output, or 'card' (?sound=card, Ctrl+A, the Card control), as an
+// AdLib card played it (the desktop's --sound card).
+let sound = address.get('sound') === 'card' ? 'card' : 'chip';
 // What draws the picture, as the desktop's --renderer (?renderer=): 'auto', WebGL2 where it
 // runs on a GPU and else the 2D canvas; 'gpu', WebGL2 wherever the browser has it; 'canvas'.
 const renderer = (() => {
@@ -85,6 +89,7 @@ const hook = {
     get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
     canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
     get scaling() { return scaling; },  // 'sharp' or 'vga'
+    get sound() { return sound; },      // 'chip' or 'card'
     get scalingNote() { return scan_lines_note; },  // what vga needs where its lines are not shown
     canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
 };

@@ -26,3 +26,4 @@ document.getElementById('touch-full-screen').addEventListener('click', toggle_fu
 touch_music.addEventListener('click', toggle_music);
 touch_pause.addEventListener('click', () => set_paused(!paused));
 touch_scan_lines.addEventListener('click', toggle_scaling);
+touch_sound.addEventListener('click', toggle_sound);
