@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The intro on a Wayland compositor of its own, with no X server at all (headless sway, as
+# headless_sway.sh runs it): its window appears under the desktop entry's name (the app id),
+# draws on every display path, keys reach it and Escape ends it with the three lines; and the
+# window's buffer is at the output's own scale, so that its pixels follow the sharp rule at
+# scale 1 and 2 alike (the output read back by grim, against our reference of the rule).
+#   wayland.sh surface|gpu|auto SCALE APP_ID
+# surface: the processor's scaler, through SDL's renderer on Wayland (no window framebuffer
+# there); gpu: our shader, here on Mesa's software OpenGL; auto: the choice left to the intro,
+# which on a software rasteriser must be the processor's scaler.
+source "$(dirname "$0")/../desktop_harness/harness.sh"
+source "$(dirname "$0")/../desktop_harness/headless_sway.sh"
+path=$1 scale=$2 app_id=$3
+frame=300
+
+"$capture" --frames $((frame + 1)) --png "$work/frames" --from "$frame" >/dev/null 2>&1 ||
+    fail "the capture tool could not record frame $frame"
+png=$work/frames/$(printf 'frame-%06d.png' "$frame")
+
+held_path=texture
+[ "$path" = gpu ] && held_path=shader
+holding_frame() {
+    grep -q ": holding frame $frame ($held_path path)$" "$work/stderr" && return 0
+    intro_running || fail "the intro ended before it held frame $frame"
+    return 1
+}
+
+# The output as grim reads it, at its own scale, matches the reference (a frame presented a
+# moment ago may reach the output's picture a little later).
+output_matches() {
+    rm -f "$work/output.png"
+    on_wayland grim "$work/output.png" || return 1
+    # shellcheck disable=SC2046  # the rectangle's four numbers
+    "$screenshot_probe" "$work/output.png" "$png" sharp 0 0 $(echo "$sway_output" | tr x ' ') \
+        >"$work/probe" 2>&1
+}
+
+if [ "$path" = gpu ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    export LP_NUM_THREADS=2
+fi
+start_sway "$scale"
+start_intro INTRO_RENDERER="$path" INTRO_HOLD_FRAME="$frame"
+wait_until "no window of app id $app_id appeared" intro_view_mapped "$app_id"
+wait_until "frame $frame was never held on the screen" holding_frame
+if [ "$path" = auto ]; then
+    grep -q ": the OpenGL driver is .*, no GPU$" "$work/stderr" ||
+        fail "the choice was not made on what OpenGL offers: $(cat "$work/stderr")"
+fi
+until_deadline output_matches || fail "the output at scale $scale: $(cat "$work/probe")"
+echo "scale $scale, $path path: $(cat "$work/probe")"
+press_on_wayland -k Escape
+expect_asked_end
