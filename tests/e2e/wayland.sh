@@ -4,13 +4,17 @@
 # draws on every display path, keys reach it and Escape ends it with the three lines; and the
 # window's buffer is at the output's own scale, so that its pixels follow the sharp rule at
 # scale 1 and 2 alike (the output read back by grim, against our reference of the rule).
-#   wayland.sh surface|gpu|auto SCALE APP_ID
+#   wayland.sh surface|gpu|auto SCALE APP_ID [END [with-x]]
 # surface: the processor's scaler, through SDL's renderer on Wayland (no window framebuffer
 # there); gpu: our shader, here on Mesa's software OpenGL; auto: the choice left to the intro,
 # which on a software rasteriser must be the processor's scaler.
+# END is how the intro is asked to end: Escape (by default), close (the compositor closes the
+# window), TERM, or compositor-gone (sway is killed): each a clean end, nothing left running.
+# with-x: an X server runs beside the compositor, DISPLAY set, as on a desktop with XWayland;
+# the window still goes to Wayland.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 source "$(dirname "$0")/../desktop_harness/headless_sway.sh"
-path=$1 scale=$2 app_id=$3
+path=$1 scale=$2 app_id=$3 end=${4:-Escape} beside=${5:-}
 frame=300
 
 "$capture" --frames $((frame + 1)) --png "$work/frames" --from "$frame" >/dev/null 2>&1 ||
@@ -40,6 +44,10 @@ if [ "$path" = gpu ]; then
     export LP_NUM_THREADS=2
 fi
 start_sway "$scale"
+if [ "$beside" = with-x ]; then
+    start_xvfb
+    intro_launcher+=(DISPLAY="$DISPLAY")
+fi
 start_intro INTRO_RENDERER="$path" INTRO_HOLD_FRAME="$frame"
 wait_until "no window of app id $app_id appeared" intro_view_mapped "$app_id"
 wait_until "frame $frame was never held on the screen" holding_frame
@@ -49,5 +57,10 @@ if [ "$path" = auto ]; then
 fi
 until_deadline output_matches || fail "the output at scale $scale: $(cat "$work/probe")"
 echo "scale $scale, $path path: $(cat "$work/probe")"
-press_on_wayland -k Escape
+case $end in
+    Escape) press_on_wayland -k Escape ;;
+    close) sway_ipc "[app_id=\"$app_id\"]" kill >/dev/null || fail "sway could not close the window" ;;
+    compositor-gone) kill "$sway_pid" ;;
+    *) kill -s "$end" "$intro_pid" ;;
+esac
 expect_asked_end
