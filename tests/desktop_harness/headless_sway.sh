@@ -8,9 +8,10 @@
 # the test's folder, which then belongs to nobody; run as anyone else, they run as that user.
 #   start_sway SCALE    the compositor, its one output 1280 x 960 at SCALE
 #   on_wayland CMD...   CMD as a client of it (and of no X server)
-# After start_sway, start_intro runs the intro on the compositor.
+# After start_sway, start_intro runs the intro on the compositor, and intro_view_mapped tells
+# when its window is there.
 
-: "${work:?headless_sway.sh is sourced after harness.sh}"
+: "${work:?headless_sway.sh is sourced after harness.sh}" "${intro_pid?}"
 
 # The output's size in pixels, the size its picture is read at whatever the scale.
 sway_output=1280x960
@@ -77,12 +78,11 @@ start_sway() {
     wait_until "the virtual keyboard did not come" keyboard_ready
     # shellcheck disable=SC2034  # the harness's start_intro runs the intro through it
     intro_launcher=("${wayland_user[@]}" "${wayland_environment[@]}")
-    export XDG_CONFIG_HOME="$work/config"
 }
 
-# The intro's window is on the output: sway's tree has a view of its app id.
+# The intro's window is on the output: sway's tree has a view of the intro's process.
 intro_view_mapped() {
-    sway_ipc -t get_tree | grep -q "\"app_id\": \"$1\"" && return 0
+    sway_ipc -t get_tree | grep -q "\"pid\": $intro_pid," && return 0
     intro_running || fail "the intro ended before its window appeared"
     return 1
 }

@@ -13,6 +13,7 @@
 # with-x: an X server runs beside the compositor, DISPLAY set, as on a desktop with XWayland;
 # the window still goes to Wayland.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
+# shellcheck source=../desktop_harness/headless_sway.sh
 source "$(dirname "$0")/../desktop_harness/headless_sway.sh"
 path=$1 scale=$2 app_id=$3 end=${4:-Escape} beside=${5:-}
 frame=300
@@ -49,7 +50,9 @@ if [ "$beside" = with-x ]; then
     intro_launcher+=(DISPLAY="$DISPLAY")
 fi
 start_intro INTRO_RENDERER="$path" INTRO_HOLD_FRAME="$frame"
-wait_until "no window of app id $app_id appeared" intro_view_mapped "$app_id"
+wait_until "no window of the intro appeared" intro_view_mapped
+sway_ipc -t get_tree | grep -q "\"app_id\": \"$app_id\"" ||
+    fail "the window's app id is not $app_id: $(sway_ipc -t get_tree | grep '"app_id"')"
 wait_until "frame $frame was never held on the screen" holding_frame
 if [ "$path" = auto ]; then
     grep -q ": the OpenGL driver is .*, no GPU$" "$work/stderr" ||
