@@ -21,7 +21,8 @@ cd "$(dirname "$0")"
 program_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev
                   libpng-dev libx11-dev)
 test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev xvfb xauth
-               xdotool x11-utils openbox sox ffmpeg valgrind desktop-file-utils man-db lintian
+               xdotool x11-utils x11-xkb-utils openbox sox ffmpeg valgrind desktop-file-utils
+               man-db lintian
                appstream
                # MPFR: the oracle the sine and cosine are tested against
                libmpfr-dev

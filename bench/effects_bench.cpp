@@ -73,6 +73,17 @@ void floor_two_frame_copies(benchmark::State& state) {
 }
 BENCHMARK(floor_two_frame_copies);
 
+// Sets the frame's counter x_floor, its processor time over the floor's in the same run (the
+// floor measured here when its benchmark was filtered out).
+void count_against_floor(benchmark::State& state, double frame_nanoseconds) {
+    if (floor_nanoseconds == 0) {
+        const double start = processor_nanoseconds();
+        for (int i = 0; i < 100000; ++i) copy_two_frames();
+        floor_nanoseconds = (processor_nanoseconds() - start) / 100000;
+    }
+    state.counters["x_floor"] = frame_nanoseconds / floor_nanoseconds;
+}
+
 void routine_build_plasma_table(benchmark::State& state) {
     set_up_show();
     for (auto _ : state) {
@@ -119,24 +130,28 @@ void routine_draw_scroller(benchmark::State& state) {
 }
 BENCHMARK(routine_draw_scroller);
 
-// One main-show frame of the slot given, from the background to the screen.
+// One main-show frame of the slot given, from the background to the screen, with its x_floor.
 void frame_main_show_slot(benchmark::State& state) {
+    set_up_show();
     const auto slot = static_cast<std::int16_t>(state.range(0));
     std::uint32_t scroll_pos = 0;
-    run_phases(state, [slot, &scroll_pos](std::int16_t phase) {
+    std::int16_t phase = 0;
+    const double frame = timed_loop(state, [slot, &scroll_pos, &phase] {
         clear_to_background();
         cycle_palette(phase);
         draw_scroller(scroll_pos);
         draw_effect(slot, phase);
         present_frame();
+        benchmark::ClobberMemory();
         scroll_pos = scroll_pos >= 20480 ? 0 : scroll_pos + 2;
+        phase = static_cast<std::int16_t>(phase + 1);
     });
+    count_against_floor(state, frame);
 }
 BENCHMARK(frame_main_show_slot)->DenseRange(0, 7);
 
-// One hidden-show frame: the heaviest frame of the program. Its counter x_floor is its
-// processor time over the floor's in the same run (the floor measured here when its benchmark
-// was filtered out); the goal is at most 5.
+// One hidden-show frame: the heaviest frame of the program, whose x_floor has the goal of at
+// most 5.
 void frame_hidden_show(benchmark::State& state) {
     set_up_show();
     std::int16_t phase = 0;
@@ -151,12 +166,7 @@ void frame_hidden_show(benchmark::State& state) {
         benchmark::ClobberMemory();
         phase = static_cast<std::int16_t>(phase + 1);
     });
-    if (floor_nanoseconds == 0) {
-        const double start = processor_nanoseconds();
-        for (int i = 0; i < 100000; ++i) copy_two_frames();
-        floor_nanoseconds = (processor_nanoseconds() - start) / 100000;
-    }
-    state.counters["x_floor"] = frame / floor_nanoseconds;
+    count_against_floor(state, frame);
 }
 BENCHMARK(frame_hidden_show);
 

@@ -16,6 +16,7 @@
 
 #include "capture_run.h"
 #include "tools/capture/capture.h"
+#include "tools/capture/output_checks.h"
 
 namespace {
 

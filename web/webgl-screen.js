@@ -176,6 +176,13 @@
 
     const script_url = document.currentScript.src;
 
+    // Lets a throwaway context go at once; whether there was one.
+    const lose = (gl) => {
+        const extension = gl && gl.getExtension('WEBGL_lose_context');
+        if (extension) extension.loseContext();
+        return gl !== null;
+    };
+
     // A worker that can draw: OffscreenCanvas with WebGL2 (tried on a throwaway one), and a
     // page that may start one (a page with an opaque origin may not, from the site's script).
     function drawing_worker() {
@@ -190,11 +197,6 @@
         }
     }
 
-    const lose = (gl) => {
-        const extension = gl && gl.getExtension('WEBGL_lose_context');
-        if (extension) extension.loseContext();
-        return gl !== null;
-    };
     // Why the browser's WebGL2 is not for the picture where the renderer is 'auto': it has
     // none, or it draws on the processor, as the browser says (failIfMajorPerformanceCaveat)
     // or its renderer's name does. Null: it runs on a GPU.

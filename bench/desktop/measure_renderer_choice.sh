@@ -5,23 +5,49 @@
 # peak, its threads and whether Mesa's GL is mapped into it are read. Prints the medians for
 # each and auto's ratio to surface. Without a GPU auto must end on the surface path having
 # asked the driver in a child process of its own, so its figures should be surface's.
+# With --wine, the Windows build's tornpaper.exe runs under Wine (in a Wine prefix of its own,
+# made first), its first frame taken from the line the program prints when it presents it
+# (INTRO_HOLD_FRAME=0, which then holds the show), its sound SDL's dummy driver.
 #
 #   bench/desktop/measure_renderer_choice.sh INTRO FIRST_PRESENT_CLOCK_LIBRARY [RUNS]
+#   bench/desktop/measure_renderer_choice.sh --wine TORNPAPER_EXE [RUNS]
 # or, from a configured build tree: cmake --build build --target measure_renderer_choice
 set -euo pipefail
 
+wine=
+if [ "$1" = --wine ]; then
+    wine=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
+    shift
+fi
 intro=$1
-clock_library=$2
+clock_library=${2:-}
+[ -n "$wine" ] && clock_library=
 runs=${3:-9}
+[ -n "$wine" ] && runs=${2:-9}
 
 source "$(dirname "$0")/private_display.sh"
-# llvmpipe starts a rasterising thread for every core; the figure is for a default run.
+if [ -n "$wine" ]; then
+    export WINEPREFIX=$work/wine WINEDEBUG=-all
+    "$wine" wineboot.exe -i >/dev/null 2>&1
+    wine_server=$(dpkg -L wine64 | grep '/wineserver64$' | head -n 1)
+    trap '"$wine_server" -k 2>/dev/null || true; cleanup' EXIT
+fi
 
-# One run: prints "first_ms rss_kb peak_kb threads gl" (gl: 1 when Mesa's GL is mapped).
-one_run() {
-    local renderer=$1 start_ns first rss peak threads gl
-    rm -f "$work/first_present"
-    start_ns=$(date +%s%N)
+# The intro started with RENDERER, its first frame's time (ns) in $first once it came.
+start_and_await_first_frame() {
+    local renderer=$1
+    rm -f "$work/first_present" "$work/stderr"
+    if [ -n "$wine" ]; then
+        env SDL_AUDIODRIVER=dummy INTRO_HOLD_FRAME=0 INTRO_RENDERER="$renderer" \
+            "$wine" "$intro" >/dev/null 2>"$work/stderr" &
+        intro_pid=$!
+        until grep -q "holding frame 0" "$work/stderr" 2>/dev/null; do
+            kill -0 "$intro_pid" 2>/dev/null || { echo "the intro ended before its first frame" >&2; exit 1; }
+            sleep 0.005
+        done
+        first=$(date +%s%N)
+        return
+    fi
     env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null FIRST_PRESENT_FILE="$work/first_present" \
         INTRO_RENDERER="$renderer" LD_PRELOAD="$clock_library" "$intro" >/dev/null 2>&1 &
     intro_pid=$!
@@ -30,6 +56,13 @@ one_run() {
         sleep 0.005
     done
     first=$(cat "$work/first_present")
+}
+
+# One run: prints "first_ms rss_kb peak_kb threads gl" (gl: 1 when Mesa's GL is mapped).
+one_run() {
+    local renderer=$1 start_ns first rss peak threads gl
+    start_ns=$(date +%s%N)
+    start_and_await_first_frame "$renderer"
     sleep 1
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$intro_pid/status")
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$intro_pid/status")

@@ -86,6 +86,11 @@ class PictureScaler {
     void light(std::uint32_t colour, const ScanLineTable& table, std::uint32_t striped[3]) const;
     // A run's columns of a row, each its stripe's colour of `striped`.
     void fill_run(std::uint32_t* row, const ColumnRun& run, const std::uint32_t striped[3]) const;
+    // The runs of a target row over the span [x_begin, x_end), each its sharp colour in
+    // `table`'s light: `upper` and `lower` the colours of its frame rows.
+    void draw_lit_runs(std::uint32_t* row, int x_begin, int x_end, Tap row_tap,
+                       const std::uint32_t* upper, const std::uint32_t* lower,
+                       const ScanLineTable& table) const;
     // The 256 colours of `palette` in the light of table `table`, each a pattern of its
     // stripes' colours in turn (red's first), long enough to be copied 12 pixels at a time
     // from any stripe on; without stripes, one colour 4 times.
@@ -97,11 +102,15 @@ class PictureScaler {
     }
     // A target row of scan lines over the span [x_begin, x_end): `upper` and `lower` the
     // colours of its frame rows, `indices` the upper one's pixels, `lit` and `table` its light.
-    template <bool striped>
     void draw_scan_line_row(std::uint32_t* row, int x_begin, int x_end, Tap row_tap,
                             const std::uint32_t* upper, const std::uint32_t* lower,
                             const std::uint8_t* indices, const std::uint32_t* lit,
                             const ScanLineTable& table) const;
+    template <bool striped>
+    void draw_scan_line_row_of(std::uint32_t* row, int x_begin, int x_end, Tap row_tap,
+                               const std::uint32_t* upper, const std::uint32_t* lower,
+                               const std::uint8_t* indices, const std::uint32_t* lit,
+                               const ScanLineTable& table) const;
     static constexpr std::size_t largest_lit_palettes = 64;
     bool lit_palettes_used_ = false;
     std::vector<std::uint32_t> lit_palettes_;

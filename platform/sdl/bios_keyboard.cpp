@@ -6,10 +6,10 @@
 
 #include "platform/key_arrivals.h"
 #include "platform/pc.h"
-#include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/event_pump.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/show_pause.h"
 
 namespace sdl {
 namespace {

@@ -8,28 +8,6 @@
 
 namespace sdl {
 
-std::optional<Scaling> scaling_named(std::string_view name) {
-    if (name == "sharp") return Scaling::sharp;
-    if (name == "nearest") return Scaling::nearest;
-    if (name == "integer") return Scaling::integer;
-    if (name == "vga") return Scaling::vga;
-    return std::nullopt;
-}
-
-const char* scaling_name(Scaling scaling) {
-    switch (scaling) {
-        case Scaling::sharp:
-            return "sharp";
-        case Scaling::nearest:
-            return "nearest";
-        case Scaling::integer:
-            return "integer";
-        case Scaling::vga:
-            return "vga";
-    }
-    return "sharp";
-}
-
 std::optional<Renderer> renderer_named(std::string_view name) {
     if (name == "auto") return Renderer::automatic;
     if (name == "surface") return Renderer::surface;
@@ -41,8 +19,8 @@ bool apply_display_environment(DisplaySettings& settings, std::string& error) {
     if (const char* value = std::getenv("INTRO_SCALING")) {
         const auto scaling = scaling_named(value);
         if (!scaling) {
-            error = "INTRO_SCALING is " + quoted_text(value) +
-                    ", not one of sharp, nearest, integer, vga";
+            error = "INTRO_SCALING is " + quoted_text(value) + ", not one of " +
+                    scaling_choices(all_scalings, ", ");
             return false;
         }
         settings.scaling = *scaling;

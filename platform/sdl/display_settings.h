@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture/scaling_names.h"
 #include "platform/picture/window_geometry.h"
 
 namespace sdl {
@@ -25,10 +26,7 @@ struct DisplaySettings {
     std::optional<std::uint64_t> hold_frame;
 };
 
-// "sharp", "nearest", "integer", "vga"; "auto", "surface", "gpu". Nothing for any other name.
-std::optional<Scaling> scaling_named(std::string_view name);
-// The name of a scaling, as scaling_named takes it.
-const char* scaling_name(Scaling scaling);
+// "auto", "surface", "gpu". Nothing for any other name.
 std::optional<Renderer> renderer_named(std::string_view name);
 
 // INTRO_SCALING, INTRO_RENDERER and INTRO_HOLD_FRAME, where set, over `settings`. False with

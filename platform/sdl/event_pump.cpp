@@ -10,6 +10,7 @@
 #include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/key_strokes.h"
 #include "platform/sdl/music_player.h"
+#include "platform/sdl/resting_pointer.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window.h"
 
@@ -21,15 +22,12 @@ namespace {
 std::optional<std::uint32_t> x_key_press_ms;
 
 void handle_key_down(const SDL_KeyboardEvent& event) {
-    const SDL_Keycode key = event.keysym.sym;
-    const std::uint16_t modifiers = event.keysym.mod;
-    if (is_break_key(key, modifiers)) {
-        request_break();
-    } else if (const auto command = desktop_command_for_key(key, modifiers)) {
-        // A held key repeats only the volume steps.
-        const bool repeats =
-            *command == DesktopCommand::volume_up || *command == DesktopCommand::volume_down;
-        if (!event.repeat || repeats) run_desktop_command(*command);
+    if (const auto command = launcher_command_for_key(event.keysym)) {
+        if (*command == LauncherCommand::break_show) {
+            request_break();
+        } else if (!event.repeat || launcher_command_repeats(*command)) {
+            run_desktop_command(*command);
+        }
     } else if (const auto stroke = stroke_for_key(event.keysym.scancode)) {
         push_key_stroke(*stroke, x_key_press_ms.value_or(event.timestamp));
     }

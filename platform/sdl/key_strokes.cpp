@@ -1,6 +1,9 @@
 // From SDL's key events to the strokes the PC's keyboard BIOS stored.
 #include "platform/sdl/key_strokes.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "platform/pc_keys.h"
 
 namespace sdl {
@@ -15,23 +18,15 @@ std::optional<KeyStroke> stroke_for_key(SDL_Scancode key) {
     return pc_key->stroke;
 }
 
-bool is_break_key(SDL_Keycode key, std::uint16_t modifiers) {
-    return (modifiers & KMOD_CTRL) != 0 && (key == SDLK_c || key == SDLK_PAUSE);
-}
-
-std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers) {
-    const bool alt = (modifiers & KMOD_ALT) != 0;
-    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-    if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) return DesktopCommand::full_screen;
-    if (key == SDLK_PRINTSCREEN || (ctrl && key == SDLK_s)) return DesktopCommand::screenshot;
-    if (key == SDLK_PAUSE && !ctrl) return DesktopCommand::pause;
-    if (key == SDLK_VOLUMEUP || (ctrl && key == SDLK_UP)) return DesktopCommand::volume_up;
-    if (key == SDLK_VOLUMEDOWN || (ctrl && key == SDLK_DOWN)) return DesktopCommand::volume_down;
-    if (key == SDLK_AUDIOMUTE || key == SDLK_MUTE || (ctrl && key == SDLK_m)) {
-        return DesktopCommand::mute;
-    }
-    if (ctrl && key == SDLK_l) return DesktopCommand::scan_lines;
-    return std::nullopt;
+std::optional<LauncherCommand> launcher_command_for_key(const SDL_Keysym& key) {
+    // SDL's key code of a key that types a letter is that letter in the keyboard's layout.
+    const char typed = key.sym > 0 && key.sym < 128 ? static_cast<char>(key.sym) : '\0';
+    LauncherKeyPress press;
+    press.letter = shortcut_letter(std::string_view(&typed, 1));
+    press.usb_usage = static_cast<std::uint16_t>(key.scancode);
+    press.ctrl = (key.mod & KMOD_CTRL) != 0;
+    press.alt = (key.mod & KMOD_ALT) != 0;
+    return launcher_command_for(press);
 }
 
 }  // namespace sdl

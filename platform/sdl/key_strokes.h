@@ -3,29 +3,18 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <optional>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/launcher_keys.h"
 
 namespace sdl {
 
 // The stroke that a key event gives the BIOS buffer, by the key's place on the keyboard
 // (platform/pc_keys.h); none for keys that type a character, which come from text input.
 std::optional<KeyStroke> stroke_for_key(SDL_Scancode key);
-// Ctrl-C and Ctrl-Break.
-bool is_break_key(SDL_Keycode key, std::uint16_t modifiers);
-// The desktop's own keys (full screen, screenshot, pause, volume, the scan lines of vga
-// scaling); none reaches the show.
-enum class DesktopCommand {
-    full_screen,
-    screenshot,
-    pause,
-    volume_up,
-    volume_down,
-    mute,
-    scan_lines
-};
-std::optional<DesktopCommand> desktop_command_for_key(SDL_Keycode key, std::uint16_t modifiers);
+// The launcher's own key that a key event is, if any (platform/launcher_keys.h): Ctrl-C and
+// Ctrl-Break, full screen, screenshot, pause, volume, the scan lines of vga scaling.
+std::optional<LauncherCommand> launcher_command_for_key(const SDL_Keysym& key);
 
 }  // namespace sdl

@@ -59,7 +59,7 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
     } else if (id == scaling) {
         options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
-            error = "--scaling: " + quoted_text(value) + " is not sharp, nearest, integer or vga";
+            error = "--scaling: " + quoted_text(value) + " is not " + sdl::scaling_choices();
             return false;
         }
     } else if (id == renderer) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/program_info.h"
+#include "platform/sdl/bios_keyboard.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/messages.h"
@@ -54,11 +55,27 @@ int say_x_error(::Display*, XErrorEvent* error) {
     return 0;
 }
 
-// Xlib calls this when the connection breaks, from whichever call found out, and ends the
-// process with exit() should it return: the exit handlers would then destroy the frames, the
-// presenter and the music while the show's thread and the audio output's still use them.
-int end_at_lost_display(::Display*) {
-    end_at_once("the display was lost; ending without it", 1);
+// The connection SDL draws and reads events on, whose end Xlib leaves to us.
+std::atomic<::Display*> watched_display{nullptr};
+std::atomic<bool> display_lost{false};
+
+// Xlib calls this when a connection breaks, from whichever call found out, then the
+// connection's exit handler, whose default ends the process with exit(): the exit handlers
+// would then destroy the frames, the presenter and the music while the show's thread and the
+// audio output's still use them. On the watched connection the show ends as at Escape, the
+// program with status 1; Xlib's calls on a broken connection return at once from then on.
+// Another connection (SDL's own, before the window exists) has no exit handler of ours: the
+// process ends here, at once, as it would anyway.
+int note_lost_display(::Display* x_display) {
+    if (x_display != watched_display.load()) {
+        end_at_once("the display was lost; ending without it", 1);
+    }
+    if (!display_lost.exchange(true)) {
+        say("the display was lost; ending without it");
+        note_exit_status(1);
+        request_break();
+    }
+    return 0;
 }
 
 // A Wayland session: its compositor's socket is there, named as libwayland finds it
@@ -85,6 +102,8 @@ bool on_wayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::string_view(driver) == "wayland";
 }
+
+void go_on_without_display(::Display*, void*) {}
 
 }  // namespace
 
@@ -134,14 +153,24 @@ bool display_offers_no_gpu() {
 
 void handle_x_errors() {
     XSetErrorHandler(say_x_error);
+    XSetIOErrorHandler(note_lost_display);
 }
 
-void end_when_the_display_is_lost() {
-    XSetIOErrorHandler(end_at_lost_display);
+void watch_display_of(SDL_Window* window) {
+    X11Window x11;
+    if (!x11_window_of(window, x11) || x11.display == watched_display.load()) return;
+    XSetIOErrorExitHandler(x11.display, go_on_without_display, nullptr);
+    watched_display.store(x11.display);
 }
 
+bool display_was_lost() {
+    return display_lost.load();
+}
+
+// Once the display is lost, closing the window or SDL's video would only ask the broken
+// connection again (and SDL's second one, whose end is Xlib's).
 bool window_left_to_process_end() {
-    return false;
+    return display_lost.load();
 }
 
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message) {

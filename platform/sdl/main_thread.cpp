@@ -15,7 +15,6 @@
 
 #include "base/program_info.h"
 #include "platform/sdl/desktop.h"
-#include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/event_pump.h"
 #include "platform/sdl/messages.h"
@@ -24,6 +23,7 @@
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/system_process.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_title.h"
 
 namespace sdl {
 namespace {

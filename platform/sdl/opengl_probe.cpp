@@ -45,8 +45,8 @@ void report_opengl_driver() {
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     set_window_system_hints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(1);
     handle_x_errors();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(1);
     ask_for_shader_context();
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) std::_Exit(1);

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "platform/pc.h"
-#include "platform/sdl/desktop_keys.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/machine.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/show_pause.h"
 #include "platform/sdl/window.h"
 
 using namespace sdl;

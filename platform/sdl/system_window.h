@@ -35,19 +35,22 @@ bool has_window_manager(SDL_Window* window);
 // The display offers no way to a GPU, so that any OpenGL on it rasterises on the processor:
 // an X server without DRI2, DRI3 or NVIDIA's GLX (Xvfb, Xvnc, xrdp), and no variable in the
 // environment that makes the OpenGL library choose otherwise (indirect rendering, another
-// Gallium driver, another vendor's library). Asked on a connection of its own, without loading
-// any OpenGL library. False where it cannot tell (off X11).
+// Gallium driver, drivers from elsewhere, another vendor's library). Asked on a connection of
+// its own, without loading any OpenGL library. False where it cannot tell (off X11).
 bool display_offers_no_gpu();
 // From now on an X server's refusal of a request (a GLX context it will not make, a window
-// already gone) is said once and goes no further: Xlib's own handler would end the process
-// with exit() from inside whatever call found it, while the other threads still run. Nothing
-// off X11.
+// already gone) is said once and goes no further, and a broken connection (the server ended or
+// was killed) is said and ends the show as Escape does, the program with status 1: Xlib's own
+// handlers would end the process with exit() from inside whatever call found it, while the
+// other threads still run. Before SDL starts, so that SDL's own handler passes errors on to
+// ours. Nothing off X11.
 void handle_x_errors();
-// From now on a broken connection to the X server (the server ended or was killed) ends the
-// program at once with status 1 and says so, on whichever path it is found.
-void end_when_the_display_is_lost();
+// The connection of the window is the one whose loss ends the show; a connection lost before
+// there is a window ends the process at once with status 1.
+void watch_display_of(SDL_Window* window);
+bool display_was_lost();
 // Whether text mode leaves the window (and SDL's video) to the end of the process rather than
-// destroying it, as on Windows (false on X11).
+// destroying it: on Windows always, on X11 once the display is lost.
 bool window_left_to_process_end();
 // The X server's time of a raw key press event (SDL_SYSWMEVENT, enabled with the window).
 std::optional<std::uint32_t> x_key_press_time(const SDL_SysWMmsg* message);

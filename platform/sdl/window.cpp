@@ -59,6 +59,7 @@ bool open_window() {
     const DisplaySettings& settings = desktop_config().display;
     const Scaling scaling = current_scaling();
     prepare_sdl();
+    handle_x_errors();
     await_display(display_answer_limit);
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     display_answered();
@@ -67,8 +68,6 @@ bool open_window() {
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's key times: push_key_stroke
-    handle_x_errors();
-    end_when_the_display_is_lost();
     if (!shows_windows(SDL_GetCurrentVideoDriver())) {
         say("no display to open a window on: no X server or Wayland compositor was found");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -83,6 +82,7 @@ bool open_window() {
             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | window_system_flags() | flags));
         if (display.window) {
             SDL_SetWindowMinimumSize(display.window.get(), picture_width, picture_width * 3 / 4);
+            watch_display_of(display.window.get());
         }
         return display.window.get();
     };
@@ -154,7 +154,7 @@ bool display_open() {
     return display.window != nullptr;
 }
 bool display_failed() {
-    return display.failed;
+    return display.failed || display_was_lost();
 }
 
 void handle_window_event(const SDL_WindowEvent& event) {

@@ -251,8 +251,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
         } else if (key == "scaling") {
             if (scaling) return problem("scaling given twice");
             scaling = scaling_named(value);
-            if (!scaling)
-                return problem(quoted_text(value) + " is not sharp, nearest, integer or vga");
+            if (!scaling) return problem(quoted_text(value) + " is not " + scaling_choices());
         } else {
             return problem(quoted_text(key) + " is not window-size, fullscreen or scaling");
         }

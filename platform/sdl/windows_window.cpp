@@ -38,10 +38,12 @@ bool display_offers_no_gpu() {
     return false;
 }
 
-void handle_x_errors() {}
-
 // A window on Windows has no connection to a server that could break under it.
-void end_when_the_display_is_lost() {}
+void handle_x_errors() {}
+void watch_display_of(SDL_Window*) {}
+bool display_was_lost() {
+    return false;
+}
 
 // Windows takes a process's windows away as it ends. Hiding or destroying one first may wait:
 // Wine without a window manager waits two seconds for the withdrawal of each window it hides,

@@ -1,4 +1,5 @@
-// Keys from the page: a DOM KeyboardEvent becomes the stroke the PC's keyboard BIOS stored.
+// Keys from the page: a DOM KeyboardEvent becomes the stroke the PC's keyboard BIOS stored, or
+// one of the launcher's own keys, which the page handles itself.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -51,5 +52,19 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
     // as a PC's buffer filled while its program was busy.
     const bool pushed = keyboard.push(action.stroke);
     return (pushed ? 1 << 16 : 0) | action.stroke.ascii << 8 | action.stroke.scan;
+}
+
+// Called by the page for every key pressed while the intro runs, before web_key_down: which of
+// the launcher's own keys it is (launcher_keys.h), by the code and key written as for
+// web_key_down. -1 for none, else the command | 256 when a held key repeats it; its name is
+// web_launcher_command_name's.
+EMSCRIPTEN_KEEPALIVE int web_launcher_command(int ctrl, int alt) {
+    const auto command = launcher_command_for(
+        launcher_key_press(key_event_code, key_event_key, ctrl != 0, alt != 0));
+    if (!command) return -1;
+    return static_cast<int>(*command) | (launcher_command_repeats(*command) ? 256 : 0);
+}
+EMSCRIPTEN_KEEPALIVE const char* web_launcher_command_name(int command) {
+    return launcher_command_name(static_cast<LauncherCommand>(command & 255));
 }
 }

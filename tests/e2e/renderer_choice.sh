@@ -37,6 +37,10 @@ case "$case_name" in
         driver=unknown
         ;;
     memory-limit)
+        if ldd "$intro" | grep -q -E 'lib[at]san'; then
+            echo "a sanitizer's shadow memory takes more than any limit here" >&2
+            exit 77
+        fi
         # GALLIUM_DRIVER makes the helper try the context, which cannot be had in 80 MB.
         environment+=(GALLIUM_DRIVER=llvmpipe)
         intro_launcher=(prlimit --as=$((80000 * 1024)))

@@ -3,9 +3,10 @@
 // STAND_IN_LOG names: the path it runs from, each argument as the process received it (on
 // Windows as CommandLineToArgvW reads the command line), and for a run that reads frames from
 // its standard input ("-i pipe:0") their count and a digest of their bytes, which must be
-// whole frames of "-video_size". Its output (the last argument) is the smallest MP4 with a
-// video track, which the capture tool takes for a film; a run with "-map" (the mux) first
-// checks that its inputs exist. Exit status 0, or 1 with the reason in the log.
+// whole frames of "-video_size" in the input's "-pix_fmt" (yuv420p or rgb0). Its output (the last
+// argument) is the smallest MP4 with a video track, which the capture tool takes for a film; a run
+// with "-map" (the mux) first checks that its inputs exist. Exit status 0, or 1 with the reason in
+// the log.
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -101,7 +102,13 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < n; ++i) digest = (digest ^ buffer[i]) * 1099511628211ull;
             bytes += n;
         }
-        const std::uint64_t frame_bytes = static_cast<std::uint64_t>(width) * height * 4;
+        // The input's pixel format is the first -pix_fmt, before "-i".
+        const std::string format = value_after(args, "-pix_fmt");
+        const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
+        const std::uint64_t chroma = static_cast<std::uint64_t>((width + 1) / 2) *
+                                     static_cast<std::uint64_t>((height + 1) / 2);
+        if (format != "yuv420p" && format != "rgb0") return refuse("no -pix_fmt of the input");
+        const std::uint64_t frame_bytes = format == "yuv420p" ? pixels + 2 * chroma : pixels * 4;
         if (bytes == 0 || bytes % frame_bytes != 0) {
             return refuse(std::to_string(bytes) + " bytes are not whole frames of " +
                           std::to_string(frame_bytes));

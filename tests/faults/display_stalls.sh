@@ -4,7 +4,8 @@
 # on without its window shown, a break signal ends it, and once the window manager goes on
 # the window is mapped and the show runs as usual. An X server that stops during the show:
 # a break signal still ends the intro. An X server killed during the show, three times over (the
-# threads raced the end in some runs only): the intro says so and ends with status 1.
+# threads raced the end in some runs only): the intro says so and ends the show as at Escape,
+# with status 1.
 #   display_stalls.sh window-manager-stopped|window-manager-resumed|x-server-stopped|x-server-killed
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 
@@ -43,6 +44,7 @@ case "$1" in
     x-server-killed)
         for run in 1 2 3; do
             fail_context="run $run"
+            rm -f "$XDG_CONFIG_HOME/tornpaper/window"
             start_intro
             wait_for_window
             wait_for_frames 5
@@ -53,6 +55,8 @@ case "$1" in
             [ "$status" -eq 1 ] || fail "exit status $status, not 1"
             has_line "^[a-z-]+: the display was lost; ending without it$" "$work/stderr" ||
                 fail "the intro did not say that the display was lost"
+            # The program's own end, not Xlib's exit() nor one at once: the window is remembered.
+            [ -f "$XDG_CONFIG_HOME/tornpaper/window" ] || fail "the end skipped the program's own"
             expect_nothing_left
             [ "$run" -eq 3 ] || start_xvfb
         done

@@ -34,45 +34,49 @@ TEST(SdlKeyStrokes, TypedKeysComeAsTextNotAsKeyEvents) {
     EXPECT_EQ(stroke_for_typed_character(' '), (KeyStroke{' ', 0x39}));
 }
 
-TEST(SdlKeyStrokes, BreakNeedsControl) {
-    EXPECT_TRUE(sdl::is_break_key(SDLK_c, KMOD_LCTRL));
-    EXPECT_TRUE(sdl::is_break_key(SDLK_PAUSE, KMOD_RCTRL));
-    EXPECT_FALSE(sdl::is_break_key(SDLK_c, KMOD_NONE));
-    EXPECT_FALSE(sdl::is_break_key(SDLK_c, KMOD_LALT));
-    EXPECT_FALSE(sdl::is_break_key(SDLK_PAUSE, KMOD_NONE));
-}
-
-TEST(SdlKeyStrokes, DesktopKeysAreTheirChordsOnly) {
-    using sdl::DesktopCommand;
+// The launcher's keys by SDL's key events: scancode (the key's place), key code (what it types
+// in the layout) and modifiers.
+TEST(SdlKeyStrokes, LauncherKeysAreTheirChordsOnly) {
+    using C = LauncherCommand;
     struct Case {
-        SDL_Keycode key;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
         std::uint16_t modifiers;
-        std::optional<DesktopCommand> command;
+        std::optional<LauncherCommand> command;
     };
     const Case cases[] = {
-        {SDLK_RETURN, KMOD_LALT, DesktopCommand::full_screen},
-        {SDLK_KP_ENTER, KMOD_RALT, DesktopCommand::full_screen},
-        {SDLK_RETURN, KMOD_NONE, std::nullopt},
-        {SDLK_PRINTSCREEN, KMOD_NONE, DesktopCommand::screenshot},
-        {SDLK_s, KMOD_LCTRL, DesktopCommand::screenshot},
-        {SDLK_s, KMOD_NONE, std::nullopt},
-        {SDLK_PAUSE, KMOD_NONE, DesktopCommand::pause},
-        {SDLK_PAUSE, KMOD_LCTRL, std::nullopt},  // Ctrl+Pause is Break
-        {SDLK_VOLUMEUP, KMOD_NONE, DesktopCommand::volume_up},
-        {SDLK_UP, KMOD_RCTRL, DesktopCommand::volume_up},
-        {SDLK_UP, KMOD_NONE, std::nullopt},
-        {SDLK_VOLUMEDOWN, KMOD_NONE, DesktopCommand::volume_down},
-        {SDLK_DOWN, KMOD_LCTRL, DesktopCommand::volume_down},
-        {SDLK_AUDIOMUTE, KMOD_NONE, DesktopCommand::mute},
-        {SDLK_l, KMOD_RCTRL, DesktopCommand::scan_lines},
-        {SDLK_l, KMOD_NONE, std::nullopt},
-        {SDLK_m, KMOD_LCTRL, DesktopCommand::mute},
-        {SDLK_m, KMOD_NONE, std::nullopt},
-        {SDLK_F1, KMOD_NONE, std::nullopt},
-        {SDLK_ESCAPE, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, C::break_show},
+        {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL, C::break_show},
+        {SDL_SCANCODE_C, SDLK_c, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_C, SDLK_c, KMOD_LALT, std::nullopt},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, C::full_screen},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, C::full_screen},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, C::screenshot},
+        {SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL, C::screenshot},
+        {SDL_SCANCODE_S, SDLK_s, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, C::pause},
+        {SDL_SCANCODE_VOLUMEUP, SDLK_VOLUMEUP, KMOD_NONE, C::volume_up},
+        {SDL_SCANCODE_UP, SDLK_UP, KMOD_RCTRL, C::volume_up},
+        {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_VOLUMEDOWN, SDLK_VOLUMEDOWN, KMOD_NONE, C::volume_down},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LCTRL, C::volume_down},
+        {SDL_SCANCODE_AUDIOMUTE, SDLK_AUDIOMUTE, KMOD_NONE, C::mute},
+        {SDL_SCANCODE_MUTE, SDLK_MUTE, KMOD_NONE, C::mute},
+        {SDL_SCANCODE_L, SDLK_l, KMOD_RCTRL, C::scan_lines},
+        {SDL_SCANCODE_L, SDLK_l, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL | KMOD_LSHIFT, C::mute},
+        {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, std::nullopt},
+        // A French AZERTY layout: M is right of L, and the key in QWERTY's M place types a comma.
+        {SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_LCTRL, C::mute},
+        {SDL_SCANCODE_M, SDLK_COMMA, KMOD_LCTRL, std::nullopt},
+        {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sdl::desktop_command_for_key(c.key, c.modifiers), c.command)
-            << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+        const SDL_Keysym key{c.scancode, c.sym, c.modifiers, 0};
+        EXPECT_EQ(sdl::launcher_command_for_key(key), c.command)
+            << SDL_GetScancodeName(c.scancode) << " typing " << SDL_GetKeyName(c.sym)
+            << " with modifiers " << c.modifiers;
     }
 }

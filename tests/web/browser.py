@@ -262,7 +262,8 @@ class Page:
 
 _SELENIUM_KEYS = {'F1': 'F1', 'Escape': 'ESCAPE', 'Enter': 'ENTER', 'ArrowUp': 'ARROW_UP',
                   'ArrowDown': 'ARROW_DOWN', 'Pause': 'PAUSE',
-                  'Alt': 'ALT', 'Control': 'CONTROL', ' ': 'SPACE'}
+                  'Alt': 'ALT', 'Control': 'CONTROL', ' ': 'SPACE', 'PageDown': 'PAGE_DOWN',
+                  'Home': 'HOME', 'Tab': 'TAB'}
 
 
 class SeleniumPage(Page):
@@ -570,7 +571,7 @@ def browser(engine, **options):
 
 
 def start_intro(page, url):
-    """Loads the page and gives it the start gesture (a click), as a visitor would."""
+    """Loads the page and gives it the start gesture (a click on Play), as a visitor would."""
     page.load(url)
     page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
-    page.click()
+    page.click('play')

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -60,6 +61,54 @@ TEST(DomKeys, EachKeyGivesThePcsStroke) {
             EXPECT_EQ(action.stroke, c.stroke);
         }
     }
+}
+
+// The launcher's keys by the page's events: the letter shortcuts by what the key types, the
+// other keys by their place.
+TEST(DomKeys, LauncherKeysGoByTheLetterTypedOrThePlace) {
+    using C = LauncherCommand;
+    struct LauncherCase {
+        std::string_view code;
+        std::string_view key;
+        bool ctrl;
+        bool alt;
+        std::optional<LauncherCommand> command;
+    };
+    constexpr LauncherCase launcher_cases[] = {
+        {"KeyM", "m", true, false, C::mute},
+        {"KeyM", "M", true, false, C::mute},  // with Shift
+        {"KeyM", "m", false, false, std::nullopt},
+        {"KeyS", "s", true, false, C::screenshot},
+        {"KeyL", "l", true, false, C::scan_lines},
+        {"KeyC", "c", true, false, C::break_show},
+        // A French AZERTY layout: M is right of L; QWERTY's M place types a comma.
+        {"Semicolon", "m", true, false, C::mute},
+        {"KeyM", ",", true, false, std::nullopt},
+        // A Dvorak layout: L is in QWERTY's P place, and QWERTY's L place types N.
+        {"KeyP", "l", true, false, C::scan_lines},
+        {"KeyL", "n", true, false, std::nullopt},
+        {"Enter", "Enter", false, true, C::full_screen},
+        {"NumpadEnter", "Enter", false, true, C::full_screen},
+        {"Enter", "Enter", false, false, std::nullopt},
+        {"Pause", "Pause", false, false, C::pause},
+        {"Pause", "Pause", true, false, C::break_show},
+        {"ArrowUp", "ArrowUp", true, false, C::volume_up},
+        {"ArrowDown", "ArrowDown", true, false, C::volume_down},
+        {"ArrowUp", "ArrowUp", false, false, std::nullopt},
+        {"AudioVolumeUp", "AudioVolumeUp", false, false, C::volume_up},
+        {"AudioVolumeMute", "AudioVolumeMute", false, false, C::mute},
+        {"PrintScreen", "PrintScreen", false, false, C::screenshot},
+        {"F1", "F1", false, false, std::nullopt},
+    };
+    for (const LauncherCase& c : launcher_cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " / " << c.key << (c.ctrl ? " + Ctrl" : "")
+                                        << (c.alt ? " + Alt" : ""));
+        EXPECT_EQ(launcher_command_for(launcher_key_press(c.code, c.key, c.ctrl, c.alt)),
+                  c.command);
+    }
+    // Ctrl-C by the letter too, as the PC's path sees it.
+    EXPECT_EQ(action_for_dom_key("KeyI", "c", true).kind, Kind::break_show);  // Dvorak
+    EXPECT_EQ(action_for_dom_key("KeyC", "j", true).kind, Kind::none);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ scan_lines             ?scaling=vga at 999, 1000, 1999 and 2001 device rows of p
                        side of each threshold of the look) and on a 1600 x 1400 page at device
                        pixel ratio 2 (2400): the screenshot of a held frame is our reference of
                        the VGA monitor's scan lines, with two lines a frame row on the paper
-                       (the sharp picture below 1000 rows); Ctrl+L goes back to the sharp rule
+                       (the sharp picture below 1000 rows, which the title says needs 1000 rows
+                       and what shows them); Ctrl+L goes back to the sharp rule
                        (WebGL2, forced; elsewhere the switch alone, and where the driver gives
                        no other ratio, at 1)
 scan_lines_in_2d       without WebGL2, ?scaling=vga leaves the 2D canvas's whole multiple of
@@ -39,8 +40,12 @@ renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (
                        name and the browser's performance caveat, faked both ways), gpu and
                        canvas force theirs; where the 2D canvas draws the Lines control and
                        the first screen say there are no scan lines
-keys_reach_the_pc      typed characters, Space and an extended key reach the keyboard buffer
+keys_reach_the_pc      a letter starts the show (and stays the page's); typed characters, Space
+                       and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
+keys_by_layout         the page's letter shortcuts are the keys that type the letters in the
+                       user's layout (key and code events of a French AZERTY and a Dvorak
+                       layout), and the keys in the letters' QWERTY places do nothing
 broken_site            each file of the site missing, damaged, the wrong module or stalled half-way:
                        the page says the intro could not be loaded and which file, shows its
                        first screen again, closes its audio once and starts nothing
@@ -54,20 +59,27 @@ sandboxed_frame        in a sandboxed frame with an opaque origin the page says 
                        fetch its files there and how an archive should embed it
 old_tab_keeps_its_build  a new build taken by another tab while the intro runs: the old tab
                        runs it again from its own build's files
-first_screen_and_keys  before the gesture, the preview frame, the title, what to do, the keys,
-                       the credits and licences and a link to the project; Pause halts show
+first_screen_and_keys  before the gesture, the preview frame with its Play control, the title,
+                       what to do, the keys, the credits and licences, and no link to a project
+                       address the build was not given; PageDown, Space and Down scroll the
+                       first screen, its text is selected by the mouse, Tab reaches Play and
+                       Enter on it starts the show (keys_reach_the_pc: a letter); Pause halts show
                        and music, a key for the show ends it; Ctrl+Up, Ctrl+Down and Ctrl+M
                        set the music's level and never reach the show, whose frames and song
                        stay the headless PC's; F1 on the end screen stays the page's
-ctrl_s_saves_the_frame Ctrl+S downloads the frame on the screen (its name and pixels the capture
-                       tool's), not the page
+ctrl_s_saves_the_frame Ctrl+S downloads the frame on the screen as an indexed PNG (its name,
+                       palette and indices the capture tool's), not the page
+ctrl_s_without_compression  the same in a browser without CompressionStream (stored deflate)
 without_scripts        in a frame that forbids scripts the page says so, and not that a key
                        would start it
-touch_controls         on a phone (mobile emulation, real touch events): the controls appear on a
-                       touch (the first, which starts the show, too), stay off the picture and
+touch_controls         on a phone (mobile emulation, real touch events): the tap instruction comes
+                       before the keys; the controls appear on a touch (the first, on Play,
+                       which starts the show, too), stay off the picture and
                        on the screen, are at least 44 px, and open the hidden show, leave it,
                        pause, turn the music off and on, the scan lines on and off and end the
-                       show, as the keys do; turning the phone refits the picture
+                       show, as the keys do; turning the phone refits the picture, and upright
+                       (877 rows) the Lines control, the title and a note say the lines need
+                       1000 rows and the phone turned sideways
 """
 
 import base64
@@ -517,6 +529,13 @@ def scan_lines(page, site, tool):
             # (a 2D canvas holds a whole multiple of the frame instead)
             if g['drawing'] == 'webgl2' and picture_rows(g) != rows:
                 raise TestFailure('%s: the picture is not %d rows' % (viewport, rows))
+            # Below 1000 rows the title says what the lines need (the 2D canvas, Firefox
+            # headless here, shows none at any size, which its Lines control says instead).
+            said = '' if rows >= 1000 or g['drawing'] != 'webgl2' else 'sharp: scan lines from 1000 rows'
+            page.wait_for("introHook.scalingNote.startsWith(%r) && (introHook.scalingNote === '') === %s "
+                          "&& document.title === 'tornpaper' + (introHook.scalingNote ? ' (' + "
+                          "introHook.scalingNote + ')' : '')" % (said, 'true' if not said else 'false'),
+                          'the title at %s to say %r' % (viewport, said))
             if shots:
                 check_held_frame(page, viewport, 'vga', work)
     finally:
@@ -583,6 +602,45 @@ def scan_lines_in_2d(page, site, tool):
             print('%s, frame %d: %s' % (viewport, frame, report))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    check_no_errors(page)
+
+
+def press_event(page, code, key, ctrl):
+    """A keydown and keyup of the key at `code` typing `key`, as a layout other than the
+    driver's gives them: in Chromium real input events through the DevTools protocol, elsewhere
+    KeyboardEvents dispatched to the page (its listeners run before this returns)."""
+    if page.engine == 'chromium':
+        for kind in ('rawKeyDown', 'keyUp'):
+            page.cdp('Input.dispatchKeyEvent', {'type': kind, 'code': code, 'key': key,
+                                                'modifiers': 2 if ctrl else 0})
+        return
+    page.js('for (const type of ["keydown", "keyup"]) document.dispatchEvent(new KeyboardEvent('
+            'type, {code: arguments[0], key: arguments[1], ctrlKey: arguments[2], bubbles: true,'
+            ' cancelable: true}));', code, key, ctrl)
+
+
+def keys_by_layout(page, site, tool):
+    """The page's letter shortcuts are the keys that type the letters in the user's layout, as
+    on the desktop: on a French AZERTY keyboard Ctrl+M is the key right of L (code Semicolon),
+    and the key in QWERTY's M place (typing a comma) does nothing; on a Dvorak one Ctrl+L is
+    in QWERTY's P place. None of them reaches the PC."""
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 1)
+    steps = [
+        (('Semicolon', 'm'), 'introHook.musicMuted', 'AZERTY Ctrl+M to mute'),
+        (('KeyM', ','), 'introHook.musicMuted', 'AZERTY Ctrl+, to leave the music muted'),
+        (('Semicolon', 'm'), '!introHook.musicMuted', 'AZERTY Ctrl+M to turn the music on'),
+        (('KeyP', 'l'), "introHook.scaling === 'vga'", 'Dvorak Ctrl+L to the scan lines'),
+        (('KeyL', 'n'), "introHook.scaling === 'vga'", 'Dvorak Ctrl+N to leave them'),
+        (('KeyL', 'l'), "introHook.scaling === 'sharp'", 'Ctrl+L back to sharp'),
+    ]
+    for (code, key), expected, what in steps:
+        press_event(page, code, key, True)
+        page.wait_for(expected, what)
+    if key_log(page):
+        raise TestFailure('a launcher key reached the PC: %s' % key_log(page))
+    if page.js('return introHook.state') != 'running':
+        raise TestFailure('the show ended')
     check_no_errors(page)
 
 
@@ -658,7 +716,10 @@ def renderer_choice(page, site, tool):
 
 
 def keys_reach_the_pc(page, site, tool):
-    browser.start_intro(page, site.url)
+    page.load(site.url)
+    page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+    page.press('q')  # a key that neither scrolls nor moves the focus starts the show
+    page.wait_for("introHook.state === 'running'", 'a letter to start the show')
     wait_for_frames(page, 1)
     page.press('x', ' ', 'Q', 'ArrowUp')
     wait_for_keys(page, 4)
@@ -713,7 +774,7 @@ def broken_site(page, site, tool):
             with browser.served(broken, stalled=[name] if how == 'stalled' else []) as server:
                 page.load(server.url)
                 page.wait_for("document.readyState === 'complete'", 'the page to load')
-                page.click()
+                page.click('play')
                 try:
                     page.wait_for("document.body.innerText.includes(%r)" % NOT_LOADED,
                                   "the page's message")
@@ -746,7 +807,7 @@ def hidden_tab(page, site, tool):
     page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
     # The song's first seconds are digested past the pause, to show it only gained silence.
     page.js('introHook.musicDigestSeconds = 8')
-    page.click()
+    page.click('play')
     wait_for_frames(page, 20)
     page.hide()
     page.wait_for('document.hidden && introHook.heldAtFrame !== null', 'the show to halt')
@@ -867,19 +928,24 @@ def sandboxed_frame(page, site, tool):
             raise TestFailure('errors besides the message: %s' % others)
 
 
-# What another tab's page does when it finds a new build of the site: its worker installed,
-# it asks it to take over; the old build's cache goes.
-ANOTHER_TAB_TAKES_OVER = """return (async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    await registration.update();
-    while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
-    const taken = new Promise((resolve) =>
-        navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
-    registration.waiting.postMessage('take over');
-    await taken;
-    while ((await caches.keys()).length > 1) await new Promise((resolve) => setTimeout(resolve, 50));
-    return true;
-})();"""
+# What another tab's page does when it finds a new build of the site: once the new worker has
+# installed, it asks it to take over (each step waited for on its own, for a loaded machine).
+LOOK_FOR_A_NEW_BUILD = """window.__newBuildTookOver = false;
+    navigator.serviceWorker.addEventListener('controllerchange', () => { __newBuildTookOver = true; });
+    return navigator.serviceWorker.getRegistration().then((registration) => {
+        registration.update();
+        return true;
+    });"""
+ASK_TO_TAKE_OVER = """navigator.serviceWorker.getRegistration().then((registration) => {
+    if (registration.waiting) registration.waiting.postMessage('take over');
+    return registration.waiting !== null; })"""
+
+
+def another_tab_takes_over(page):
+    page.js(LOOK_FOR_A_NEW_BUILD)
+    page.wait_for(ASK_TO_TAKE_OVER, 'the new build to install')
+    page.wait_for('__newBuildTookOver', 'the new build to take over')
+    page.wait_for('caches.keys().then((builds) => builds.length === 1)', "the old build's files to go")
 
 
 def old_tab_keeps_its_build(page, site, tool):
@@ -900,7 +966,7 @@ def old_tab_keeps_its_build(page, site, tool):
                     script.seek(0)
                     script.write(text)
             write_service_worker(copy)
-            page.js(ANOTHER_TAB_TAKES_OVER)
+            another_tab_takes_over(page)
             page.press('Escape')
             page.wait_for("introHook.state === 'ended'", 'the intro to end')
             page.click('run-again')
@@ -924,7 +990,7 @@ def in_a_frame(page, site, tool):
             page.load(host.url)
             page.enter_frame()
             page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
-            page.click()
+            page.click('play')
             wait_for_frames(page, 10)
             page.press('F1')
             wait_for_keys(page, 1)
@@ -982,9 +1048,15 @@ def check_controls_off_the_picture(page):
 
 
 def touch_controls(page, site, tool):
-    page.load(site.url)
+    page.load(site.url + '?renderer=gpu')  # the scan lines' WebGL2, on Chromium's SwiftShader
     page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
-    touch_at(page, 400, 200)
+    # A phone's visitor reads how to start, and what a touch does, before the keyboard's keys.
+    order = page.js("""const top = (id) => document.getElementById(id).getBoundingClientRect().top;
+        return [top('start-prompt'), top('touch-help'), top('keys')];""")
+    if not order[0] < order[1] < order[2]:
+        raise TestFailure('the prompt, the touch help and the keys stand at %s' % order)
+    touch_at(page, *page.js("const r = document.getElementById('play').getBoundingClientRect();"
+                            "return [r.left + r.width / 2, r.top + r.height / 2]"))
     page.wait_for("introHook.state === 'running' && introHook.drawnFrames > 0", 'a tap to start')
     # The tap that started the show brings the controls up: no second one is needed.
     page.wait_for(CONTROLS_SHOWN, 'the controls to come with the first tap')
@@ -1006,6 +1078,8 @@ def touch_controls(page, site, tool):
     page.wait_for('introHook.musicMuted === false', 'the music to come back')
     tap(page, 'touch-scan-lines')
     page.wait_for("introHook.scaling === 'vga'", 'the scan lines')
+    if page.js('return introHook.scalingNote'):  # sideways, 1170 rows: the lines are shown
+        raise TestFailure('sideways, vga says %r' % page.js('return introHook.scalingNote'))
     tap(page, 'touch-scan-lines')
     page.wait_for("introHook.scaling === 'sharp'", 'the sharp picture again')
     page.cdp('Emulation.setDeviceMetricsOverride', {
@@ -1015,6 +1089,20 @@ def touch_controls(page, site, tool):
     check_picture_fills_4_3(page)
     reveal_controls(page)
     check_controls_off_the_picture(page)
+    # Upright, the picture has 1170 device pixels across and 877 rows: too few for the lines,
+    # which the Lines control, the title and a note over the picture say.
+    tap(page, 'touch-scan-lines')
+    page.wait_for("introHook.scaling === 'vga' && introHook.scalingNote !== ''", 'the note on the lines')
+    said = page.js("""return [introHook.scalingNote, document.title,
+        document.getElementById('touch-scan-lines').textContent,
+        document.getElementById('scaling-note').hidden ? '' : document.getElementById('scaling-note').textContent];""")
+    wanted = 'sharp: scan lines from 1000 rows: turned sideways shows them'
+    if said[0] != wanted or said[1] != 'tornpaper (%s)' % wanted or said[2] != 'Lines: too few rows' or \
+            said[3] != wanted:
+        raise TestFailure('upright, vga says %s' % said)
+    tap(page, 'touch-scan-lines')
+    page.wait_for("introHook.scaling === 'sharp' && introHook.scalingNote === '' && "
+                  "document.title === 'tornpaper'", 'the note to go with the lines')
     tap(page, 'touch-full-screen')
     page.wait_for('document.fullscreenElement !== null', 'full screen')
     tap(page, 'touch-end')
@@ -1038,6 +1126,7 @@ FIRST_SCREEN = """
             keys: document.getElementById('keys').innerText,
             about: document.getElementById('about').innerText,
             link: link && link.href,
+            play: shown('play') && shown('play-mark') && document.getElementById('play').contains(preview),
             hidden: ['text-screen', 'screen-box'].filter(shown)};"""
 
 # A window listener hears a keydown after the page's own: whether the page kept F1 from the
@@ -1054,7 +1143,7 @@ def first_screen_and_keys(page, site, tool):
     problems = []
     if not first['preview']:
         problems.append('the preview frame is not shown')
-    if first['title'] != 'tornpaper' or not (first['prompt'] or '').startswith('Click, tap or press a key'):
+    if first['title'] != 'tornpaper' or not (first['prompt'] or '').startswith('Play starts the intro'):
         problems.append('title %r, prompt %r' % (first['title'], first['prompt']))
     for key in ('Escape', 'F1', 'Pause', 'Ctrl+M', 'Ctrl+S', 'Alt+Enter'):
         if key not in first['keys']:
@@ -1062,14 +1151,35 @@ def first_screen_and_keys(page, site, tool):
     for words in ('GNU', 'Lesser General Public License', 'AdPlug 2.', 'libbinio 1.', 'apt-get source'):
         if words not in first['about']:
             problems.append('the credits leave out %r' % words)
-    if not (first['link'] or '').startswith('http'):
-        problems.append('no link to the project: %r' % first['link'])
     if first['hidden']:
         problems.append('shown before the gesture: %s' % first['hidden'])
+    if not first['play']:
+        problems.append('no Play control on the preview')
+    if first['link'] is not None:
+        problems.append('a link to a project address nobody configured: %r' % first['link'])
     if problems:
         raise TestFailure('the first screen: ' + '; '.join(problems))
+    # The first screen is a page: a click on its text starts nothing and the text can be
+    # selected; the keys that scroll scroll it; Tab reaches Play, and Enter on it starts the
+    # show (on a page loaded again, where the focus starts from the top).
+    page.set_size(1280, 960)
+    page.click('keys')
+    selectable = page.js("return getComputedStyle(document.getElementById('about')).userSelect")
+    if page.js('return introHook.state') != 'waiting' or selectable == 'none':
+        raise TestFailure('a click on the text of the first screen: %s, its text selectable: %s'
+                          % (page.js('return introHook.state'), selectable))
+    page.load(site.url)
+    page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load again')
+    for key in ('PageDown', ' ', 'ArrowDown'):
+        page.press(key)
+        page.wait_for('scrollY > 0', '%r to scroll the first screen' % key)
+        # Back to the top, again until the key's own smooth scroll has ended too.
+        page.wait_for("(() => { scrollTo(0, 0); return scrollY === 0; })()", 'the first screen at its top')
+    page.press('Tab')
+    page.wait_for("document.activeElement === document.getElementById('play')", 'Tab to reach Play')
     page.js(WATCH_F1)
-    page.click()
+    page.press('Enter')
+    page.wait_for("introHook.state === 'running'", 'Enter on Play to start the show')
     wait_for_frames(page, 20)
     # Pause halts show and music; a key for the show ends it and reaches the show.
     page.press('Pause')
@@ -1107,10 +1217,48 @@ def first_screen_and_keys(page, site, tool):
     check_no_errors(page)
 
 
+def indexed_png(path):
+    """An 8-bit palette PNG's (width, height, palette as RGB bytes, palette indices a row after
+    another), its rows unfiltered; TestFailure for any other kind of PNG."""
+    import struct
+    import zlib
+    with open(path, 'rb') as f:
+        data = f.read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise TestFailure('%s is no PNG' % path)
+    at, chunks, idat = 8, {}, b''
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if zlib.crc32(kind + body) != struct.unpack('>I', data[at + 8 + length:at + 12 + length])[0]:
+            raise TestFailure('%s: the CRC of %s is wrong' % (path, kind))
+        if kind == b'IDAT':
+            idat += body
+        chunks.setdefault(kind, body)
+        at += 12 + length
+    width, height, depth, colour_type = struct.unpack('>IIBB', chunks[b'IHDR'][:10])
+    if (depth, colour_type) != (8, 3) or b'PLTE' not in chunks:
+        raise TestFailure('%s: bit depth %d, colour type %d, not an 8-bit palette' % (path, depth, colour_type))
+    raw, rows, previous = zlib.decompress(idat), [], bytes(width)
+    for y in range(height):
+        kind, line = raw[y * (width + 1)], bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
+        for x in range(width):
+            a, b, c = line[x - 1] if x else 0, previous[x], previous[x - 1] if x else 0
+            p = a + b - c
+            predictor = [0, a, b, (a + b) // 2,
+                         a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else
+                         b if abs(p - b) <= abs(p - c) else c][kind]
+            line[x] = (line[x] + predictor) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, chunks[b'PLTE'], b''.join(rows)
+
+
 def ctrl_s_saves_the_frame(page, site, tool):
     """Ctrl+S saves the frame on the screen, not the page: a download named as the desktop
-    names its screenshots, whose pixels are the capture tool's frame of that number."""
-    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    names its screenshots, an indexed PNG whose indices and palette are the capture tool's
+    frame of that number."""
+    capture = os.environ['INTRO_CAPTURE']
     with tempfile.TemporaryDirectory(prefix='intro-downloads-') as downloads:
         page.cdp('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
         browser.start_intro(page, site.url)
@@ -1124,11 +1272,11 @@ def ctrl_s_saves_the_frame(page, site, tool):
         frames = os.path.join(downloads, 'frames')
         subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from', str(frame)],
                        check=True, capture_output=True, timeout=browser.DEADLINE_S)
-        result = subprocess.run(
-            [probe, saved, os.path.join(frames, 'frame-%06d.png' % frame), 'nearest', '0', '0',
-             '320', '200'], capture_output=True, text=True, timeout=browser.DEADLINE_S)
-        if result.returncode != 0:
-            raise TestFailure('the saved frame %d: %s' % (frame, (result.stdout + result.stderr).strip()))
+        saved_png = indexed_png(saved)
+        captured_png = indexed_png(os.path.join(frames, 'frame-%06d.png' % frame))
+        for part, what in ((slice(0, 2), 'size'), (2, 'palette'), (3, 'indices')):
+            if saved_png[part] != captured_png[part]:
+                raise TestFailure('the saved frame %d: its %s is not the capture tool\'s' % (frame, what))
     if key_log(page) or page.js('return introHook.state') != 'running':
         raise TestFailure('Ctrl+S reached the show: %s' % key_log(page))
     check_no_errors(page)
@@ -1155,6 +1303,7 @@ PAGE_SCRIPTS = {
                 'delete window.AudioWorkletNode;',
     'audio_never_starts': 'AudioContext.prototype.resume = () => new Promise(() => {});',
     'picture_at_4_3_in_2d': browser.NO_WEBGL2,
+    'ctrl_s_without_compression': 'delete window.CompressionStream;',
     'scan_lines_in_2d': browser.NO_WEBGL2,
 }
 
@@ -1172,6 +1321,7 @@ CASES = {
     'scan_lines': (scan_lines, ALL, {}),
     'scan_lines_in_2d': (scan_lines_in_2d, ALL, {}),
     'keys_reach_the_pc': (keys_reach_the_pc, ALL, {}),
+    'keys_by_layout': (keys_by_layout, ALL, {}),
     'broken_site': (broken_site, ALL, {}),
     'hidden_tab': (hidden_tab, ALL, {}),
     'offline': (offline, ALL, {}),
@@ -1182,6 +1332,7 @@ CASES = {
     'without_scripts': (without_scripts, ALL, {}),
     # Downloads go to a folder of the test's through the DevTools protocol.
     'ctrl_s_saves_the_frame': (ctrl_s_saves_the_frame, ('chromium',), {}),
+    'ctrl_s_without_compression': (ctrl_s_saves_the_frame, ('chromium',), {}),
     # Mobile emulation and touch events are Chromium's (DevTools protocol).
     'touch_controls': (touch_controls, ('chromium',), {'mobile': {'deviceMetrics': PHONE_LANDSCAPE}}),
 }

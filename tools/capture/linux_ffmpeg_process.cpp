@@ -89,6 +89,9 @@ bool start_ffmpeg(const std::vector<std::string>& args, int* input, FfmpegProces
     }
     // This end is the tool's alone: it waits for room in write_unless_interrupted, not in write.
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    // A pipe of the largest size a user may set (1 MB by default) takes a 1280 x 960 frame in
+    // two writes rather than 28 of 64 KB, each one a wake-up of ffmpeg; smaller, it still works.
+    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     *input = fds[1];
     process = pid;
     return true;

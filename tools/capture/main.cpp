@@ -10,6 +10,7 @@
 #include "base/system_files.h"
 #include "tools/capture/capture.h"
 #include "tools/capture/options.h"
+#include "tools/capture/output_checks.h"
 #include "tools/capture/pending_files.h"
 #include "tools/capture/started_alone.h"
 

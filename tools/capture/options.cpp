@@ -5,6 +5,7 @@
 
 #include "base/parse_number.h"
 #include "platform/pc_keys.h"
+#include "platform/picture/scaling_names.h"
 #include "platform/picture/scan_lines.h"
 #include "platform/retrace_clock.h"
 
@@ -206,6 +207,8 @@ struct VideoQuality {
     int crf;
 };
 constexpr VideoQuality video_qualities[] = {{"best", 14}, {"good", 20}, {"small", 26}};
+// The scalings a film is made in: the window's default and its VGA monitor.
+constexpr sdl::Scaling video_scalings[] = {sdl::Scaling::sharp, sdl::Scaling::vga};
 
 // The arguments one option at a time, each with its value: attached (--frames=9) or the next
 // argument.
@@ -324,11 +327,12 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
         }
     } else if (option == "--scaling") {
         if (!reader.value(text)) return false;
-        if (text != "sharp" && text != "vga") {
-            error = "--scaling: \"" + text + "\" is not sharp or vga";
+        const auto scaling = sdl::scaling_named(text, video_scalings);
+        if (!scaling) {
+            error = "--scaling: \"" + text + "\" is not " + sdl::scaling_choices(video_scalings);
             return false;
         }
-        options.video_look.scaling = text == "vga" ? sdl::Scaling::vga : sdl::Scaling::sharp;
+        options.video_look.scaling = *scaling;
     } else if (option == "--video-quality") {
         if (!reader.value(text)) return false;
         const auto quality = std::find_if(std::begin(video_qualities), std::end(video_qualities),

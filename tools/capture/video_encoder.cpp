@@ -7,6 +7,7 @@
 #include "tools/capture/ffmpeg_process.h"
 #include "tools/capture/mp4_check.h"
 #include "tools/capture/system_interrupts.h"
+#include "tools/capture/video_yuv.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ VideoEncoder::~VideoEncoder() {
 }
 
 bool VideoEncoder::start(const std::string& video_path, const VideoLook& look, std::string& error) {
-    // The pixels arrive at the video's size, square, so ffmpeg only converts and encodes them.
+    // The pixels arrive at the video's size, square and in the encoder's YUV 4:2:0, so ffmpeg
+    // only encodes them.
     const std::string video_size = std::to_string(look.width) + "x" + std::to_string(look.height);
     const std::vector<std::string> args{"-hide_banner",
                                         "-loglevel",
@@ -44,7 +46,7 @@ bool VideoEncoder::start(const std::string& video_path, const VideoLook& look, s
                                         "-f",
                                         "rawvideo",
                                         "-pix_fmt",
-                                        "rgb0",
+                                        "yuv420p",
                                         "-video_size",
                                         video_size,
                                         "-framerate",
@@ -81,6 +83,9 @@ bool VideoEncoder::start(const std::string& video_path, const VideoLook& look, s
     for (int lane = 0; lane < 4; ++lane) lane_of_byte[(numbered >> (8 * lane)) & 0xFF] = lane;
     scaler_.set_colour_lanes(lane_of_byte[0], lane_of_byte[1], lane_of_byte[2]);
     video_.assign(static_cast<std::size_t>(look.width) * look.height, 0);  // black bars
+    yuv_.assign(yuv420_size(look.width, look.height), 0);
+    rgb0_to_yuv420(reinterpret_cast<const std::uint8_t*>(video_.data()), look.width, look.height, 0,
+                   look.height, yuv_.data());
     return true;
 }
 
@@ -98,8 +103,15 @@ bool VideoEncoder::add_frame(const std::uint8_t* pixels, const DacPalette& palet
     std::uint8_t* picture_start = reinterpret_cast<std::uint8_t*>(video_.data()) +
                                   static_cast<std::ptrdiff_t>(picture_.y) * pitch_bytes +
                                   static_cast<std::ptrdiff_t>(picture_.x) * 4;
-    scaler_.scale(pixels, colours, picture_start, pitch_bytes, picture_.width, picture_.height);
-    if (write_unless_interrupted(pipe_fd_, video_.data(), video_.size() * 4)) return true;
+    const sdl::PixelRect changed =
+        scaler_.scale(pixels, colours, picture_start, pitch_bytes, picture_.width, picture_.height);
+    // Only the rows the scaler rewrote change in the encoder's picture too.
+    if (changed.height > 0) {
+        rgb0_to_yuv420(reinterpret_cast<const std::uint8_t*>(video_.data()), look_.width,
+                       look_.height, picture_.y + changed.y,
+                       picture_.y + changed.y + changed.height, yuv_.data());
+    }
+    if (write_unless_interrupted(pipe_fd_, yuv_.data(), yuv_.size())) return true;
     error =
         errno == EINTR ? "interrupted" : "ffmpeg stopped taking frames (see its messages above)";
     return false;

@@ -1,6 +1,7 @@
 // The recording as an MP4, made by ffmpeg: the frames are scaled to the video's size by the
-// desktop window's own scaler, go through a pipe as RGB and are encoded as H.264 at the exact
-// mode 13h refresh rate; the music is muxed in afterwards from the recording's WAV file.
+// desktop window's own scaler, go through a pipe as YUV 4:2:0 (video_yuv.h) and are encoded as
+// H.264 at the exact mode 13h refresh rate; the music is muxed in afterwards from the recording's
+// WAV file.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ class VideoEncoder {
     sdl::PixelRect picture_;  // where the picture lies in the video's pixels
     sdl::PictureScaler scaler_;
     std::vector<std::uint32_t> video_;  // one picture of the video, bytes red, green, blue, 0
+    std::vector<std::uint8_t> yuv_;     // the same as the encoder takes it (video_yuv.h)
 };
 
 // Joins the picture of `video_path` and the music of `wav_path` into `output_path`; false

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/picture/picture_scaler.h"
+#include "platform/picture/scaling_names.h"
 #include "tools/common/png_file.h"
 
 namespace {
@@ -37,18 +38,20 @@ bool read_frame(const char* path, std::vector<std::uint8_t>& indices, std::uint3
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The README shows the window's default scaling and its VGA monitor.
+    constexpr sdl::Scaling drawn_scalings[] = {sdl::Scaling::sharp, sdl::Scaling::vga};
     if (argc != 9) {
         std::fprintf(stderr,
-                     "usage: draw_scaled_crop FRAME.png sharp|vga HEIGHT X Y WIDTH HEIGHT "
-                     "OUT.png\n");
+                     "usage: draw_scaled_crop FRAME.png %s HEIGHT X Y WIDTH HEIGHT OUT.png\n",
+                     sdl::scaling_choices(drawn_scalings, "|").c_str());
         return 2;
     }
-    const std::string scaling = argv[2];
+    const auto scaling = sdl::scaling_named(argv[2], drawn_scalings);
     const int picture_h = std::atoi(argv[3]), picture_w = picture_h * 4 / 3;
     const int x = std::atoi(argv[4]), y = std::atoi(argv[5]);
     const int w = std::atoi(argv[6]), h = std::atoi(argv[7]);
-    if ((scaling != "sharp" && scaling != "vga") || picture_h < 200 || x < 0 || y < 0 || w < 1 ||
-        h < 1 || x + w > picture_w || y + h > picture_h) {
+    if (!scaling || picture_h < 200 || x < 0 || y < 0 || w < 1 || h < 1 || x + w > picture_w ||
+        y + h > picture_h) {
         std::fprintf(stderr, "draw_scaled_crop: the scaling or the rectangle is wrong\n");
         return 2;
     }
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(picture_w) * picture_h);
     sdl::PictureScaler scaler;
-    scaler.set_scaling(scaling == "vga" ? sdl::Scaling::vga : sdl::Scaling::sharp);
+    scaler.set_scaling(*scaling);
     scaler.scale(indices.data(), colours, reinterpret_cast<std::uint8_t*>(picture.data()),
                  picture_w * 4, picture_w, picture_h);
     std::vector<std::uint8_t> rgb;

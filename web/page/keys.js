@@ -1,13 +1,18 @@
 // Keys and the mouse: a key for the PC through the shared key table, the page's own keys, the
 // double click for full screen.
 
+// The event's code and key, where the WebAssembly's key functions read them.
+function write_key_event(code, key) {
+    const text_bytes = intro._web_key_text_bytes();
+    intro.stringToUTF8(code, intro._web_key_event_code(), text_bytes);
+    intro.stringToUTF8(key, intro._web_key_event_key(), text_bytes);
+}
+
 // A key for the PC goes through the shared key table (platform/web/dom_keys.cpp); the touch
 // controls send the very same codes. Returns true when the PC took it.
 function send_key(code, key, ctrl) {
     if (state !== 'running' || !intro || !intro._web_key_down) return false;
-    const text_bytes = intro._web_key_text_bytes();
-    intro.stringToUTF8(code, intro._web_key_event_code(), text_bytes);
-    intro.stringToUTF8(key, intro._web_key_event_key(), text_bytes);
+    write_key_event(code, key);
     const result = intro._web_key_down(ctrl ? 1 : 0);
     if (result < 0) return false;
     if (result >> 16) {
@@ -17,19 +22,30 @@ function send_key(code, key, ctrl) {
     return true;
 }
 
-// The page's own keys, as the desktop has them; none reaches the show. Each is a test of
-// the keydown and what it does; a held key does it once, unless it repeats.
-const page_keys = [
-    {is: (e) => e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'), run: toggle_full_screen},
-    {is: (e) => e.code === 'Pause' && !e.ctrlKey, run: () => set_paused(!paused)},
-    {is: (e) => (e.ctrlKey && e.code === 'KeyM') || e.code === 'AudioVolumeMute', run: toggle_music},
-    {is: (e) => (e.ctrlKey && e.code === 'ArrowUp') || e.code === 'AudioVolumeUp',
-     run: () => change_music_level(1), repeats: true},
-    {is: (e) => (e.ctrlKey && e.code === 'ArrowDown') || e.code === 'AudioVolumeDown',
-     run: () => change_music_level(-1), repeats: true},
-    {is: (e) => (e.ctrlKey && e.code === 'KeyS') || e.code === 'PrintScreen', run: save_frame},
-    {is: (e) => e.ctrlKey && e.code === 'KeyL', run: toggle_scaling},
-];
+// The page's own keys are the desktop's, from the launcher's one key table
+// (platform/launcher_keys.cpp): a letter shortcut is the key that types the letter in the
+// user's layout (the event's key), the others go by their place (its code). What each does
+// here, by the command's name; the break (Ctrl-C) goes to the PC as a key. None reaches the
+// show.
+const page_commands = {
+    full_screen: toggle_full_screen,
+    pause: () => set_paused(!paused),
+    mute: toggle_music,
+    volume_up: () => change_music_level(1),
+    volume_down: () => change_music_level(-1),
+    screenshot: save_frame,
+    scan_lines: toggle_scaling,
+};
+// The page's own key an event is, {run, repeats}, or null: a held key does it once, unless it
+// repeats.
+function page_key(event) {
+    if (!intro || !intro._web_launcher_command) return null;
+    write_key_event(event.code, event.key);
+    const found = intro._web_launcher_command(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0);
+    if (found < 0) return null;
+    const run = page_commands[intro.UTF8ToString(intro._web_launcher_command_name(found))];
+    return run ? {run, repeats: (found & 256) !== 0} : null;
+}
 
 // A double click toggles full screen; on a touch screen the control does, and two quick
 // taps stay two taps. The second click does it, not dblclick: Firefox lets only the
@@ -42,19 +58,16 @@ document.addEventListener('keydown', (event) => {
     // F1 is the intro's, never the browser's help, whatever the page shows.
     if (event.code === 'F1') event.preventDefault();
     if (state === 'waiting') {
-        // Escape and the modifiers give the page no right to start audio; Tab and Enter
-        // on a link move through the page.
-        if (navigator.userActivation && !navigator.userActivation.isActive) return;
-        if (event.code === 'Tab' || on_a_link(event)) return;
+        if (!key_starts_the_show(event)) return;
         event.preventDefault();
         start();
         return;
     }
     if (state !== 'running') return;
-    const page_key = page_keys.find((candidate) => candidate.is(event));
-    if (page_key) {
+    const own = page_key(event);
+    if (own) {
         event.preventDefault();
-        if (!event.repeat || page_key.repeats) page_key.run();
+        if (!event.repeat || own.repeats) own.run();
         return;
     }
     if (event.altKey || event.metaKey) return;

@@ -11,6 +11,7 @@ const page_hooks = {
         newest_frame = null;
         if (graphics) {
             hook.mode13hMs = performance.now();
+            set_scan_line_rows({soft: intro._web_scan_line_soft_rows(), full: intro._web_scan_line_full_rows()});
             frame_width = width;
             frame_height = height;
             if (touched) show_touch_controls();  // the tap that started it was a touch
@@ -88,16 +89,24 @@ document.addEventListener('visibilitychange', halt_changed);
 function set_paused(pausing) {
     if (paused === pausing || (pausing && state !== 'running')) return;
     paused = pausing;
-    document.title = paused ? document.title + ' (paused)' : document.title.replace(/ \(paused\)$/, '');
+    show_state_in_title();
     touch_pause.textContent = paused ? 'Go on' : 'Pause';
     touch_pause.classList.toggle('on', paused);
     halt_changed();
+}
+
+// The page's title is the program's name, with what the page is doing in brackets after it.
+const page_title = document.title;
+function show_state_in_title() {
+    const states = [paused ? 'paused' : '', scan_lines_note].filter((part) => part);
+    document.title = states.length ? page_title + ' (' + states.join('; ') + ')' : page_title;
 }
 
 function finish() {
     page_hooks.showSleeps();
     set_paused(false);
     state = 'ended';
+    scan_lines_note_changed();
     close_audio();
     held_show = null;
     hook.heldAtFrame = null;

@@ -87,6 +87,7 @@ function load_failed(error) {
     screen_box.hidden = true;
     start_prompt.textContent = 'The intro could not be loaded: ' + error.message;
     start_prompt.hidden = false;
+    play_mark.hidden = true;
     console.error('The intro could not be loaded:', error.message);
 }
 intro_wasm.catch(load_failed);

@@ -16,6 +16,8 @@ const start_screen = document.getElementById('start-screen');
 const text_screen = document.getElementById('text-screen');
 const console_text = document.getElementById('console');
 const start_prompt = document.getElementById('start-prompt');
+const play = document.getElementById('play');
+const play_mark = document.getElementById('play-mark');
 const run_again = document.getElementById('run-again');
 const screen_box = document.getElementById('screen-box');
 const canvas = document.getElementById('screen');
@@ -23,6 +25,7 @@ const touch_controls = document.getElementById('touch-controls');
 const touch_music = document.getElementById('touch-music');
 const touch_pause = document.getElementById('touch-pause');
 const touch_scan_lines = document.getElementById('touch-scan-lines');
+const scaling_note = document.getElementById('scaling-note');
 
 let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the site is broken
 let intro = null;       // the running instance's Module
@@ -82,6 +85,7 @@ const hook = {
     get frameGiven() { return drawn_frame_number; },  // the last given to it to draw
     canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
     get scaling() { return scaling; },  // 'sharp' or 'vga'
+    get scalingNote() { return scan_lines_note; },  // what vga needs where its lines are not shown
     canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
 };
 window.introHook = hook;

@@ -1,0 +1,89 @@
+#include "platform/launcher_keys.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+// What must be held with the key: anything (or nothing), Ctrl, Alt, or anything but Ctrl.
+enum class Held { anything, ctrl, alt, not_ctrl };
+
+struct LauncherKey {
+    LauncherCommand command;
+    Held held;
+    char letter;              // the key that types it; else the key at a place:
+    const char* dom_code;     // KeyboardEvent.code (nullptr: the page has no such key)
+    std::uint16_t usb_usage;  // USB HID keyboard usage, SDL's scancode (0: none)
+};
+
+// SDL's own scancode for the media key that mutes, which X servers send for it (the keyboard
+// usage 0x7F is another key that means the same).
+constexpr std::uint16_t sdl_audio_mute = 262;
+
+constexpr LauncherKey launcher_keys[] = {
+    {LauncherCommand::break_show, Held::ctrl, 'c', nullptr, 0},
+    {LauncherCommand::break_show, Held::ctrl, 0, "Pause", 0x48},
+    {LauncherCommand::full_screen, Held::alt, 0, "Enter", 0x28},
+    {LauncherCommand::full_screen, Held::alt, 0, "NumpadEnter", 0x58},
+    {LauncherCommand::screenshot, Held::ctrl, 's', nullptr, 0},
+    {LauncherCommand::screenshot, Held::anything, 0, "PrintScreen", 0x46},
+    {LauncherCommand::pause, Held::not_ctrl, 0, "Pause", 0x48},
+    {LauncherCommand::volume_up, Held::ctrl, 0, "ArrowUp", 0x52},
+    {LauncherCommand::volume_up, Held::anything, 0, "AudioVolumeUp", 0x80},
+    {LauncherCommand::volume_down, Held::ctrl, 0, "ArrowDown", 0x51},
+    {LauncherCommand::volume_down, Held::anything, 0, "AudioVolumeDown", 0x81},
+    {LauncherCommand::mute, Held::ctrl, 'm', nullptr, 0},
+    {LauncherCommand::mute, Held::anything, 0, "AudioVolumeMute", 0x7F},
+    {LauncherCommand::mute, Held::anything, 0, nullptr, sdl_audio_mute},
+    {LauncherCommand::scan_lines, Held::ctrl, 'l', nullptr, 0},
+};
+
+bool held_as_needed(Held held, const LauncherKeyPress& press) {
+    switch (held) {
+        case Held::anything:
+            return true;
+        case Held::ctrl:
+            return press.ctrl;
+        case Held::alt:
+            return press.alt;
+        case Held::not_ctrl:
+            return !press.ctrl;
+    }
+    return false;
+}
+
+bool same_key(const LauncherKey& key, const LauncherKeyPress& press) {
+    if (key.letter != 0) return press.letter == key.letter;
+    return (key.usb_usage != 0 && press.usb_usage == key.usb_usage) ||
+           (key.dom_code != nullptr && press.dom_code == key.dom_code);
+}
+
+}  // namespace
+
+std::optional<LauncherCommand> launcher_command_for(const LauncherKeyPress& press) {
+    for (const LauncherKey& key : launcher_keys) {
+        if (same_key(key, press) && held_as_needed(key.held, press)) return key.command;
+    }
+    return std::nullopt;
+}
+
+char shortcut_letter(std::string_view typed) {
+    if (typed.size() != 1) return 0;
+    const char c = typed[0];
+    if (c >= 'a' && c <= 'z') return c;
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+    return 0;
+}
+
+bool launcher_command_repeats(LauncherCommand command) {
+    return command == LauncherCommand::volume_up || command == LauncherCommand::volume_down;
+}
+
+const char* launcher_command_name(LauncherCommand command) {
+    // In the order of LauncherCommand.
+    static constexpr const char* names[] = {"break_show", "full_screen", "screenshot",
+                                            "pause",      "volume_up",   "volume_down",
+                                            "mute",       "scan_lines"};
+    static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::scan_lines) + 1);
+    return names[static_cast<std::size_t>(command)];
+}

@@ -1,0 +1,10 @@
+// The window's title (window_title.cpp).
+#pragma once
+
+namespace sdl {
+
+// Main thread: the window's title says "(paused)" while the show stands in a pause, and
+// what vga scaling needs where the window is too small for its scan lines.
+void show_state_in_title();
+
+}  // namespace sdl
