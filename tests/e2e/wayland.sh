@@ -40,10 +40,11 @@ output_matches() {
         >"$work/probe" 2>&1
 }
 
-if [ "$path" = gpu ]; then
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-    export LP_NUM_THREADS=2
-fi
+# Every path loads Mesa's OpenGL here (SDL's Wayland driver draws through nothing else), whose
+# allocations a sanitizer build can neither tell apart nor suppress: the leak check is off, as
+# for the GPU paths under Xvfb. llvmpipe's rasterising threads: two, for the tests beside.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export LP_NUM_THREADS=2
 start_sway "$scale"
 if [ "$beside" = with-x ]; then
     start_xvfb
