@@ -9,7 +9,10 @@
 # there); gpu: our shader, here on Mesa's software OpenGL; auto: the choice left to the intro,
 # which on a software rasteriser must be the processor's scaler.
 # END is how the intro is asked to end: Escape (by default), close (the compositor closes the
-# window), TERM, or compositor-gone (sway is killed): each a clean end, nothing left running.
+# window), TERM, or compositor-gone (sway is killed): each a clean end, nothing left running;
+# or keys: instead of the picture, the desktop's keys (Alt+Enter full screen, Pause in the
+# title, Ctrl+S a screenshot of the paused frame, the very PNG the capture tool writes of it,
+# Pause again), then Escape, and the window remembered full screen.
 # with-x: an X server runs beside the compositor, DISPLAY set, as on a desktop with XWayland;
 # the window still goes to Wayland.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
@@ -50,21 +53,50 @@ if [ "$beside" = with-x ]; then
     start_xvfb
     intro_launcher+=(DISPLAY="$DISPLAY")
 fi
-start_intro INTRO_RENDERER="$path" INTRO_HOLD_FRAME="$frame"
+cd "$work" || fail "no test folder"  # where the screenshot goes, with no pictures folder configured
+hold=(INTRO_HOLD_FRAME="$frame")
+[ "$end" = keys ] && hold=()  # a held frame is never paused
+start_intro INTRO_RENDERER="$path" "${hold[@]}"
 wait_until "no window of the intro appeared" intro_view_mapped
 sway_ipc -t get_tree | grep -q "\"app_id\": \"$app_id\"" ||
     fail "the window's app id is not $app_id: $(sway_ipc -t get_tree | grep '"app_id"')"
-wait_until "frame $frame was never held on the screen" holding_frame
-if [ "$path" = auto ]; then
-    grep -q ": the OpenGL driver is .*, no GPU$" "$work/stderr" ||
-        fail "the choice was not made on what OpenGL offers: $(cat "$work/stderr")"
+if [ "$end" != keys ]; then
+    wait_until "frame $frame was never held on the screen" holding_frame
+    if [ "$path" = auto ]; then
+        grep -q ": the OpenGL driver is .*, no GPU$" "$work/stderr" ||
+            fail "the choice was not made on what OpenGL offers: $(cat "$work/stderr")"
+    fi
+    until_deadline output_matches || fail "the output at scale $scale: $(cat "$work/probe")"
+    echo "scale $scale, $path path: $(cat "$work/probe")"
 fi
-until_deadline output_matches || fail "the output at scale $scale: $(cat "$work/probe")"
-echo "scale $scale, $path path: $(cat "$work/probe")"
+window_title() { sway_ipc -t get_tree | grep -o "\"name\": \"$(basename "$intro")[^\"]*\""; }
+full_screen() { sway_ipc -t get_tree | grep -q '"fullscreen_mode": 1'; }
+paused() { window_title | grep -q "(paused)"; }
+not_paused() { ! paused; }
+if [ "$end" = keys ]; then
+    press_on_wayland -M alt -k Return -m alt
+    wait_until "Alt+Enter made the window no full screen one" full_screen
+    press_on_wayland -k Pause
+    until_deadline paused || fail "Pause is not in the window's title: $(window_title)"
+    press_on_wayland -M ctrl -k s -m ctrl
+    wait_until "Ctrl+S saved no screenshot" has_line "saved as " "$work/stderr"
+    shot=$(sed -n 's/.*: frame \([0-9]*\) saved as \(.*\)$/\1 \2/p' "$work/stderr")
+    shot_frame=${shot%% *} shot_file=${shot#* }
+    "$capture" --frames $((shot_frame + 1)) --png "$work/frames" --from "$shot_frame" \
+        >/dev/null 2>&1 || fail "the capture tool could not record frame $shot_frame"
+    cmp -s "$shot_file" "$work/frames/$(printf 'frame-%06d.png' "$shot_frame")" ||
+        fail "the screenshot is not the capture tool's PNG of frame $shot_frame"
+    press_on_wayland -k Pause
+    until_deadline not_paused || fail "the second Pause left the title: $(window_title)"
+fi
 case $end in
-    Escape) press_on_wayland -k Escape ;;
+    Escape | keys) press_on_wayland -k Escape ;;
     close) sway_ipc "[app_id=\"$app_id\"]" kill >/dev/null || fail "sway could not close the window" ;;
     compositor-gone) kill "$sway_pid" ;;
     *) kill -s "$end" "$intro_pid" ;;
 esac
 expect_asked_end
+if [ "$end" = keys ]; then
+    grep -q -x "fullscreen yes" "$XDG_CONFIG_HOME/tornpaper/window" ||
+        fail "the window was not remembered full screen: $(cat "$XDG_CONFIG_HOME/tornpaper/window")"
+fi
