@@ -1,5 +1,6 @@
-// Capture speed, on one core: the show recorded as PNG files, as a WAV file alone, and as a
-// plain copy of every frame to memory (the cost of running the show itself). Each figure is
+// Capture speed, on one core: the show recorded as PNG files, as a WAV file alone, as the
+// flash report, and as a plain copy of every frame to memory (the cost of running the show
+// itself). Each figure is
 // given in frames per second and as a multiple of real time, 70.086 frames per second.
 //
 //   intro_bench --benchmark_filter=Capture
@@ -93,5 +94,20 @@ void BM_CaptureWav(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CaptureWav)->Unit(benchmark::kMillisecond);
+
+// The flash report (--flashes) of the main show (0) and of the hidden show (1, F1 after the
+// first frame): the analyser's cost over the show's own.
+void BM_CaptureFlashes(benchmark::State& state) {
+    const auto dir = scratch_directory();
+    CaptureOptions options;
+    options.frame_total = frames_per_run;
+    options.flashes_path = (dir / "flashes.txt").string();
+    if (state.range(0) == 1) options.keys.push_back({0, *key_stroke_named("F1")});
+    options.show_progress = false;
+    const auto clear = [&] { std::filesystem::remove(options.flashes_path); };
+    measure_capture(state, clear, [&] { run_tool_or_fail(state, options); });
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CaptureFlashes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,6 +39,8 @@ TEST(CaptureTool, BadArgumentsExitTwoAndWriteNothing) {
         // Two outputs that are one file, or a file among the frames that --png writes.
         {"--frames", "10", "--wav", "./music.wav", "--video", "music.wav"},
         {"--frames", "10", "--wav", "-", "--video", "-"},
+        {"--frames", "10", "--wav", "report", "--flashes", "report"},
+        {"--frames", "10", "--flashes", "existing.wav"},
         {"--frames", "10", "--wav", "font.bin", "--export-assets", "."},
         {"--frames", "10", "--png", "same", "--wav", "same"},
         {"--frames", "10", "--png", "out", "--wav", "out/frame-000003.png"},

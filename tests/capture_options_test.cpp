@@ -76,7 +76,7 @@ TEST(CaptureOptions, OptionsThatWouldDoNothingAreRefused) {
     };
     const std::string to_record =
         " sets how much to record, and there is nothing to record it into: give --png DIR, "
-        "--wav FILE or --video FILE";
+        "--wav FILE, --video FILE or --flashes FILE";
     const std::string lines = "--scaling vga: a ";
     const std::string smallest = " rows); the smallest that shows them is --video-size 1334x1000";
     const Case cases[] = {

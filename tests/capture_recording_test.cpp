@@ -199,6 +199,26 @@ TEST(CaptureTool, PngFromAndEveryChooseTheFramesWritten) {
     fs::remove_all(dir);
 }
 
+// The report's seconds follow the refresh rate, the last one partial, and the summary follows.
+TEST(CaptureTool, FlashesReportHasALineForEachSecondRecorded) {
+    const fs::path dir = make_scratch_directory();
+    const ToolRun run =
+        run_tool(dir, {"--frames", "150", "--flashes", "-"}, {.stdout_file = dir / "report.txt"});
+    ASSERT_EQ(run.exit_status, 0) << run.error_text;
+    std::ifstream report(dir / "report.txt");
+    std::vector<std::string> seconds, summary;
+    for (std::string line; std::getline(report, line);) {
+        (line.rfind("# ", 0) == 0 ? summary : seconds).push_back(line);
+    }
+    ASSERT_EQ(seconds.size(), 3u);
+    EXPECT_EQ(seconds[1].substr(0, 26), "       1       71-140     ");
+    EXPECT_EQ(seconds[2].substr(0, 26), "       2      141-149     ");
+    ASSERT_GE(summary.size(), 2u);
+    EXPECT_EQ(summary[summary.size() - 2].rfind("# general: 0 seconds fail", 0), 0u);
+    EXPECT_EQ(summary.back().rfind("# red: 0 seconds fail", 0), 0u);
+    fs::remove_all(dir);
+}
+
 TEST(CaptureTool, ExportedAssetsAreTheCompiledInBytes) {
     const fs::path dir = make_scratch_directory();
     const ToolRun run = run_tool(dir, {"--export-assets", "assets"});

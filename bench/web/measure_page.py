@@ -7,12 +7,13 @@
     10 x 70.086 (goal: within 1), and what those 10 s cost: the main thread's time in the
     show's code and in drawing (every engine), the main thread's whole busy time (Chromium,
     from its DevTools metrics), and the processor time of the whole browser;
-  - in Chromium, whose WebGL2 runs on the processor here (SwiftShader), the page as it
-    chooses (?renderer=auto), drawn with WebGL2 (?renderer=gpu), on the 2D canvas
+  - in Chromium and WebKit, whose WebGL2 runs on the processor here (SwiftShader; Mesa), the
+    page as it chooses (?renderer=auto), drawn with WebGL2 (?renderer=gpu), on the 2D canvas
     (?renderer=canvas) and not drawn at all (the show's own cost), each over 10 s, three
     times: the processor time of the whole browser, every process of it (goal: auto's at
-    most 1.5 x the 2D canvas's), the main thread's busy share and the bytes handed on a drawn
-    frame. A ratio is printed only where what it divides by stands clear of the runs' spread.
+    most 1.5 x the 2D canvas's), the bytes handed on a drawn frame and (Chromium) the main
+    thread's busy share. A ratio is printed only where what it divides by stands clear of
+    the runs' spread.
 
     /usr/bin/python3 bench/web/measure_page.py build-web/site [--drawing] [ENGINE...]
     or: cmake --build build --target measure_web
@@ -182,24 +183,30 @@ HOLD_CANVAS = """
 
 
 REPEATS = 3
+# Firefox headless has no WebGL2 here.
+DRAWING_ENGINES = ('chromium', 'webkit')
 # What draws, by the address: as the page chooses, each forced, and nothing drawn.
 DRAWINGS = (('auto', '', ''), ('gpu', '?renderer=gpu', ''), ('canvas', '?renderer=canvas', ''),
             ('nothing', '?renderer=canvas', HOLD_CANVAS))
 
 
-def drawing_span(server, address):
-    """Over SPAN_MS of a running show in Chromium: what draws, frames, the main thread's busy
-    share, the whole browser's processor share, bytes handed a drawn frame."""
-    with browser.browser('chromium') as page:
+def drawing_span(engine, server, address):
+    """Over SPAN_MS of a running show: what draws, frames, the main thread's busy share
+    (Chromium's DevTools metrics; 0 elsewhere), the whole browser's processor share, bytes
+    handed a drawn frame."""
+    with browser.browser(engine) as page:
         first_frame(page, server.url + address)
         drawing = page.js('return introHook.drawing')
-        page.cdp('Performance.enable')
-        main_before = chromium_main_thread_seconds(page)
+        main_clock = lambda: 0
+        if engine == 'chromium':
+            page.cdp('Performance.enable')
+            main_clock = lambda: chromium_main_thread_seconds(page)
+        main_before = main_clock()
         clock = BrowserClock(driver_pid(page))
         handed_before = page.js('return [__handed, introHook.drawnFrames]')
         frames, elapsed_ms, _, _ = page.js(OVER_SPAN, SPAN_MS)
         cpu = clock.read()
-        main_busy = chromium_main_thread_seconds(page) - main_before
+        main_busy = main_clock() - main_before
         handed_after = page.js('return [__handed, introHook.drawnFrames]')
     elapsed = elapsed_ms / 1000
     drawn = handed_after[1] - handed_before[1]
@@ -234,25 +241,27 @@ def difference(a, b):
     return result
 
 
-def compare_drawing(site_dir):
-    print('chromium (WebGL2 on SwiftShader), each way drawn %d x %d s:' % (REPEATS, SPAN_MS // 1000))
+def compare_drawing(site_dir, engine):
+    print('%s, each way drawn %d x %d s:' % (engine, REPEATS, SPAN_MS // 1000))
     cpu, busy = {}, {}
     for name, address, page_script in DRAWINGS:
         runs = []
         with browser.served(site_dir, COUNT_HANDED + page_script) as server:
             for _ in range(REPEATS):
-                runs.append(drawing_span(server, address))
+                runs.append(drawing_span(engine, server, address))
         drawing = runs[0][0]
         cpu[name] = Shares([run[3] for run in runs])
         busy[name] = Shares([run[2] for run in runs])
-        print('  %-8s drawn with %-6s %d frames; the whole browser %s of one core; main thread '
-              'busy %s; %.0f bytes handed a drawn frame'
+        main_thread = '; main thread busy %s' % busy[name] if engine == 'chromium' else ''
+        print('  %-8s drawn with %-6s %d frames; the whole browser %s of one core%s; %.0f bytes '
+              'handed a drawn frame'
               % (name + ':', drawing, statistics.median(run[1] for run in runs), cpu[name],
-                 busy[name], statistics.median(run[4] for run in runs)))
+                 main_thread, statistics.median(run[4] for run in runs)))
     print(ratio("the whole browser, auto against the 2D canvas", cpu['auto'], cpu['canvas'],
                 ' (goal: at most 1.5)'))
-    print(ratio('the whole browser, WebGL2 on SwiftShader against the 2D canvas', cpu['gpu'],
-                cpu['canvas']))
+    print(ratio('the whole browser, WebGL2 against the 2D canvas', cpu['gpu'], cpu['canvas']))
+    if engine != 'chromium':
+        return
     print(ratio("the main thread, WebGL2 against the 2D canvas", busy['gpu'], busy['canvas']))
     print(ratio("the drawing alone (above the show undrawn), WebGL2 against the 2D canvas",
                 difference(busy['gpu'], busy['nothing']),
@@ -263,8 +272,11 @@ def main():
     site_dir = sys.argv[1]
     only_drawing = '--drawing' in sys.argv[2:]
     engines = [a for a in sys.argv[2:] if a != '--drawing'] or browser.ENGINES
+    # The engines whose WebGL2 runs here (on the processor: no GPU), for the drawing's figures.
+    drawing_engines = [engine for engine in engines if engine in DRAWING_ENGINES]
     if only_drawing:
-        compare_drawing(site_dir)
+        for engine in drawing_engines or DRAWING_ENGINES:
+            compare_drawing(site_dir, engine)
         return
     total, sizes = site_size(site_dir)
     print('site: %d bytes (%.1f KB) in %d files' % (total, total / 1024, len(sizes)))
@@ -273,8 +285,8 @@ def main():
     with browser.served(site_dir) as server:
         for engine in engines:
             measure_engine(engine, server.url)
-    if 'chromium' in engines:
-        compare_drawing(site_dir)
+    for engine in drawing_engines:
+        compare_drawing(site_dir, engine)
 
 
 if __name__ == '__main__':

@@ -467,7 +467,7 @@ def webkit():
         options.binary_location = MINIBROWSER
         options.add_argument('--automation')
         try:
-            driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options)
+            driver, service = webkit_session(options)
         finally:
             os.environ.clear()
             os.environ.update(saved)
@@ -475,7 +475,55 @@ def webkit():
         try:
             yield WebKitPage(driver)
         finally:
-            driver.quit()
+            try:
+                driver.quit()
+            finally:
+                stop_with_its_browser(service)
+
+
+def stop_with_its_browser(service):
+    """Stops a WebKitWebDriver and the browser it started, which would outlive it."""
+    children = []
+    for task in os.listdir('/proc/%d/task' % service.process.pid):
+        with open('/proc/%d/task/%s/children' % (service.process.pid, task)) as listed:
+            children += [int(pid) for pid in listed.read().split()]
+    service.stop()
+    for pid in children:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+# No request to the driver takes this long unless it hangs: every script and wait of ours ends
+# within DEADLINE_S.
+WEBKIT_REQUEST_LIMIT_S = 2 * DEADLINE_S
+
+
+def webkit_session(options):
+    """A WebKitWebDriver and a session in a fresh MiniBrowser. The driver gives the browser a
+    port for its inspector that it found free and let go of; on a busy machine another program
+    can take it first, and then the browser never answers and neither does the new session.
+    Such a start ends after WEBKIT_REQUEST_LIMIT_S and is made once more: nothing of the page
+    has run yet, so no fault of ours is hidden by it."""
+    from selenium.webdriver.remote.remote_connection import RemoteConnection
+    from selenium.webdriver.remote.webdriver import WebDriver
+    from selenium.webdriver.webkitgtk.service import Service
+    RemoteConnection.set_timeout(WEBKIT_REQUEST_LIMIT_S)  # for this session's requests
+    try:
+        for attempt in (1, 2):
+            service = Service(WEBKIT_DRIVER)
+            service.start()
+            try:
+                return WebDriver(command_executor=service.service_url, options=options), service
+            except Exception as error:  # the browser or its session did not start
+                stop_with_its_browser(service)
+                if attempt == 2:
+                    raise TestFailure('WebKit did not start twice: %s' % error) from error
+                print('WebKit did not start (%s); starting it once more' % error,
+                      file=sys.stderr)
+    finally:
+        RemoteConnection.reset_timeout()
 
 
 class WebKitPage(SeleniumPage):

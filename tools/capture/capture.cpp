@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "tools/capture/asset_export.h"
+#include "tools/capture/flash_report.h"
 #include "tools/capture/music_timing.h"
 #include "tools/capture/output_checks.h"
 #include "tools/capture/output_targets.h"
@@ -78,14 +79,19 @@ struct Recording {
     std::string video_temporary;  // the film with its music, written by the last step
     std::string video_picture_temporary;
     bool wav_delivered = false;
-    HeldFolder frames_folder;  // --png's, held from the start
+    std::unique_ptr<flashes::Analyser> flashes;
+    TemporaryFile flashes_temporary;  // the report, written once the recording is complete
+    HeldFolder frames_folder;         // --png's, held from the start
     std::uint32_t pngs_written = 0;
     std::uint32_t first_png = 0, last_png = 0;
     ProgressBar progress;
 
     explicit Recording(const CaptureOptions& o)
         : options(o), progress(*o.frame_total, o.show_progress) {}
-    ~Recording() { release_folder(frames_folder); }
+    ~Recording() {
+        release_folder(frames_folder);
+        if (flashes_temporary.descriptor >= 0) close(flashes_temporary.descriptor);
+    }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
@@ -135,6 +141,7 @@ struct Recording {
             last_png = k;
         }
         if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return video_failed();
+        if (flashes) flashes->add_frame(frame.pixels, *frame.palette);
         progress.show(k + 1);
         return interrupt_signal() == 0;
     }
@@ -172,6 +179,7 @@ struct Recording {
                 }
             }
         }
+        if (flashes && !write_flashes_report()) return false;
         if (video) {
             if (!video->finish(error) ||
                 !mux_video_with_music(video_picture_temporary, music, video_temporary, error)) {
@@ -182,6 +190,23 @@ struct Recording {
             }
         }
         return true;
+    }
+
+    bool write_flashes_report() {
+        flashes->finish();
+        const std::string text = flash_report(flashes->seconds());
+        FILE* file = fdopen(flashes_temporary.descriptor, "wb");
+        flashes_temporary.descriptor = -1;  // the file's from here on
+        if (file == nullptr) {
+            error = options.flashes_path + ": " + std::strerror(errno);
+            return false;
+        }
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        if (std::fclose(file) != 0 || !written) {
+            error = options.flashes_path + ": " + std::strerror(errno);
+            return false;
+        }
+        return deliver(flashes_temporary.path, options.flashes_path);
     }
 
     // What a run that did not finish leaves: the PNG frames written so far, and the WAV once
@@ -211,7 +236,8 @@ int record(const CaptureOptions& options) {
     };
     for (const std::string& dir :
          {options.png_dir, is_file(options.wav_path) ? parent_directory(options.wav_path) : "",
-          is_file(options.video_path) ? parent_directory(options.video_path) : ""}) {
+          is_file(options.video_path) ? parent_directory(options.video_path) : "",
+          is_file(options.flashes_path) ? parent_directory(options.flashes_path) : ""}) {
         if (!dir.empty() && !make_directory(dir, error)) return fail_before_the_show();
     }
     if (!options.png_dir.empty()) {
@@ -265,6 +291,18 @@ int record(const CaptureOptions& options) {
         if (!recording.video->start(recording.video_picture_temporary, options.video_look, error)) {
             return fail_before_the_show();
         }
+    }
+
+    if (!options.flashes_path.empty()) {
+        recording.flashes_temporary =
+            is_file(options.flashes_path)
+                ? create_temporary_in(settled_output(options.flashes_path).folder,
+                                      settled_output(options.flashes_path).name)
+                : create_temporary_in(staging, std::string(capture_program_name) + "-flashes.txt");
+        if (!begin_pending_file(recording.flashes_temporary, options.flashes_path, error)) {
+            return fail_before_the_show();
+        }
+        recording.flashes = std::make_unique<flashes::Analyser>();
     }
 
     const std::uint32_t frame_total = *options.frame_total;

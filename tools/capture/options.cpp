@@ -49,6 +49,11 @@ same arguments give the same files on every run.
   --video-quality Q    best, good or small (default good): H.264 at a constant
                        rate factor of 14, 20 or 26 (20 s of the show at 1280x960
                        take about 10, 8 and 6 MB)
+  --flashes FILE       the recorded frames' flashes measured by WCAG 2.3.1, as
+                       text: for each second the most flashes, general and red,
+                       of any 10-degree field (107 x 67 frame pixels), more
+                       than a quarter of it changing together, and the largest
+                       share of a field that changed together
   --export-assets DIR  the compiled-in data as raw files: music_module.hsc,
                        font.bin, ball_sprite.bin, scroll_text.bin,
                        background_picture.bin
@@ -318,6 +323,8 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
         if (!reader.value(options.wav_path)) return false;
     } else if (option == "--video") {
         if (!reader.value(options.video_path)) return false;
+    } else if (option == "--flashes") {
+        if (!reader.value(options.flashes_path)) return false;
     } else if (option == "--video-size") {
         if (!reader.value(text)) return false;
         if (!parse_video_size(text, options.video_look)) {
@@ -394,8 +401,8 @@ bool check_scan_lines_shown(const VideoLook& look, std::string& error) {
 // The values against each other: --frames is there when anything is recorded and only then,
 // and every frame number lies in the recording.
 bool check_option_values(const CaptureOptions& options, std::string& error) {
-    const bool records =
-        !options.png_dir.empty() || !options.wav_path.empty() || !options.video_path.empty();
+    const bool records = !options.png_dir.empty() || !options.wav_path.empty() ||
+                         !options.video_path.empty() || !options.flashes_path.empty();
     if (!check_options_take_effect(options, error)) return false;
     if (!options.video_path.empty() && !check_scan_lines_shown(options.video_look, error)) {
         return false;
@@ -410,7 +417,7 @@ bool check_option_values(const CaptureOptions& options, std::string& error) {
     if (!records) {
         error = std::string(options.length_in_seconds ? "--seconds" : "--frames") +
                 " sets how much to record, and there is nothing to record it into: give "
-                "--png DIR, --wav FILE or --video FILE";
+                "--png DIR, --wav FILE, --video FILE or --flashes FILE";
         return false;
     }
     const std::uint32_t total = *options.frame_total;

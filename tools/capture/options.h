@@ -39,6 +39,7 @@ struct CaptureOptions {
     std::uint32_t png_every = 1;
     std::string wav_path;
     std::string video_path;
+    std::string flashes_path;  // the report of the frames' flashes
     VideoLook video_look;
     // The first option given of those that set the video's look, and of --png's frame choices:
     // they take effect only with --video and --png.

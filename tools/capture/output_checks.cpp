@@ -105,6 +105,7 @@ bool check_outputs_apart(const CaptureOptions& options, std::string& error) {
     std::vector<Named> files;
     if (!options.wav_path.empty()) files.push_back({"--wav", options.wav_path});
     if (!options.video_path.empty()) files.push_back({"--video", options.video_path});
+    if (!options.flashes_path.empty()) files.push_back({"--flashes", options.flashes_path});
     if (!options.export_dir.empty()) {
         for (const ExportedAsset& asset : exported_assets()) {
             files.push_back(
@@ -157,6 +158,11 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
     }
     if (!options.wav_path.empty() && !check_output_file("--wav", options.wav_path, options.force,
                                                         true, temporary_suffix_bytes(), error)) {
+        return false;
+    }
+    if (!options.flashes_path.empty() &&
+        !check_output_file("--flashes", options.flashes_path, options.force, true,
+                           temporary_suffix_bytes(), error)) {
         return false;
     }
     if (!options.video_path.empty()) {
