@@ -33,6 +33,9 @@ test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixe
                clang-format shellcheck
                # Mesa's software OpenGL, on which the tests run the GPU display path
                libgl1-mesa-dri libglx-mesa0
+               # a Wayland compositor without a screen, its screenshots and its keys, for the
+               # window on Wayland
+               sway grim wtype
                # the check that two builds of the package are the same bytes: a clock of
                # another time, and what tells where they differ
                faketime diffoscope-minimal)

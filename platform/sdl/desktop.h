@@ -5,6 +5,11 @@ namespace sdl {
 
 struct DesktopConfig;
 
+// The names the desktop knows the window by, its app id (the desktop entry's name) on Wayland
+// and its class on X11, so that it takes the entry's name and icon (system_window.h's halves).
+// In the environment, where SDL 2.26 reads them: once, in main, before any thread starts.
+void set_window_app_id();
+
 // Runs `program` on a thread of its own, so that nothing the window does (a slow present, a
 // window manager, a monitor slower than 70 Hz) can slow the show's retrace clock. The calling
 // thread, which must be the process's main thread, makes every SDL call: it opens and closes

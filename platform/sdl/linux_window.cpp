@@ -1,5 +1,6 @@
 // The X11 specifics of the desktop's window: its mapping, its keyboard focus without a window
-// manager, the check for one, and the X server's own times of key presses.
+// manager, the check for one, and the X server's own times of key presses; and the choice of
+// Wayland where the session is Wayland's.
 //
 // SDL_ShowWindow on X11 maps the window and then waits, with no time limit, for the server to
 // report it mapped. Under a window manager the map is only a request to it: one that is still
@@ -8,14 +9,17 @@
 // without waiting: SDL learns of the map from its events as usual, and the show runs meanwhile.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/program_info.h"
 #include "platform/sdl/bios_keyboard.h"
+#include "platform/sdl/desktop.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/system_window.h"
@@ -74,14 +78,54 @@ int note_lost_display(::Display* x_display) {
     return 0;
 }
 
+// A Wayland session: its compositor's socket is there, named as libwayland finds it
+// (WAYLAND_DISPLAY, a name in XDG_RUNTIME_DIR or a path; wayland-0 in a session that says it is
+// Wayland's).
+bool wayland_session() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    if (!name || !*name) {
+        if (!session || std::string_view(session) != "wayland") return false;
+        name = "wayland-0";
+    }
+    std::string path = name;
+    if (path.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime) return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    struct stat socket_status {};
+    return stat(path.c_str(), &socket_status) == 0 && S_ISSOCK(socket_status.st_mode);
+}
+
+bool on_wayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "wayland";
+}
+
 void go_on_without_display(::Display*, void*) {}
 
 }  // namespace
 
-// A Wayland compositor matches a window to its desktop entry by the window's app id, which SDL
-// takes from this variable (unless the user set one).
-void set_window_system_hints() {
+void set_window_app_id() {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", program_app_id, 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", program_app_id, 0);
+}
+
+// SDL 2.26 tries X11 before Wayland, and on a Wayland session would take the compositor's
+// XWayland, whose windows a compositor scales (and so blurs) at a fractional scale. Wayland
+// goes first there, X11 after it should the compositor refuse; SDL_VIDEODRIVER, in the
+// environment, still chooses over this hint.
+void set_window_system_hints() {
+    if (wayland_session()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+}
+
+std::uint32_t window_system_flags() {
+    return SDL_WINDOW_ALLOW_HIGHDPI;  // no more than a request on X11, which has no scale
+}
+
+bool window_has_own_framebuffer() {
+    return !on_wayland();
 }
 
 bool display_offers_no_gpu() {
@@ -93,6 +137,7 @@ bool display_offers_no_gpu() {
     }
     const char* video_driver = std::getenv("SDL_VIDEODRIVER");
     if (video_driver && std::string_view(video_driver) != "x11") return false;
+    if (!video_driver && wayland_session()) return false;  // the window goes to Wayland
     ::Display* x_display = XOpenDisplay(nullptr);
     if (!x_display) return false;
     int opcode = 0;

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     // The helper that asks the OpenGL driver what it is, for --renderer auto.
     if (argc == 2 && std::string(argv[1]) == sdl::opengl_probe_argument)
         sdl::report_opengl_driver();
+    sdl::set_window_app_id();     // in the environment: before any thread starts
     sdl::hold_continue_signal();  // before any thread starts
     std::set_new_handler(end_out_of_memory);
     sdl::prepare_standard_streams();

@@ -20,6 +20,7 @@
 #include "platform/sdl/gl_functions.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/opengl_probe.h"
+#include "platform/sdl/system_window.h"
 
 namespace sdl {
 namespace {
@@ -292,6 +293,10 @@ std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scalin
 }
 
 std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window, Scaling scaling) {
+    // Without a framebuffer of the window's own, the picture the processor scaled reaches the
+    // window through SDL's renderer, whichever it has (a software rasteriser's too), at the
+    // window's pixels; SDL's stand-in surface would be stretched from its logical size.
+    if (!window_has_own_framebuffer()) return make_texture_presenter(window, scaling, true);
     return std::make_unique<SurfacePresenter>(window, scaling);
 }
 

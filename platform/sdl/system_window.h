@@ -1,6 +1,6 @@
 // What the desktop's window asks of the system itself, where SDL would wait or guess: of the X
-// server on Linux (linux_window.cpp), of nobody on Windows (windows_window.cpp). Off X11 each
-// does what SDL alone would.
+// server or the Wayland session on Linux (linux_window.cpp), of nobody on Windows
+// (windows_window.cpp). Off X11 each does what SDL alone would, but where it says otherwise.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +12,15 @@
 namespace sdl {
 
 // The window's hints that only one system has (before any subsystem starts; see prepare_sdl).
+// On a Wayland session, SDL's Wayland driver goes before its X11 one.
 void set_window_system_hints();
+// SDL_CreateWindow's flags that only one system wants: on Wayland, a buffer at the output's own
+// scale (the compositor would scale and blur a window drawn at its logical size).
+std::uint32_t window_system_flags();
+// The window has a framebuffer of its own in memory, for SDL_GetWindowSurface (X11, Windows);
+// SDL 2.26's Wayland driver has none and would make one out of a renderer at the window's
+// logical size.
+bool window_has_own_framebuffer();
 
 // Gives the window the program's icon where the window itself must carry it (X11); on Windows
 // the program's icon resource serves.

@@ -77,9 +77,9 @@ bool open_window() {
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = initial_window_size(usable.w, usable.h);
     const auto make_window = [&](std::uint32_t flags) {
-        display.window.reset(SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED,
-                                              SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | flags));
+        display.window.reset(SDL_CreateWindow(
+            program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | window_system_flags() | flags));
         if (display.window) {
             SDL_SetWindowMinimumSize(display.window.get(), picture_width, picture_width * 3 / 4);
             watch_display_of(display.window.get());
@@ -110,6 +110,11 @@ bool open_window() {
             return false;
         }
         display.presenter = make_surface_presenter(display.window.get(), scaling);
+        if (!display.presenter) {
+            display.window.reset();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
     }
     frames.reset();
     display.redraw_due = false;

@@ -1,5 +1,6 @@
 // The window on Windows: SDL maps it without waiting on anyone, a window manager is always
 // there, no display connection can be lost, and key events carry no X server time.
+#include "platform/sdl/desktop.h"
 #include "platform/sdl/system_window.h"
 
 namespace sdl {
@@ -9,6 +10,16 @@ void set_window_system_hints() {
     // the taskbar.
     SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
     SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
+}
+
+void set_window_app_id() {}  // Windows knows a program by its executable
+
+std::uint32_t window_system_flags() {
+    return 0;  // the manifest's DPI awareness gives the window its pixels
+}
+
+bool window_has_own_framebuffer() {
+    return true;
 }
 
 void show_window_without_waiting(SDL_Window* window) {

@@ -35,6 +35,10 @@ window_probe=${WINDOW_PROBE:-}
 harness_dir=$(dirname "${BASH_SOURCE[0]}")
 source "$harness_dir/private_xvfb.sh"
 
+# The X server is the test's own: on a Wayland session the intro would take its compositor
+# first (headless_sway.sh gives the Wayland tests one of their own).
+unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE
+
 # The intro draws on the window surface unless a test asks for another path: left to choose, it
 # would first ask the OpenGL driver what it is, and Mesa's driver, unloaded before a sanitizer
 # build looks for leaks, leaves allocations that can be neither told apart nor suppressed. The
