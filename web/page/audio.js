@@ -21,7 +21,9 @@ async function set_up_audio() {
         context.close();
         return null;
     }
-    const made = {context, node: null, gain: null, ready: null};
+    let built;
+    const made = {context, node: null, gain: null, ready: null,
+                  built: new Promise((resolve) => { built = resolve; })};
     audio = made;
     try {
         const worklet_url = URL.createObjectURL(await worklet_script);
@@ -51,6 +53,8 @@ async function set_up_audio() {
         if (audio === made) audio = null;
         close_output(made);
         throw error;
+    } finally {
+        built();
     }
 }
 
@@ -87,12 +91,18 @@ async function open_audio() {
     return true;
 }
 
-// Each output is closed once, whichever failure comes first (a second close throws).
+// Each output is closed once, whichever failure comes first (a second close throws). WebKit's
+// audio thread can crash when the context is closed while its worklet's module is still being
+// added or its processor still being made (seen at a start that failed), so the context is
+// closed once those have settled, or at the audio deadline.
 function close_output(made) {
     if (made.closed) return;
     made.closed = true;
-    if (made.node) made.node.disconnect();
-    made.context.close();
+    const settled = made.built.then(() => made.ready);
+    within(audio_deadline_ms, settled).catch(() => {}).finally(() => {
+        if (made.node) made.node.disconnect();
+        made.context.close();
+    });
 }
 
 function close_audio() {
