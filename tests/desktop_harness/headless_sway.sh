@@ -56,7 +56,7 @@ sway_ipc() {
 # the window's first key is none, on which SDL's Wayland driver crashes. This one's keymap
 # holds F24, which no window here takes.
 keyboard_ready() {
-    sway_ipc -t get_inputs 2>/dev/null | grep -q '"type": "keyboard"' && return 0
+    grep -q '"type": "keyboard"' <<<"$(sway_ipc -t get_inputs 2>/dev/null)" && return 0
     kill -0 "$keyboard_pid" 2>/dev/null || fail "the virtual keyboard ended"
     return 1
 }
@@ -82,7 +82,7 @@ start_sway() {
 
 # The intro's window is on the output: sway's tree has a view of the intro's process.
 intro_view_mapped() {
-    sway_ipc -t get_tree | grep -q "\"pid\": $intro_pid," && return 0
+    grep -q "\"pid\": $intro_pid," <<<"$(sway_ipc -t get_tree)" && return 0
     intro_running || fail "the intro ended before its window appeared"
     return 1
 }

@@ -37,7 +37,7 @@ case "$case_name" in
         driver=unknown
         ;;
     memory-limit)
-        if ldd "$intro" | grep -q -E 'lib[at]san'; then
+        if grep -q -E 'lib[at]san' <<<"$(ldd "$intro")"; then
             echo "a sanitizer's shadow memory takes more than any limit here" >&2
             exit 77
         fi

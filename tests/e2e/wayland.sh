@@ -58,7 +58,7 @@ hold=(INTRO_HOLD_FRAME="$frame")
 [ "$end" = keys ] && hold=()  # a held frame is never paused
 start_intro INTRO_RENDERER="$path" "${hold[@]}"
 wait_until "no window of the intro appeared" intro_view_mapped
-sway_ipc -t get_tree | grep -q "\"app_id\": \"$app_id\"" ||
+grep -q "\"app_id\": \"$app_id\"" <<<"$(sway_ipc -t get_tree)" ||
     fail "the window's app id is not $app_id: $(sway_ipc -t get_tree | grep '"app_id"')"
 if [ "$end" != keys ]; then
     wait_until "frame $frame was never held on the screen" holding_frame
@@ -70,8 +70,8 @@ if [ "$end" != keys ]; then
     echo "scale $scale, $path path: $(cat "$work/probe")"
 fi
 window_title() { sway_ipc -t get_tree | grep -o "\"name\": \"$(basename "$intro")[^\"]*\""; }
-full_screen() { sway_ipc -t get_tree | grep -q '"fullscreen_mode": 1'; }
-paused() { window_title | grep -q "(paused)"; }
+full_screen() { grep -q '"fullscreen_mode": 1' <<<"$(sway_ipc -t get_tree)"; }
+paused() { grep -q "(paused)" <<<"$(window_title)"; }
 not_paused() { ! paused; }
 if [ "$end" = keys ]; then
     press_on_wayland -M alt -k Return -m alt

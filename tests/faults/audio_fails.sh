@@ -13,7 +13,7 @@ source "$(dirname "$0")/../desktop_harness/harness.sh"
 # cannot start at all to where it gets past the audio output, with no display (so that a run
 # that gets that far ends at once, with status 1); some limit must fail the output's start.
 if [ "$1" = out-of-memory ]; then
-    if ldd "$intro" | grep -q -E 'lib[at]san'; then
+    if grep -q -E 'lib[at]san' <<<"$(ldd "$intro")"; then
         echo "a sanitizer's shadow memory takes more than any limit here" >&2
         exit 77
     fi
