@@ -75,12 +75,17 @@ signal_taken() {
     [ "$pending" = "$(printf '%016x\n%016x' 0 0)" ]
 }
 
+# The intro is stopped (SIGSTOP taken), so that the time from here on is time stopped.
+stopped() { [ "$(awk '{ print $3 }' "/proc/$intro_pid/stat")" = T ]; }
+
 case "$1" in
     while-opening)
         start_intro DISPLAY="$relay_display"
         wait_until "the intro did not wait for its display" grep -q -x held "$work/relay.log"
         kill -STOP "$intro_pid"
-        # The stop itself is what is tested: longer than the display's 5 s to answer.
+        wait_until "the intro did not stop" stopped
+        # The length of the stop is the stimulus itself, so it is time that must pass:
+        # longer than the 5 s the display has to answer.
         sleep 6
         kill -USR2 "$relay_pid"
         kill -CONT "$intro_pid"
@@ -96,7 +101,8 @@ case "$1" in
         kill -TERM "$intro_pid"
         wait_until "the intro did not take its break signal" signal_taken
         kill -STOP "$intro_pid"
-        # Longer than the 750 ms an end may take.
+        wait_until "the intro did not stop" stopped
+        # The stimulus again: a stop longer than the 750 ms an end may take.
         sleep 1.5
         kill -USR2 "$relay_pid"
         kill -CONT "$intro_pid"

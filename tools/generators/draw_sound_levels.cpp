@@ -1,7 +1,7 @@
-// draw_sound_spectra OUTPUT.png [SECONDS]
+// draw_sound_levels OUTPUT.png [SECONDS]
 //
-// The song's spectrum in both sound modes over the same passage, its first SECONDS (40 by
-// default): the chip's output as the emulator computes it and the AdLib card's
+// The song's level at each frequency in both sound modes over the same passage, its first SECONDS
+// (40 by default): the chip's output as the emulator computes it and the AdLib card's
 // (platform/card_sound.h), each the average power of Hann-windowed stretches of 4096 samples
 // (half overlapping), on one scale in dB below the chip's strongest band, 0 to 24.9 kHz. Prints
 // the bands' levels at a few frequencies, for the README.
@@ -115,7 +115,7 @@ void write_text(Canvas& canvas, std::string_view text, int left, int top, Rgb co
         const auto glyph = std::find_if(std::begin(glyphs), std::end(glyphs),
                                         [c](const Glyph& g) { return g.code == c; });
         if (glyph == std::end(glyphs)) {
-            std::fprintf(stderr, "draw_sound_spectra: no glyph for '%c'\n", c);
+            std::fprintf(stderr, "draw_sound_levels: no glyph for '%c'\n", c);
             std::exit(1);
         }
         for (int row = 0; row < 5; ++row) {
@@ -164,7 +164,7 @@ void draw_axes(Canvas& canvas) {
     canvas.fill(plot_left, plot_bottom, plot_right, plot_bottom, ink);
 }
 
-// The curve of a spectrum: each column the average power of the bands it covers, in dB below
+// The curve of one mode's levels: each column the average power of the bands it covers, in dB below
 // `reference`, joined to the next column by a vertical run, 2 px thick.
 void draw_curve(Canvas& canvas, const std::vector<double>& power, double reference, Rgb colour) {
     const double bands_per_hz = (fft_size / 2) / nyquist_hz;
@@ -190,7 +190,7 @@ void draw_curve(Canvas& canvas, const std::vector<double>& power, double referen
 std::vector<std::int16_t> render_song(std::size_t frames) {
     HscMusic music;
     if (!music.load(compiled_music_module, music_module_bytes)) {
-        std::fprintf(stderr, "draw_sound_spectra: the player rejects the module\n");
+        std::fprintf(stderr, "draw_sound_levels: the player rejects the module\n");
         std::exit(1);
     }
     std::vector<std::int16_t> stereo(2 * frames);
@@ -202,12 +202,12 @@ std::vector<std::int16_t> render_song(std::size_t frames) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: draw_sound_spectra OUTPUT.png [SECONDS]\n");
+        std::fprintf(stderr, "usage: draw_sound_levels OUTPUT.png [SECONDS]\n");
         return 2;
     }
     const int seconds = argc == 3 ? std::atoi(argv[2]) : 40;
     if (seconds < 1 || seconds > 600) {
-        std::fprintf(stderr, "draw_sound_spectra: SECONDS is 1 to 600\n");
+        std::fprintf(stderr, "draw_sound_levels: SECONDS is 1 to 600\n");
         return 2;
     }
     const std::vector<std::int16_t> chip =
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
 
     std::string error;
     if (!write_png_file(argv[1], width, height, PngColours::rgb, canvas.rgb.data(), error)) {
-        std::fprintf(stderr, "draw_sound_spectra: %s\n", error.c_str());
+        std::fprintf(stderr, "draw_sound_levels: %s\n", error.c_str());
         return 1;
     }
     for (const double hz : {1000.0, 5000.0, 10000.0, 15000.0, 20000.0, 24000.0}) {
