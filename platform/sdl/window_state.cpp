@@ -24,6 +24,7 @@ struct WindowState {
     // The window's first size, made to fit the desktop's usable area: before the window is
     // shown, and again once it is, when the window manager's frame around it is known.
     WindowSize asked_size;
+    WindowSize opened_size;  // as the first fit left it
     SDL_Rect usable{0, 0, 0, 0};
     bool fit_pending = false;
 };
@@ -95,6 +96,8 @@ void keep_window_on_desktop(SDL_Window* window, bool frame_known) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
+    // A size given since it opened (by hand, by the window manager) is not the program's to fit.
+    if (frame_known && WindowSize{width, height} != state.opened_size) return;
     int top = 0;
     int left = 0;
     int bottom = 0;
@@ -129,6 +132,7 @@ void window_created(SDL_Window* window, const SDL_Rect& usable) {
     state.usable = usable;
     state.fit_pending = true;
     keep_window_on_desktop(window, false);
+    state.opened_size = state.windowed_size;
     if (desktop_config().full_screen) set_window_full_screen(window, true);
 }
 
