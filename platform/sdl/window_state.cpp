@@ -97,7 +97,7 @@ void keep_window_on_desktop(SDL_Window* window, bool frame_known) {
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     // A size given since it opened (by hand, by the window manager) is not the program's to fit.
-    if (frame_known && WindowSize{width, height} != state.opened_size) return;
+    const bool sized_since = frame_known && WindowSize{width, height} != state.opened_size;
     int top = 0;
     int left = 0;
     int bottom = 0;
@@ -108,17 +108,18 @@ void keep_window_on_desktop(SDL_Window* window, bool frame_known) {
     const SDL_Rect& usable = state.usable;
     const int room_width = usable.w - left - right;
     const int room_height = usable.h - top - bottom;
-    if (width > room_width || height > room_height) {
+    if (!sized_since && (width > room_width || height > room_height)) {
         const WindowSize fitted = fit_window(width, height, room_width, room_height);
         SDL_SetWindowSize(window, fitted.width, fitted.height);
         SDL_SetWindowPosition(window, usable.x + left + std::max(0, room_width - fitted.width) / 2,
                               usable.y + top + std::max(0, room_height - fitted.height) / 2);
         state.windowed_size = fitted;
     }
-    if (frame_known && state.windowed_size != state.asked_size) {
+    const WindowSize opens = sized_since ? state.opened_size : state.windowed_size;
+    if (frame_known && opens != state.asked_size) {
         say("a window of %dx%d is larger than the desktop's %dx%d free for it: it opens at %dx%d",
-            state.asked_size.width, state.asked_size.height, room_width, room_height,
-            state.windowed_size.width, state.windowed_size.height);
+            state.asked_size.width, state.asked_size.height, room_width, room_height, opens.width,
+            opens.height);
     }
 }
 
