@@ -68,6 +68,9 @@ void run_desktop_command(LauncherCommand command) {
             say("sound %s%s", sound_mode_name(toggle_sound_mode()),
                 audio_open() ? "" : " (but no sound output is open)");
             break;
+        case LauncherCommand::calm:
+            say("calm: not in this build of the desktop yet");
+            break;
         case LauncherCommand::mute:
             say("music %s", toggle_music_mute() ? "muted" : "on");
             break;
