@@ -13,6 +13,7 @@
 #include "platform/pc.h"
 #include "platform/steady_retrace_clock.h"
 #include "platform/vga_dac.h"
+#include "platform/web/web_calm.h"
 
 std::uint8_t video_memory[video_memory_bytes];
 
@@ -88,7 +89,8 @@ void display_frame_complete() {
     recent_digests[frames_presented % digests_kept] =
         frame_digest(video_memory, video_memory_bytes, dac.entries);
     web_frame_ready(frame_indices.data(), frame_indices.size(), frame_palette.data(),
-                    frames_presented);
+                    frames_presented,
+                    web::calm_picture_of(video_memory, dac.entries, frames_presented));
     ++frames_presented;
     frame_just_presented = true;
 }

@@ -1,0 +1,13 @@
+// Calm on the page (web_calm.cpp): the picture the page draws while calm is on.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/vga_dac.h"
+
+namespace web {
+// Called for every frame presented, in order: the calm picture of it (calm::picture_bytes of
+// RGBA, kept until the next frame) while calm is on, else nullptr.
+const std::uint8_t* calm_picture_of(const std::uint8_t* indices, const DacPalette& palette,
+                                    std::uint32_t frame_number);
+}  // namespace web
