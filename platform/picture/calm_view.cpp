@@ -34,7 +34,7 @@ std::uint32_t part_way(std::uint32_t from, std::uint32_t to, int step) {
 
 }  // namespace
 
-CalmView::CalmView() {
+CalmView::CalmView(int swing_frames) : swing_frames_(static_cast<std::uint8_t>(swing_frames)) {
     reset();
 }
 
@@ -83,10 +83,10 @@ void CalmView::show(const std::uint8_t* indices, const DacPalette& palette, std:
         }
         shown_[p] = colour;
         if (flashes::follow_general(pixel.general, light.luminance)) {
-            pixel.general_wait = calm_swing_frames;
+            pixel.general_wait = swing_frames_;
         }
         if (flashes::follow_red(pixel.red, light.red, light.saturated_red)) {
-            pixel.red_wait = calm_swing_frames;
+            pixel.red_wait = swing_frames_;
         }
     }
     for (std::size_t p = 0; p < video_memory_bytes; ++p) {

@@ -33,8 +33,9 @@ constexpr std::size_t picture_bytes = video_memory_bytes * 4;
 
 class CalmView {
   public:
-    // As after reset().
-    CalmView();
+    // As after reset(). `swing_frames` other than calm_swing_frames only to measure the choice
+    // (bench/calm_look.cpp).
+    explicit CalmView(int swing_frames = calm_swing_frames);
 
     // Forgets every frame seen: the next frame is shown exactly as it is (its colours through
     // the palette), and no pixel waits. A run that starts at a moment other than the show's
@@ -54,6 +55,7 @@ class CalmView {
         std::uint8_t general_wait = 0;  // frames left before it may complete a general transition
         std::uint8_t red_wait = 0;
     };
+    std::uint8_t swing_frames_;
     std::vector<Pixel> pixels_;
     std::vector<std::uint32_t> shown_;  // red | green << 8 | blue << 16 of each pixel
     bool fresh_ = true;

@@ -6,8 +6,9 @@
 //   fullscreen no
 //   scaling vga
 //   sound card
+//   calm yes
 //
-// (scaling and sound, which keys change, are left out by files of earlier versions.)
+// (scaling, sound and calm, which keys change, are left out by files of earlier versions.)
 // A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
 // of a few kilobytes is read; a FIFO, a device or a huge file is not.
 #pragma once
@@ -26,6 +27,7 @@ struct RememberedWindow {
     bool full_screen = false;
     std::optional<Scaling> scaling;  // as it was shown last
     std::optional<SoundMode> sound;  // as it was played last
+    std::optional<bool> calm;        // whether calm showed the picture last (calm_view.h)
     bool operator==(const RememberedWindow&) const = default;
 };
 
