@@ -1387,9 +1387,13 @@ def calm_matches_headless(page, site, tool):
     wait_for_frames(page, back + 30)
     page.press('k', modifier='Control')
     page.wait_for('introHook.calm === false', 'Ctrl+K to turn calm off')
+    page.wait_for("document.getElementById('scaling-note').innerText === 'calm off'",
+                  'a note over the picture to say calm is off')
     wait_for_frames(page, frames_presented(page) + 30)
     page.press('k', modifier='Control')
     page.wait_for('introHook.calm === true', 'Ctrl+K to turn calm on again')
+    page.wait_for("document.getElementById('scaling-note').innerText.startsWith('calm on')",
+                  'a note over the picture to say calm is on')
     end = frames_presented(page) + 60
     wait_for_frames(page, end)
     if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:

@@ -45,7 +45,6 @@ const calm_asked = (() => {
 })();
 let calm_follows_the_browser = calm_asked === null;
 let calm = calm_asked !== null ? calm_asked : !!(reduced_motion && reduced_motion.matches);
-hook.calmFromTheBrowser = () => calm_follows_the_browser;
 
 // Calm on or off, from the next frame presented; the frame on the canvas is drawn again as it
 // is when calm goes off (when it comes on, calm starts afresh: that frame looks the same).
@@ -60,11 +59,14 @@ function set_calm(on) {
         drawn_frame_number = -1;
     }
 }
-// The visitor's choice, remembered.
+// The visitor's choice, remembered; while the show runs, a note over the picture says it.
 function choose_calm(on) {
     calm_follows_the_browser = false;
     remember_calm(on);
     set_calm(on);
+    if (state === 'running' && !screen_box.hidden) {
+        show_note(on ? "calm on: the picture's flashes held down" : 'calm off');
+    }
 }
 const toggle_calm = () => choose_calm(!calm);
 

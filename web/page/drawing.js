@@ -109,7 +109,7 @@ function scan_lines_unseen() {
 }
 
 // The note says it in the title, on the Lines control and, for a few seconds after each
-// change, over the picture.
+// change, over the picture (where calm's switch says its word too).
 const note_shown_ms = 5000;
 let scan_lines_note = '';
 let note_timer = 0;
@@ -122,6 +122,10 @@ function scan_lines_note_changed() {
         touch_scan_lines.textContent = note ? 'Lines: too few rows' : 'Lines';
         touch_scan_lines.title = note;
     }
+    show_note(note);
+}
+// A note over the picture for a few seconds (none: empty).
+function show_note(note) {
     scaling_note.textContent = note;
     scaling_note.hidden = !note;
     clearTimeout(note_timer);
