@@ -254,8 +254,14 @@
         const info = gl.getExtension('WEBGL_debug_renderer_info');
         const names = [gl.getParameter(gl.RENDERER), info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)];
         const on_processor = (name) => software_rasterisers.some((rasteriser) => String(name).includes(rasteriser));
-        const cost = names.some(on_processor) ? null : drawing_ms_per_megapixel(canvas);
-        lose(gl);
+        let cost = null;
+        try {
+            if (!names.some(on_processor)) cost = drawing_ms_per_megapixel(canvas);
+        } catch (error) {
+            return "this browser's WebGL2 cannot draw the picture: " + error.message;
+        } finally {
+            lose(gl);
+        }
         if (cost === null) return software;
         if (cost <= software_ms_per_megapixel) return null;
         return "this browser's WebGL2 takes " + cost.toFixed(1) +

@@ -665,8 +665,9 @@ def keys_by_layout(page, site, tool):
 
 
 # Page scripts that make WebGL2 look as a GPU's would, or a software rasteriser's: the renderer's
-# name, plain and unmasked, the browser's word that it draws on the processor, or drawing that
-# costs nothing (every browser here draws WebGL2 on the processor, and auto times it).
+# name, plain and unmasked, the browser's word that it draws on the processor, drawing that
+# costs nothing (every browser here draws WebGL2 on the processor, and auto times it), or a
+# shader that does not compile.
 def renderer_named(name):
     return ('const get_parameter = WebGL2RenderingContext.prototype.getParameter;'
             'WebGL2RenderingContext.prototype.getParameter = function (what) {'
@@ -680,6 +681,8 @@ PERFORMANCE_CAVEAT = ('const get_context = HTMLCanvasElement.prototype.getContex
                       '    get_context.call(this, type, options); };')
 AT_A_GPUS_SPEED = ('WebGL2RenderingContext.prototype.drawArrays = () => {};'
                    'WebGL2RenderingContext.prototype.clear = () => {};')
+SHADER_FAILS = ('WebGL2RenderingContext.prototype.getShaderParameter = () => false;'
+                'WebGL2RenderingContext.prototype.getShaderInfoLog = () => "no such function";')
 SWIFTSHADER = 'ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)'
 A_GPU = 'ANGLE (NVIDIA, NVIDIA GeForce GTX 1060 6GB Direct3D11 vs_5_0 ps_5_0, D3D11)'
 NO_SCAN_LINES = 'no scan lines here: '
@@ -695,6 +698,7 @@ RENDERER_CASES = [
     # Named a GPU (as WebKitGTK names any), drawing at this machine's software speed.
     ('', renderer_named(A_GPU), '2d', BY_COST),
     ('', renderer_named(A_GPU) + AT_A_GPUS_SPEED, 'webgl2', None),
+    ('', renderer_named(A_GPU) + SHADER_FAILS, '2d', 'the picture shader does not compile: no such function'),
     ('?renderer=auto', renderer_named(A_GPU) + AT_A_GPUS_SPEED, 'webgl2', None),
     ('?renderer=gpu', renderer_named(SWIFTSHADER), 'webgl2', None),
     ('?renderer=gpu', PERFORMANCE_CAVEAT, 'webgl2', None),
