@@ -20,8 +20,7 @@ std::array<std::uint8_t, calm::picture_bytes> calm_picture;
 
 // Digests of the most recent calm pictures, by frame number, for the tests; 0 for a frame
 // shown without calm.
-constexpr std::uint32_t digests_kept = 65536;
-std::array<std::uint64_t, digests_kept> recent_digests;
+std::array<std::uint64_t, web::digests_kept> recent_digests;
 
 }  // namespace
 
@@ -29,12 +28,16 @@ namespace web {
 
 const std::uint8_t* calm_picture_of(const std::uint8_t* indices, const DacPalette& palette,
                                     std::uint32_t frame_number) {
-    std::uint64_t& digest = recent_digests[frame_number % digests_kept];
+    std::uint64_t& digest = recent_digests[frame_number % web::digests_kept];
     digest = 0;
     if (!calm_on) return nullptr;
     calm_view.show(indices, palette, calm_picture.data());
     digest = digest_bytes(digest_start, calm_picture.data(), calm_picture.size());
     return calm_picture.data();
+}
+
+void calm_starts_afresh() {
+    calm_view.reset();
 }
 
 }  // namespace web
@@ -44,18 +47,16 @@ extern "C" {
 // Calm on (1) or off (0), from the next frame presented. Turned on, calm starts afresh: its
 // first frame is shown as it is, as on the desktop.
 EMSCRIPTEN_KEEPALIVE void web_set_calm(int on) {
-    if (on != 0 && !calm_on) calm_view.reset();
+    if (on != 0 && !calm_on) web::calm_starts_afresh();
     calm_on = on != 0;
 }
 
 // The digest of the calm picture of frame `number` as 16 hex digits; empty where that frame
-// was shown without calm, has not been presented or is too old to be kept.
+// was shown without calm or its own digest is not kept.
 EMSCRIPTEN_KEEPALIVE const char* web_calm_digest(std::uint32_t number) {
     static std::string text;
-    const std::uint64_t digest = recent_digests[number % digests_kept];
-    const bool kept =
-        number < web_frames_presented() && web_frames_presented() - number <= digests_kept;
-    text = kept && digest != 0 ? digest_hex(digest) : std::string();
+    const std::uint64_t digest = recent_digests[number % web::digests_kept];
+    text = *web_frame_digest(number) != '\0' && digest != 0 ? digest_hex(digest) : std::string();
     return text.c_str();
 }
 }

@@ -16,8 +16,15 @@ namespace web {
 KeyboardBuffer& keyboard();
 }
 
-// Exported to the page (web_pc.cpp): the frames presented since the intro started.
-extern "C" std::uint32_t web_frames_presented();
+namespace web {
+// The digests of this many of the most recent frames are kept for the tests: a quarter of an
+// hour of frames.
+constexpr std::uint32_t digests_kept = 65536;
+}  // namespace web
+
+// Exported to the page (web_pc.cpp): the digest of frame `number` as 16 hex digits, empty
+// where that frame is not kept (web_frame_digest).
+extern "C" const char* web_frame_digest(std::uint32_t number);
 
 // Implemented in JavaScript (web_pc.js).
 extern "C" {

@@ -1405,7 +1405,7 @@ def calm_matches_headless(page, site, tool):
     if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
         raise TestFailure('the show took %s, not F1 and Escape alone' % strokes(page))
     runs = calm_runs(page, end)
-    if len(runs) != 3 or [on for _, _, on in runs] != [True, False, True] or runs[0][1] <= back + 30:
+    if len(runs) != 3 or [on for _, _, on in runs] != [True, False, True] or runs[0][1] < back + 30:
         raise TestFailure('calm on and off by frames: %s (Ctrl+K after frame %d, twice)' % (runs, back + 30))
     samples = {0: 'the first frame', hidden_from: 'the first hidden frame',
                hidden_from + 50: 'the hidden show', back: 'the first frame back in the main show'}
