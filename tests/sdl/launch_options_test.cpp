@@ -103,7 +103,9 @@ TEST(RememberedWindow, WrittenTextReadsBackAsTheSameWindow) {
          {RememberedWindow{{960, 720}, false, {}, {}}, RememberedWindow{{1280, 1024}, true, {}, {}},
           RememberedWindow{{1920, 1440}, true, Scaling::vga, {}},
           RememberedWindow{{960, 720}, false, {}, SoundMode::card},
-          RememberedWindow{{960, 720}, false, Scaling::sharp, SoundMode::chip}}) {
+          RememberedWindow{{960, 720}, false, Scaling::sharp, SoundMode::chip},
+          RememberedWindow{{960, 720}, false, {}, {}, true},
+          RememberedWindow{{960, 720}, true, Scaling::vga, SoundMode::card, false}}) {
         std::string error;
         EXPECT_EQ(parse_remembered_window(format_remembered_window(window, "prog"), error), window)
             << error;
@@ -130,15 +132,17 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
         {"window-size 96x72\nfullscreen no\n",
          "line 1: '96x72' is not a window size such as 960x720"},
         {"# note\ncolour blue\n",
-         "line 2: 'colour' is not window-size, fullscreen, scaling or sound"},
+         "line 2: 'colour' is not window-size, fullscreen, scaling, sound or calm"},
         {"window-size 960x720\nfullscreen no\nsound opl3\n", "line 3: 'opl3' is not chip or card"},
         {"sound card\nsound chip\n", "line 2: sound given twice"},
         {"window-size 960x720\nfullscreen no\nscaling blurry\n",
          "line 3: 'blurry' is not sharp, nearest, integer or vga"},
         {"scaling vga\nscaling sharp\n", "line 2: scaling given twice"},
+        {"window-size 960x720\nfullscreen no\ncalm maybe\n", "line 3: calm is neither yes nor no"},
+        {"calm yes\ncalm no\n", "line 2: calm given twice"},
         {"fullscreen no\nfullscreen yes\n", "line 2: fullscreen given twice"},
         {"\x89PNG\r\n\x1a\n",
-         "line 1: '\\x89PNG' is not window-size, fullscreen, scaling or sound"},
+         "line 1: '\\x89PNG' is not window-size, fullscreen, scaling, sound or calm"},
         // A bad value is quoted short and printable.
         {std::string("window-size 960x7\0\0\n", 20),
          "line 1: '960x7\\x00\\x00' is not a window size such as 960x720"},
