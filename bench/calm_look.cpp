@@ -1,7 +1,7 @@
 // What calm changes and what it gives, over a stretch of either show, for the waits between a
-// pixel's swings that calm could choose: the flashes of what it shows (more than a sixth of a
-// field changing together within two frames, calm's threshold, and within three), how much of
-// the picture differs from the frame, and calm's speed.
+// pixel's swings that calm could choose (with its five swings a second): the flashes of what it
+// shows (more than a sixth of a field changing together within two frames, calm's threshold, and
+// within three), how much of the picture differs from the frame, and calm's speed.
 //
 //   calm_look [--hidden] [--frames N] [WAIT ...]     (the default: 8192 frames, waits 16)
 #include <algorithm>
@@ -68,14 +68,15 @@ void measure(std::uint32_t frames, bool hidden, int wait) {
     two.take(two_frames.seconds());
     three.take(three_frames.seconds());
     const double pixel_frames = static_cast<double>(frames) * video_memory_bytes;
+    const auto changed = static_cast<double>(pixels_changed);
     std::printf(
         "%s show, %u frames, wait %2d: flashes at a sixth general %d red %d (within three frames "
         "%d, %d); pixels differing %.3f%% of all, by %.1f levels of 255 on average, at most %d; "
         "frames with any %.1f%%; calm %.0f frames/s\n",
         hidden ? "hidden" : "main", frames, wait, two.general, two.red, three.general, three.red,
-        100.0 * pixels_changed / pixel_frames,
-        pixels_changed ? static_cast<double>(difference_sum) / pixels_changed : 0.0,
-        largest_difference, 100.0 * frames_changed / frames, frames / calm_seconds);
+        100.0 * changed / pixel_frames,
+        changed > 0 ? static_cast<double>(difference_sum) / changed : 0.0, largest_difference,
+        100.0 * static_cast<double>(frames_changed) / frames, frames / calm_seconds);
 }
 
 }  // namespace

@@ -18,10 +18,6 @@
 
 namespace flashes {
 
-// One refresh of mode 13h is 800 x 449 dots of the 25.175 MHz clock, so one second holds the
-// start of at most 71 frames (70 refreshes are 0.9988 s).
-constexpr int frames_per_window = 71;
-
 // The 10-degree field: a third of the 4:3 screen's width and height, 107 x 67 frame pixels.
 constexpr int field_width = 107;
 constexpr int field_height = 67;

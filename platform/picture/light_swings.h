@@ -12,6 +12,10 @@
 
 namespace flashes {
 
+// One refresh of mode 13h is 800 x 449 dots of the 25.175 MHz clock, so one second holds the
+// start of at most 71 frames (70 refreshes are 0.9988 s): the window flashes are counted in.
+constexpr int frames_per_window = 71;
+
 // The values the two rules follow, of one colour.
 struct Light {
     double luminance = 0;  // relative luminance, 0.2126 R + 0.7152 G + 0.0722 B of linear light

@@ -194,15 +194,16 @@ scaling, the sound and the calm it had.
                        it: the chip's 13-bit DAC word, the DAC's hold and the
                        card's output filters, -3 dB at 15 kHz, mono)
   --calm               calm: the picture with its flashes held down, for
-                       viewers sensitive to them: a pixel that has just swung
-                       in light (by WCAG 2.3.1's general or red flash) waits
-                       16 frames (0.23 s) before it swings again, moving
-                       meanwhile only as far as it can without; still and
-                       slow pictures are as they are. Measured over both
-                       shows' whole cycles, no part of the screen flashes
-                       more than once a second, even counting pixels that
-                       change within 3 frames together (without calm the
-                       hidden show's ball chain then flashes up to 8 times)
+                       viewers sensitive to them: no pixel swings in light
+                       (by WCAG 2.3.1's general or red flash) within 8 frames
+                       (0.11 s) of its last swing, nor more than 5 times a
+                       second, moving meanwhile only as far as it can
+                       without; still and slow pictures are as they are, fast
+                       moving ones leave short trails. Measured over both
+                       shows' whole cycles: at most 1 flash a second over a
+                       sixth of any field, 2 counting pixels that change
+                       within 3 frames as together (without calm the hidden
+                       show's ball chain then flashes up to 8 times)
   --no-sound           run the show in silence, without a sound output
                        (without this option, no sound output means "Adlib
                        not detected, exiting...")

@@ -229,6 +229,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
     std::optional<bool> full_screen;
     std::optional<Scaling> scaling;
     std::optional<SoundMode> sound;
+    std::optional<RememberedOpenGl> opengl;
     std::optional<bool> calm;
     std::istringstream lines(text);
     std::string line;
@@ -260,20 +261,24 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
             if (!parse_sound_mode(value, mode))
                 return problem(quoted_text(value) + " is not chip or card");
             sound = mode;
+        } else if (key == "opengl-driver") {
+            if (opengl) return problem("opengl-driver given twice");
+            opengl = parse_remembered_opengl(value);
+            if (!opengl)
+                return problem(quoted_text(value) + " is not a stack's digest and a driver");
         } else if (key == "calm") {
             if (calm) return problem("calm given twice");
             if (value != "yes" && value != "no") return problem("calm is neither yes nor no");
             calm = value == "yes";
         } else {
-            return problem(quoted_text(key) +
-                           " is not window-size, fullscreen, scaling, sound or calm");
+            return problem(quoted_text(key) + " is not a setting of this file");
         }
     }
     if (!size || !full_screen) {
         error = "window-size or fullscreen is missing";
         return std::nullopt;
     }
-    return RememberedWindow{*size, *full_screen, scaling, sound, calm};
+    return RememberedWindow{*size, *full_screen, scaling, sound, opengl, calm};
 }
 
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program) {
@@ -283,6 +288,8 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
            (window.full_screen ? "yes" : "no") + "\n" +
            (window.scaling ? std::string("scaling ") + scaling_name(*window.scaling) + "\n" : "") +
            (window.sound ? std::string("sound ") + sound_mode_name(*window.sound) + "\n" : "") +
+           (window.opengl ? "opengl-driver " + format_remembered_opengl(*window.opengl) + "\n"
+                          : "") +
            (window.calm ? std::string("calm ") + (*window.calm ? "yes" : "no") + "\n" : "");
 }
 

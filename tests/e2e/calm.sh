@@ -3,7 +3,7 @@
 # picture of it (by the same rule of sharp scaling as the frame itself), Ctrl+K switches calm
 # off and on, and the window remembers it: a run without options shows the frame as it is
 # after calm was switched off, and calm's picture after it was switched on.
-#   calm.sh surface|shader
+#   calm.sh surface|shader|texture (the paths of screenshots.sh)
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 path=$1
 frame=400  # the scroller and the ball chains over the paper, moving fast: calm holds them back
@@ -16,14 +16,16 @@ differing=$("$calm_frame" "$frame" "$work/calm.png") || fail "calm_frame failed"
 [ "${differing%% *}" -gt 2000 ] || fail "calm changes too little of frame $frame: $differing"
 
 renderer=surface
-if [ "$path" = shader ]; then
+environment=()
+[ "$path" = texture ] && environment=(MESA_GL_VERSION_OVERRIDE=3.0)
+if [ "$path" != surface ]; then
     renderer=gpu
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as screenshots.sh
     export LP_NUM_THREADS=2
 fi
 config=$XDG_CONFIG_HOME/$(basename "$intro")/window
 holding_frame() {
-    grep -q ": holding frame $frame (" "$work/stderr" && return 0
+    grep -q ": holding frame $frame ($path path)$" "$work/stderr" && return 0
     intro_running || fail "the intro ended before it held frame $frame"
     return 1
 }
@@ -44,7 +46,7 @@ for run in "${runs[@]}"; do
     IFS='|' read -r arguments picture switched remembered <<<"$run"
     fail_context="run with '$arguments'"
     read -r -a intro_args <<<"$arguments"
-    start_intro INTRO_RENDERER="$renderer" INTRO_HOLD_FRAME="$frame"
+    start_intro INTRO_RENDERER="$renderer" INTRO_HOLD_FRAME="$frame" "${environment[@]}"
     wait_for_window
     wait_until "frame $frame was never held on the screen" holding_frame
     shows "$picture"

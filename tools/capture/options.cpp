@@ -59,13 +59,14 @@ same arguments give the same files on every run.
                        than a quarter of it changing together, and the largest
                        share of a field that changed together
   --calm               --video films and --flashes measures the picture as the
-                       intro's calm mode shows it (its --calm, Ctrl+K): a pixel
-                       that has just swung in light (by WCAG's general or red
-                       flash) waits 16 frames before it swings back, moving
-                       meanwhile only as far as it can without; --flashes then
-                       counts more than a sixth of a field changing together
-                       (over both shows' whole cycles calm shows at most 1
-                       flash a second). --png keeps writing the frames themselves
+                       intro's calm mode shows it (its --calm, Ctrl+K): no pixel
+                       swings in light (by WCAG's general or red flash) within
+                       8 frames of its last swing, nor more than 5 times a
+                       second, moving meanwhile only as far as it can without;
+                       --flashes then counts more than a sixth of a field
+                       changing together (over both shows' whole cycles calm
+                       shows at most 1 flash a second). --png keeps writing
+                       the frames themselves
   --export-assets DIR  the compiled-in data as raw files: music_module.hsc,
                        font.bin, ball_sprite.bin, scroll_text.bin,
                        background_picture.bin
