@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/show_timing.h"
 #include "tools/capture/capture.h"
-#include "tools/capture/music_timing.h"
 #include "tools/capture/show_recorder.h"
 #include "video/frame.h"
 
