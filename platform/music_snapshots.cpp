@@ -36,10 +36,11 @@ std::size_t MusicSnapshots::snapshot_before(std::uint64_t sample) {
 }
 
 void MusicSnapshots::build(const std::uint8_t* module, std::size_t bytes,
-                           const std::atomic<bool>& stop) {
+                           const std::atomic<bool>& stop, std::uint64_t until_sample) {
     HscMusic music;
     if (music.load(module, bytes)) {
-        for (std::size_t i = 0; i < snapshot_count() && !stop.load(); ++i) {
+        for (std::size_t i = 0;
+             i < snapshot_count() && snapshot_sample(i) <= until_sample && !stop.load(); ++i) {
             music.skip(snapshot_sample(i) - music.samples_rendered());
             kept_[i] = music.snapshot();
             {

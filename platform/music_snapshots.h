@@ -29,8 +29,9 @@ class MusicSnapshots {
     static std::size_t snapshot_before(std::uint64_t sample);
 
     // Plays the module from its start and keeps each snapshot as it passes it; returns when all
-    // are made, or early once `stop` is set. For one thread, once.
-    void build(const std::uint8_t* module, std::size_t bytes, const std::atomic<bool>& stop);
+    // (or all up to `until_sample`) are made, or early once `stop` is set. For one thread, once.
+    void build(const std::uint8_t* module, std::size_t bytes, const std::atomic<bool>& stop,
+               std::uint64_t until_sample = UINT64_MAX);
 
     // How many snapshots are ready (any thread).
     std::size_t ready() const { return ready_.load(std::memory_order_acquire); }
