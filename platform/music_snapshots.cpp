@@ -69,7 +69,9 @@ bool MusicSnapshots::seek(HscMusic& music, std::uint64_t sample,
     if (ready() <= needed) {
         if (waiting) waiting();
         std::unique_lock lock(mutex_);
-        published_.wait(lock, [&] { return ready() > needed || finished_; });
+        const std::uint64_t give_ups = give_ups_;
+        published_.wait(lock,
+                        [&] { return ready() > needed || finished_ || give_ups_ != give_ups; });
         if (ready() <= needed) return false;
     }
     // From the snapshot, unless the music is already between it and the sample.
@@ -78,4 +80,12 @@ bool MusicSnapshots::seek(HscMusic& music, std::uint64_t sample,
     }
     music.skip(sample - music.samples_rendered());
     return true;
+}
+
+void MusicSnapshots::give_up_waits() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++give_ups_;
+    }
+    published_.notify_all();
 }
