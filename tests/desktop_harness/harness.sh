@@ -115,6 +115,34 @@ now_ms() {
     echo $(($(date +%s%N) / 1000000))
 }
 
+# first_to_end VARIABLE PID...: waits until the first of these children of the shell ends,
+# sets VARIABLE to its pid and returns its status. bash drops a child that a signal ended from
+# its table of jobs at its next command, and `wait -n` takes such a child for "no such job" and
+# waits on for the others; bash keeps its status for `wait PID`, so a child that has ended
+# already is waited for by its pid: before `wait -n`, and after it for one that ended in
+# between.
+first_to_end() {
+    local -n first_ended=$1
+    shift
+    local pid status=0
+    for pid in "$@"; do
+        process_running "$pid" && continue
+        first_ended=$pid
+        wait "$pid"
+        return
+    done
+    first_ended=
+    wait -n -p first_ended "$@" 2>/dev/null || status=$?
+    for pid in "$@"; do  # one that `wait -n` passed over counts if it comes before
+        [ "$pid" = "$first_ended" ] && break
+        process_running "$pid" && continue
+        first_ended=$pid
+        wait "$pid"
+        return
+    done
+    return "$status"
+}
+
 # ---- the X server and the window manager ----
 
 # The screen is 1920x1080 at 24 bits unless $xvfb_screen says otherwise (WIDTHxHEIGHTxDEPTH);
@@ -141,7 +169,7 @@ start_window_manager() {
         # in (or gave up), the window manager when it could not start.
         local ended_pid=
         probe_status=0
-        wait -n -p ended_pid "$probe_pid" "$wm_pid" 2>/dev/null || probe_status=$?
+        first_to_end ended_pid "$probe_pid" "$wm_pid" || probe_status=$?
         if [ "$ended_pid" != "$probe_pid" ]; then  # the window manager ended first
             kill "$probe_pid" 2>/dev/null || true
             wait "$probe_pid" 2>/dev/null || true
@@ -201,12 +229,16 @@ start_intro() {
     intro_pid=$!
 }
 
-# An intro that has ended but is not yet reaped is a zombie: ended all the same.
-intro_running() {
+# A process that has ended but is not yet reaped is a zombie: ended all the same.
+process_running() {
     local stat
-    { read -r stat <"/proc/$intro_pid/stat"; } 2>/dev/null || return 1
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
     stat=${stat##*) }
     [ "${stat%% *}" != Z ]
+}
+
+intro_running() {
+    process_running "$intro_pid"
 }
 
 intro_window_mapped() {
@@ -316,7 +348,7 @@ wait_for_exit() {
     sleep "$hang_limit_s" &
     local timer=$! ended=
     status=0
-    wait -n -p ended "$intro_pid" "$timer" || status=$?
+    first_to_end ended "$intro_pid" "$timer" || status=$?
     # KILL: a timer not yet past its exec is still this shell, which would run the EXIT trap.
     kill -KILL "$timer" 2>/dev/null || true
     wait "$timer" 2>/dev/null || true

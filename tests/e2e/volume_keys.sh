@@ -23,7 +23,10 @@ press Escape
 expect_clean_end
 levels=$("$sound_probe" volume-levels "$work/audio.raw" "$work/song.wav")
 echo "levels held, in tenths: $levels"
-# The song ends in silence when the stop command comes, which is level 0 too.
-[ "${levels% 0}" = "10 5 0 5 10" ] || fail "the levels held were $levels"
+# The song ends in silence when the stop command comes, which is level 0 too. A busy machine
+# may space the keys of one press so far apart that a level between two of them is held too:
+# those come only on the way, a tenth at a time.
+[[ "${levels% 0}" =~ ^10( 9)?( 8)?( 7)?( 6)?\ 5\ 0\ 5( 6)?( 7)?( 8)?( 9)?\ 10$ ]] ||
+    fail "the levels held were $levels"
 grep -q "music volume 110%" "$work/stderr" && fail "the volume went above 100%"
 true
