@@ -7,8 +7,9 @@ source "$(dirname "$0")/wine_harness.sh"
 moment=50+h10
 name=tornpaper
 title() { xdotool getwindowname "$window" | tr -d '\r'; }
-title_is() { [ "$(title)" = "$1" ]; }
+# The title may say more after the moment (the scaling a remembered window has).
 paused_at() { [[ "$(title)" == "$name (paused at "* ]]; }
+not_paused() { [[ "$(title)" != *"(paused at "* ]]; }
 # The ten seconds of music from the moment, as the Linux capture tool has them.
 "$capture" --start "$moment" --seconds 10 --wav "$work/from.wav" >/dev/null
 music_played() { "$sound_probe" finds "$work/audio.raw" "$work/from.wav" >/dev/null 2>&1; }
@@ -27,7 +28,7 @@ xdotool key ctrl+s
 saved() { grep -q ' saved as ' "$work/stderr"; }
 wait_until "no screenshot was saved" saved
 xdotool key Escape  # the pause ends, and the hidden show
-wait_until "the title still says paused" title_is "$name"
+wait_until "the title still says paused" not_paused
 xdotool key Escape
 expect_clean_end
 line=$(grep -m 1 ' saved as ' "$work/stderr" | tr -d '\r')
