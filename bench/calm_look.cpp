@@ -38,7 +38,7 @@ void measure(std::uint32_t frames, bool hidden, int wait) {
     double calm_seconds = 0;
     std::vector<ScriptedKey> keys;
     if (hidden) keys.push_back({0, *key_stroke_named("F1")});
-    record_show(frames, keys, false, [&](const headless::PresentedFrame& frame) {
+    record_show(std::nullopt, frames, keys, false, [&](const headless::PresentedFrame& frame) {
         const auto start = std::chrono::steady_clock::now();
         view.show(frame.pixels, *frame.palette, picture.data());
         calm_seconds +=

@@ -15,7 +15,7 @@
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
 #include "platform/retrace_clock.h"
-#include "tools/capture/music_timing.h"
+#include "platform/show_timing.h"
 
 namespace {
 

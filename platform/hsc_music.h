@@ -5,11 +5,17 @@
 // on sample ceil(n * 65536 * rate / 1193182), so the same module always renders the same
 // samples, in the window as in a capture. Neither AdPlug nor the chip is thread-safe: whoever
 // owns an HscMusic calls it from one thread only (the audio callback on the desktop).
+//
+// The chip is driven through Nuked's own functions (nukedopl.h, which AdPlug installs and
+// exports), by a chip of ours that renders exactly as AdPlug's CNemuopl does, so that its whole
+// state can be kept: a snapshot holds the player's song state, the chip and the sample and tick
+// counts, and restoring one makes the music go on exactly as it went on from there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class HscMusic {
   public:
@@ -20,14 +26,16 @@ class HscMusic {
 
     HscMusic();
     ~HscMusic();
-    HscMusic(const HscMusic&) = delete;
-    HscMusic& operator=(const HscMusic&) = delete;
+    HscMusic(HscMusic&&) noexcept;
+    HscMusic& operator=(HscMusic&&) noexcept;
 
     // Loads the module (its bytes are copied by the player) and rewinds to order position 0.
     // False when the player rejects the module.
     bool load(const std::uint8_t* module, std::size_t bytes);
     // Renders `frames` stereo frames (2 * frames samples); silence when nothing is loaded.
     void render(std::int16_t* stereo, std::size_t frames);
+    // Renders `frames` stereo frames and drops them: the song moves on as if they were heard.
+    void skip(std::uint64_t frames);
     // Silences the chip for good: the song is unloaded and the output is silence from now on.
     void stop();
 
@@ -37,6 +45,21 @@ class HscMusic {
     // pattern's final row, so after the last position it reads the end mark's position until
     // the next tick takes the song back to position 0. For tools and tests that follow a song.
     int song_position() const;
+
+    // The whole state as plain bytes (a few kilobytes: the chip's pending register writes are
+    // kept, its finished ones are not, as they no longer count). The chip's pointers into
+    // itself are kept as offsets, so the bytes restore into any HscMusic of the same build that
+    // loaded the same module: another object, another thread, or, on the page, another
+    // WebAssembly instance of the same module the bytes were posted to. Empty when nothing is
+    // loaded.
+    std::vector<std::uint8_t> snapshot() const;
+    // Puts the state of `snapshot()`'s bytes in place (the chip is rewritten where it lies, its
+    // pointers made anew). False, the music unchanged, when the bytes are no snapshot of this
+    // build or nothing is loaded.
+    bool restore(const std::uint8_t* bytes, std::size_t size);
+    bool restore(const std::vector<std::uint8_t>& bytes) {
+        return restore(bytes.data(), bytes.size());
+    }
 
   private:
     struct Engine;

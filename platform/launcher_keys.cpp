@@ -5,8 +5,9 @@
 
 namespace {
 
-// What must be held with the key: anything (or nothing), Ctrl, Alt, or anything but Ctrl.
-enum class Held { anything, ctrl, alt, not_ctrl };
+// What must be held with the key: anything (or nothing), Ctrl, Alt, Shift (without Ctrl), or
+// anything but Ctrl.
+enum class Held { anything, ctrl, alt, shift, not_ctrl };
 
 struct LauncherKey {
     LauncherCommand command;
@@ -39,6 +40,12 @@ constexpr LauncherKey launcher_keys[] = {
     {LauncherCommand::sound_mode, Held::ctrl, 'a', nullptr, 0},
     // K: the browsers give a page Ctrl+K (web applications use it) where they keep Ctrl+N, T, W.
     {LauncherCommand::calm, Held::ctrl, 'k', nullptr, 0},
+    {LauncherCommand::seek_back, Held::ctrl, 0, "ArrowLeft", 0x50},
+    {LauncherCommand::seek_forward, Held::ctrl, 0, "ArrowRight", 0x4F},
+    {LauncherCommand::previous_change, Held::shift, 0, "PageUp", 0x4B},
+    {LauncherCommand::next_change, Held::shift, 0, "PageDown", 0x4E},
+    {LauncherCommand::frame_back, Held::shift, 0, "ArrowLeft", 0x50},
+    {LauncherCommand::frame_forward, Held::shift, 0, "ArrowRight", 0x4F},
 };
 
 bool held_as_needed(Held held, const LauncherKeyPress& press) {
@@ -49,6 +56,8 @@ bool held_as_needed(Held held, const LauncherKeyPress& press) {
             return press.ctrl;
         case Held::alt:
             return press.alt;
+        case Held::shift:
+            return press.shift && !press.ctrl;
         case Held::not_ctrl:
             return !press.ctrl;
     }
@@ -78,15 +87,22 @@ char shortcut_letter(std::string_view typed) {
     return 0;
 }
 
+bool is_seek_command(LauncherCommand command) {
+    return command >= LauncherCommand::seek_back && command <= LauncherCommand::frame_forward;
+}
+
 bool launcher_command_repeats(LauncherCommand command) {
-    return command == LauncherCommand::volume_up || command == LauncherCommand::volume_down;
+    return command == LauncherCommand::volume_up || command == LauncherCommand::volume_down ||
+           is_seek_command(command);
 }
 
 const char* launcher_command_name(LauncherCommand command) {
     // In the order of LauncherCommand.
-    static constexpr const char* names[] = {"break_show", "full_screen", "screenshot", "pause",
-                                            "volume_up",  "volume_down", "mute",       "scan_lines",
-                                            "sound_mode", "calm"};
-    static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::calm) + 1);
+    static constexpr const char* names[] = {
+        "break_show",   "full_screen",  "screenshot",      "pause",       "volume_up",
+        "volume_down",  "mute",         "scan_lines",      "sound_mode",  "calm",
+        "seek_back",    "seek_forward", "previous_change", "next_change", "frame_back",
+        "frame_forward"};
+    static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::frame_forward) + 1);
     return names[static_cast<std::size_t>(command)];
 }

@@ -1,6 +1,11 @@
 // The launcher's own keys, one table for the desktop and the page: full screen, a screenshot,
-// pause, the music's level, the scan lines, the AdLib card's sound, calm, and the break that
-// ends the show. None of them reaches the show as a key.
+// pause, the music's level, the scan lines, the AdLib card's sound, calm, seeking, and the
+// break that ends the show. None of them reaches the show as a key.
+//
+// Seeking: Ctrl+Left and Ctrl+Right move 5 s back and forward; Shift+PageUp and Shift+PageDown to
+// the previous and the next change of effect (Ctrl+PageUp and Ctrl+PageDown switch tabs in
+// Chromium and Firefox, which never hand them to a page); Shift+Left and Shift+Right step one
+// frame back and forward, pausing the show first when it runs.
 //
 // A letter shortcut (Ctrl+S, Ctrl+M, Ctrl+L, Ctrl+A, Ctrl+K, Ctrl+C) is the key that types that
 // letter in the user's layout, as the menus of a desktop name them: on a French AZERTY keyboard
@@ -25,7 +30,16 @@ enum class LauncherCommand {
     scan_lines,
     sound_mode,  // the chip's sound or the AdLib card's (card_sound.h)
     calm,        // the picture with its flashes held down (platform/picture/calm_view.h)
+    seek_back,   // 5 s back
+    seek_forward,
+    previous_change,  // of effect (show_moment.h's moment_at_previous_change)
+    next_change,
+    frame_back,     // one frame, paused
+    frame_forward,  // the last of the seeks (is_seek_command)
 };
+
+// How far seek_back and seek_forward move, in presented frames: the frames that begin in 5 s.
+constexpr std::int64_t seek_step_frames = 351;
 
 struct LauncherKeyPress {
     char letter = 0;              // the letter the key types, 'a' to 'z' whatever the case; or 0
@@ -33,6 +47,7 @@ struct LauncherKeyPress {
     std::string_view dom_code;    // or as KeyboardEvent.code
     bool ctrl = false;
     bool alt = false;
+    bool shift = false;
 };
 
 std::optional<LauncherCommand> launcher_command_for(const LauncherKeyPress& press);
@@ -41,8 +56,11 @@ std::optional<LauncherCommand> launcher_command_for(const LauncherKeyPress& pres
 // (one character), lower case; 0 for anything but a letter of the alphabet.
 char shortcut_letter(std::string_view typed);
 
-// Whether a held key repeats the command (only the music's level steps do; the rest happen
-// once a press).
+// Whether the command moves the show to another moment (seek_back to frame_forward).
+bool is_seek_command(LauncherCommand command);
+
+// Whether a held key repeats the command (the music's level steps and the seeks do; the rest
+// happen once a press).
 bool launcher_command_repeats(LauncherCommand command);
 
 // The command's name, by which the page finds what it does: "full_screen", "mute", ...

@@ -154,7 +154,7 @@ TEST(CaptureTool, VideoWithCalmFilmsCalmsPicture) {
     constexpr std::uint32_t frame = 400;  // the scroller and the balls moving over the paper
     calm::CalmView view;
     std::vector<std::uint8_t> calm_picture(calm::picture_bytes), own(calm::picture_bytes);
-    record_show(frame + 1, {}, false, [&](const headless::PresentedFrame& shown) {
+    record_show(std::nullopt, frame + 1, {}, false, [&](const headless::PresentedFrame& shown) {
         view.show(shown.pixels, *shown.palette, calm_picture.data());
         for (std::size_t p = 0; p < video_memory_bytes; ++p) {
             for (int c = 0; c < 3; ++c) {

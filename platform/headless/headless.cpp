@@ -5,9 +5,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/hsc_music.h"
 #include "platform/retrace_clock.h"
+#include "platform/show_timing.h"
 
 std::uint8_t video_memory[video_memory_bytes];
 
@@ -24,10 +26,15 @@ struct Machine {
     std::uint32_t presented = 0;
     std::uint32_t end_after = UINT32_MAX;
     std::multimap<std::uint32_t, KeyStroke> scripted_keys;
+    std::multimap<std::uint32_t, ShowMoment> scripted_seeks;
+    std::optional<ShowMoment> pending_seek;
+    ShowMoment moment;
     std::function<void(const PresentedFrame&)> present_callback;
     std::vector<Event> events;
     std::vector<RecordedFrame> frames;
     std::unique_ptr<HscMusic> music;
+    const std::uint8_t* module = nullptr;
+    std::size_t module_bytes = 0;
     void* block = nullptr;
 };
 
@@ -54,6 +61,18 @@ void reset(const Settings& settings) {
 
 void script_key(std::uint32_t after_frame, KeyStroke stroke) {
     machine().scripted_keys.emplace(after_frame, stroke);
+}
+
+void script_seek(std::uint32_t after_frame, const ShowMoment& moment) {
+    machine().scripted_seeks.emplace(after_frame, moment);
+}
+
+void start_at(const ShowMoment& moment) {
+    machine().pending_seek = moment;
+}
+
+const ShowMoment& presented_moment() {
+    return machine().moment;
 }
 
 void end_after_frames(std::uint32_t frames) {
@@ -93,6 +112,10 @@ void render_music(std::int16_t* stereo, std::size_t frames) {
     }
 }
 
+std::uint64_t music_position() {
+    return machine().music ? machine().music->samples_rendered() : 0;
+}
+
 }  // namespace headless
 
 using headless::machine;
@@ -121,6 +144,8 @@ void display_frame_complete() {
     const std::uint32_t index = m.presented++;
     const auto [first, last] = m.scripted_keys.equal_range(index);
     for (auto it = first; it != last; ++it) m.keyboard.push(it->second);
+    const auto [seek, seeks_end] = m.scripted_seeks.equal_range(index);
+    for (auto it = seek; it != seeks_end; ++it) m.pending_seek = it->second;
     if (m.presented >= m.end_after) m.keyboard.latch_escape();
     if (m.settings.record_frames) {
         m.frames.push_back(headless::RecordedFrame{
@@ -130,6 +155,35 @@ void display_frame_complete() {
     if (m.present_callback) {
         m.present_callback(headless::PresentedFrame{index, m.dot, video_memory, &m.dac.entries});
     }
+}
+
+bool show_seek_requested(ShowPlace& place) {
+    auto& m = machine();
+    if (!m.pending_seek) return false;
+    const ShowMoment moment = *m.pending_seek;
+    m.pending_seek.reset();
+    place = moment_place(moment);
+    const std::uint32_t frame = moment_presented_frame(moment);
+    m.presented = frame;
+    m.moment = moment;
+    // The refresh of that frame begins: its retrace ends, and the frame is presented, at the
+    // dot of a straight run.
+    m.dot = std::uint64_t{frame} * vga_dots_per_refresh;
+    m.retrace = RetraceReader{};
+    if (m.music) {
+        const std::uint64_t sample = music_sample_of_frame(frame);
+        if (m.settings.music_snapshots != nullptr) {
+            m.settings.music_snapshots->seek(*m.music, sample);
+        } else {
+            if (sample < m.music->samples_rendered()) m.music->load(m.module, m.module_bytes);
+            m.music->skip(sample - m.music->samples_rendered());
+        }
+    }
+    return true;
+}
+
+void show_place_presenting(const ShowPlace& place) {
+    follow_moment(machine().moment, place);
 }
 
 bool console_key_available() {
@@ -163,6 +217,8 @@ void music_player_start(const std::uint8_t* module, std::size_t bytes) {
     if (machine().settings.render_music) {
         machine().music = std::make_unique<HscMusic>();
         machine().music->load(module, bytes);
+        machine().module = module;
+        machine().module_bytes = bytes;
     }
 }
 

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/music_snapshots.h"
 #include "platform/pc.h"
+#include "platform/show_moment.h"
 #include "platform/vga_dac.h"
 
 namespace headless {
@@ -24,6 +26,9 @@ struct Settings {
     bool record_frames = false;     // keep a copy of every presented frame in recorded_frames()
     bool render_music = false;      // run the real player so render_music() gives the song
     bool display_available = true;  // video_bios_set_mode(0x13) fails when false
+    // Where a seek takes the music's state from, as the desktop does; without them the music is
+    // played from its start up to the seek's sample.
+    MusicSnapshots* music_snapshots = nullptr;
 };
 
 enum class EventKind { set_video_mode, player_detect, player_start, player_stop };
@@ -57,6 +62,16 @@ void script_key(std::uint32_t after_frame, KeyStroke stroke);
 // Once `frames` frames have been presented every key read gives Escape: each show loop ends
 // after the frame it is in, as when a window is closed.
 void end_after_frames(std::uint32_t frames);
+// Seeks, as a backend makes them: once frame `after_frame` has been presented, the show is asked
+// to go to `moment` (start_at: before its first frame). Its frame is presented as frame number
+// moment_presented_frame(moment), at the virtual time of that frame in a straight run, and the
+// music is moved to the sample of that frame (show_timing.h), so that frames, keys and music go
+// on as a straight run from the show's start to the moment would have.
+void script_seek(std::uint32_t after_frame, const ShowMoment& moment);
+void start_at(const ShowMoment& moment);
+// The moment of the frame presented last (the first frame's before any).
+const ShowMoment& presented_moment();
+
 // Called for every presented frame, after the frame's scripted keys are in the buffer.
 void on_present(std::function<void(const PresentedFrame&)> callback);
 
@@ -70,5 +85,7 @@ bool allocated();  // the show's one block is currently held
 // The music since the start command, pulled in order: `frames` stereo frames at
 // HscMusic::sample_rate_hz. Silence before start, after stop and without render_music.
 void render_music(std::int16_t* stereo, std::size_t frames);
+// The player's sample that render_music gives next (0 without music).
+std::uint64_t music_position();
 
 }  // namespace headless

@@ -55,6 +55,7 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     config.calm = options.calm || remembered_calm.value_or(false);
     config.calm_to_remember = options.calm ? std::optional<bool>(true) : remembered_calm;
     config.message_box = options.message_box;
+    config.start = options.start;
     return true;
 }
 

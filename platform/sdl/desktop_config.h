@@ -43,6 +43,7 @@ struct DesktopConfig {
     // switches it (nothing when neither said).
     bool calm = false;
     std::optional<bool> calm_to_remember;
+    std::optional<ShowMoment> start;  // --start
 };
 
 // Reads the environment and the remembered window's file (a broken file is reported and

@@ -13,6 +13,7 @@
 #include "platform/sdl/music_player.h"
 #include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/show_pause.h"
+#include "platform/sdl/show_seek.h"
 #include "platform/sdl/window.h"
 
 namespace sdl {
@@ -77,6 +78,9 @@ void run_desktop_command(LauncherCommand command) {
             say("music %s", toggle_music_mute() ? "muted" : "on");
             break;
         case LauncherCommand::break_show:  // the event pump's (request_break)
+            break;
+        default:
+            if (is_seek_command(command)) run_seek_command(command);
             break;
     }
 }

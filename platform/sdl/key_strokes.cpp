@@ -26,6 +26,7 @@ std::optional<LauncherCommand> launcher_command_for_key(const SDL_Keysym& key) {
     press.usb_usage = static_cast<std::uint16_t>(key.scancode);
     press.ctrl = (key.mod & KMOD_CTRL) != 0;
     press.alt = (key.mod & KMOD_ALT) != 0;
+    press.shift = (key.mod & KMOD_SHIFT) != 0;
     return launcher_command_for(press);
 }
 

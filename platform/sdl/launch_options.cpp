@@ -30,7 +30,8 @@ enum OptionId {
     sound,
     no_sound,
     message_box,
-    calm
+    calm,
+    start
 };
 
 constexpr option long_options[] = {
@@ -45,6 +46,7 @@ constexpr option long_options[] = {
     {"no-sound", no_argument, nullptr, no_sound},
     {"message-box", no_argument, nullptr, message_box},
     {"calm", no_argument, nullptr, calm},
+    {"start", required_argument, nullptr, start},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -62,6 +64,12 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
         options.message_box = true;
     } else if (id == calm) {
         options.calm = true;
+    } else if (id == start) {
+        options.start = parse_moment(value, error);
+        if (!options.start) {
+            error = "--start: " + error;
+            return false;
+        }
     } else if (id == scaling) {
         options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
@@ -209,6 +217,11 @@ scaling, the sound and the calm it had.
                        not detected, exiting...")
   --message-box        when there is no sound output, show that line in a
                        message box too, for a start from the desktop's menu
+  --start TIME         open the show at this moment: seconds (83.5), minutes
+                       and seconds (1:23.5) or a frame (5852f); a visit to the
+                       hidden show is part of it: the main show's moment F1 was
+                       pressed at, "+h" and the time inside, "+" and the time
+                       since Escape (83.5+h12+5); at most 30:00 in all
   -h, --help           print this text and exit
   -V, --version        print the version and exit
 
@@ -228,6 +241,13 @@ Keys in the window:
   Ctrl+L               scan lines: vga scaling, and back to sharp
   Ctrl+A               the sound of the AdLib card, and back to the chip's
   Ctrl+K               calm (--calm) on and off
+  Ctrl+Left, Ctrl+Right  5 seconds back, forward (the title says where to)
+  Shift+PageUp, Shift+PageDown
+                       to the previous, the next change of effect (in the hidden
+                       show: its first frame, and back to the main show)
+  Shift+Left, Shift+Right
+                       one frame back, forward, paused (the title shows the
+                       moment while paused)
   Ctrl+C, Ctrl+Break   end the program, as closing the window does
 
 Exit status: 0 after a normal end and without a sound output; 1 when the

@@ -8,6 +8,7 @@
 
 #include "platform/card_sound.h"
 #include "platform/sdl/display_settings.h"
+#include "platform/show_moment.h"
 
 namespace sdl {
 
@@ -28,6 +29,7 @@ struct LaunchOptions {
     bool no_sound = false;
     bool message_box = false;
     bool calm = false;  // --calm: the picture with its flashes held down (calm_view.h)
+    std::optional<ShowMoment> start;  // --start: the moment the show opens at
 };
 
 // The smallest and largest window the options may ask for.

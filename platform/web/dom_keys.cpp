@@ -3,12 +3,13 @@
 #include "platform/pc_keys.h"
 
 LauncherKeyPress launcher_key_press(std::string_view code, std::string_view key, bool ctrl,
-                                    bool alt) {
+                                    bool alt, bool shift) {
     LauncherKeyPress press;
     press.letter = shortcut_letter(key);
     press.dom_code = code;
     press.ctrl = ctrl;
     press.alt = alt;
+    press.shift = shift;
     return press;
 }
 

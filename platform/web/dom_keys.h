@@ -22,4 +22,4 @@ DomKeyAction action_for_dom_key(std::string_view code, std::string_view key, boo
 // The key press as the launcher's key table takes it (launcher_keys.h): the letter the key
 // types, and its place by code.
 LauncherKeyPress launcher_key_press(std::string_view code, std::string_view key, bool ctrl,
-                                    bool alt);
+                                    bool alt, bool shift = false);

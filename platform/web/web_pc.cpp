@@ -94,6 +94,12 @@ void display_frame_complete() {
     frame_just_presented = true;
 }
 
+// The page makes no seek yet; it follows nothing either.
+bool show_seek_requested(ShowPlace&) {
+    return false;
+}
+void show_place_presenting(const ShowPlace&) {}
+
 bool console_key_available() {
     return key_buffer.available();
 }

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     calm::CalmView view;
     std::vector<std::uint8_t> picture(calm::picture_bytes);
     int differing = 0;
-    record_show(wanted + 1, {}, false, [&](const headless::PresentedFrame& frame) {
+    record_show(std::nullopt, wanted + 1, {}, false, [&](const headless::PresentedFrame& frame) {
         view.show(frame.pixels, *frame.palette, picture.data());
         if (frame.index != wanted) return true;
         for (std::size_t p = 0; p < video_memory_bytes; ++p) {

@@ -18,9 +18,9 @@
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/picture/calm_view.h"
+#include "platform/show_timing.h"
 #include "tools/capture/asset_export.h"
 #include "tools/capture/flash_report.h"
-#include "tools/capture/music_timing.h"
 #include "tools/capture/output_checks.h"
 #include "tools/capture/output_targets.h"
 #include "tools/capture/pending_files.h"
@@ -74,7 +74,6 @@ struct Recording {
     bool wants_music = false;
     std::string wav_temporary;  // the music's file, complete once wav.finish() is done
     WavRecording wav;
-    std::uint64_t first_frame_dot = 0;
     std::uint64_t music_samples_pulled = 0;  // player samples since the start command
     std::vector<std::int16_t> music_chunk;
     CardSound card;  // in card mode, from the recording's first sample on
@@ -91,8 +90,10 @@ struct Recording {
     std::uint32_t first_png = 0, last_png = 0;
     ProgressBar progress;
 
+    std::uint32_t first_frame;  // the show's number of the first frame recorded
+
     explicit Recording(const CaptureOptions& o)
-        : options(o), progress(*o.frame_total, o.show_progress) {}
+        : options(o), progress(*o.frame_total, o.show_progress), first_frame(o.start_frame) {}
     ~Recording() {
         release_folder(frames_folder);
         if (flashes_temporary.descriptor >= 0) close(flashes_temporary.descriptor);
@@ -114,12 +115,6 @@ struct Recording {
         return true;
     }
 
-    bool start_music(std::uint64_t frame0_dot) {
-        first_frame_dot = frame0_dot;
-        // What the player played before frame 0 reached the screen is not part of the stretch.
-        return pull_music(music_sample_at_dot(frame0_dot), [](std::size_t) { return true; });
-    }
-
     bool record_music_until(std::uint64_t sample) {
         return pull_music(sample, [&](std::size_t count) {
             if (options.sound == SoundMode::card) card.process(music_chunk.data(), count);
@@ -130,13 +125,16 @@ struct Recording {
     bool take_frame(const headless::PresentedFrame& frame) {
         const std::uint32_t k = frame.index;
         if (wants_music) {
-            if (k == 0 && !start_music(frame.dot)) return false;
-            // The music heard while this frame is on the screen, up to the next refresh.
-            const std::uint64_t end_dot = frame.dot - first_frame_dot + vga_dots_per_refresh;
-            if (!record_music_until(music_sample_at_dot(first_frame_dot) +
-                                    music_sample_at_dot(end_dot))) {
-                return false;
+            // The recording's first frame: what the player played before it is not part of the
+            // stretch (after a start elsewhere the machine moved the music to that frame's).
+            if (k == first_frame) {
+                music_samples_pulled = headless::music_position();
+                if (!pull_music(music_sample_of_frame(k), [](std::size_t) { return true; })) {
+                    return false;
+                }
             }
+            // The music heard while this frame is on the screen, up to the next refresh.
+            if (!record_music_until(music_sample_of_frame(k + 1))) return false;
         }
         if (png_selected(options, k)) {
             if (!write_indexed_png_file(frames_folder, frame_png_name(k), frame.pixels,
@@ -158,7 +156,7 @@ struct Recording {
             }
             if (flashes) flashes->add_frame(frame.pixels, *frame.palette);
         }
-        progress.show(k + 1);
+        progress.show(k - first_frame + 1);
         return interrupt_signal() == 0;
     }
 
@@ -328,7 +326,7 @@ int record(const CaptureOptions& options) {
 
     const std::uint32_t frame_total = *options.frame_total;
     const ShowResult shown = record_show(
-        frame_total, options.keys, recording.wants_music,
+        options.start, end_frame(options), options.keys, recording.wants_music,
         [&](const headless::PresentedFrame& frame) { return recording.take_frame(frame); });
     recording.progress.finish();
 

@@ -66,7 +66,8 @@ std::string flash_report(const std::vector<flashes::SecondOfFlashes>& seconds, b
                            "# that changed one way together\n") +
         "# second   frames         general   area  red   area\n";
     const int most_allowed = calm ? calm_most_flashes : 3;
-    Tally general{most_allowed}, red{most_allowed};
+    Tally general, red;
+    general.most_allowed = red.most_allowed = most_allowed;
     for (const flashes::SecondOfFlashes& s : seconds) {
         char line[96];
         std::snprintf(line, sizeof line, "%8u   %6u-%-6u   %-7s %s  %-4s %s\n", s.second,

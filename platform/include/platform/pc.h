@@ -138,3 +138,27 @@ bool music_player_detect();
 void music_player_start(const std::uint8_t* module, std::size_t bytes);
 // stop (command 2): the card falls silent.
 void music_player_stop();
+
+// --- Moments (no DOS counterpart: a backend moves the show to another moment) -------------------
+
+// Where the show stands, as frame counts: the main show's frames presented so far (in the hidden
+// show, those before it opened; its phase and effect slot follow from the count), and whether the
+// hidden show is open, with the frames of this visit presented so far. The frame drawn next is the
+// one at this place. A moment's text form and its arithmetic are platform/show_moment.h's.
+struct ShowPlace {
+    std::uint32_t main_frames = 0;
+    bool in_hidden_show = false;
+    std::uint32_t hidden_frames = 0;
+    bool operator==(const ShowPlace&) const = default;
+};
+
+// The main show draws each effect slot for this many frames, then the next one.
+constexpr std::uint32_t main_show_frames_per_effect = 1024;
+
+// Asked by the show between two frames, before it draws the next: true, with `place` set, when
+// the backend wants it at another place (once for each seek; a backend that never seeks answers
+// false). A seek is no key: the keyboard buffer keeps what it holds.
+bool show_seek_requested(ShowPlace& place);
+// Told by the show before each presentation: the place of the frame it presents now, so that a
+// backend can follow the moment (its title, the next seek's start).
+void show_place_presenting(const ShowPlace& place);
