@@ -59,7 +59,7 @@ void BM_CaptureRawFrames(benchmark::State& state) {
     measure_capture(
         state, [] {},
         [&] {
-            record_show(frames_per_run, {}, false, [&](const headless::PresentedFrame& frame) {
+            record_show({}, frames_per_run, {}, false, [&](const headless::PresentedFrame& frame) {
                 const std::size_t slot = frame.index % ring_frames;
                 std::memcpy(&frames[slot * frame_bytes], frame.pixels, frame_bytes);
                 palettes[slot] = *frame.palette;

@@ -36,10 +36,11 @@ std::size_t MusicSnapshots::snapshot_before(std::uint64_t sample) {
 }
 
 void MusicSnapshots::build(const std::uint8_t* module, std::size_t bytes,
-                           const std::atomic<bool>& stop) {
+                           const std::atomic<bool>& stop, std::uint64_t until_sample) {
     HscMusic music;
     if (music.load(module, bytes)) {
-        for (std::size_t i = 0; i < snapshot_count() && !stop.load(); ++i) {
+        for (std::size_t i = 0;
+             i < snapshot_count() && snapshot_sample(i) <= until_sample && !stop.load(); ++i) {
             music.skip(snapshot_sample(i) - music.samples_rendered());
             kept_[i] = music.snapshot();
             {
@@ -68,7 +69,9 @@ bool MusicSnapshots::seek(HscMusic& music, std::uint64_t sample,
     if (ready() <= needed) {
         if (waiting) waiting();
         std::unique_lock lock(mutex_);
-        published_.wait(lock, [&] { return ready() > needed || finished_; });
+        const std::uint64_t give_ups = give_ups_;
+        published_.wait(lock,
+                        [&] { return ready() > needed || finished_ || give_ups_ != give_ups; });
         if (ready() <= needed) return false;
     }
     // From the snapshot, unless the music is already between it and the sample.
@@ -77,4 +80,12 @@ bool MusicSnapshots::seek(HscMusic& music, std::uint64_t sample,
     }
     music.skip(sample - music.samples_rendered());
     return true;
+}
+
+void MusicSnapshots::give_up_waits() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++give_ups_;
+    }
+    published_.notify_all();
 }

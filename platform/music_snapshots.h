@@ -29,8 +29,9 @@ class MusicSnapshots {
     static std::size_t snapshot_before(std::uint64_t sample);
 
     // Plays the module from its start and keeps each snapshot as it passes it; returns when all
-    // are made, or early once `stop` is set. For one thread, once.
-    void build(const std::uint8_t* module, std::size_t bytes, const std::atomic<bool>& stop);
+    // (or all up to `until_sample`) are made, or early once `stop` is set. For one thread, once.
+    void build(const std::uint8_t* module, std::size_t bytes, const std::atomic<bool>& stop,
+               std::uint64_t until_sample = UINT64_MAX);
 
     // How many snapshots are ready (any thread).
     std::size_t ready() const { return ready_.load(std::memory_order_acquire); }
@@ -40,15 +41,18 @@ class MusicSnapshots {
     std::size_t memory_bytes() const;
 
     // Sets `music` (which loaded the module) to the player's state at `sample`. When the
-    // snapshot needed is not ready yet, calls `waiting` once and waits for it; false when the
-    // build ended without it.
+    // snapshot needed is not ready yet, calls `waiting` once and waits for it; false, `music`
+    // unchanged, when the build ended without it or the wait was given up.
     bool seek(HscMusic& music, std::uint64_t sample, const std::function<void()>& waiting = {});
+    // Any thread: a seek waiting now gives up.
+    void give_up_waits();
 
   private:
     std::vector<std::vector<std::uint8_t>> kept_ =
         std::vector<std::vector<std::uint8_t>>(snapshot_count());
     std::atomic<std::size_t> ready_{0};
     std::atomic<bool> finished_{false};
+    std::uint64_t give_ups_ = 0;  // under mutex_
     std::mutex mutex_;
     std::condition_variable published_;
 };

@@ -184,9 +184,8 @@ std::optional<ShowMoment> parse_moment(std::string_view text, std::string& error
         }
         presented += *frame + (index == 0 ? 0 : 1);
         if (presented > moment_last_frame) {
-            error = quoted(text) + ": past " +
-                    format_moment(ShowMoment{{moment_last_frame}}, MomentStyle::clock) +
-                    ", the farthest a moment reaches (all its parts together)";
+            error = quoted(text) +
+                    ": past 30:00, the farthest a moment reaches (all its parts together)";
             return {};
         }
         moment.part_frames.push_back(static_cast<std::uint32_t>(*frame));

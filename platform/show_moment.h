@@ -32,7 +32,7 @@ struct ShowMoment {
 
 // The farthest moment any channel reaches, as a presented frame: the one on the screen at 30:00,
 // all parts together (the desktop's music snapshots cover them, so that a seek stays quick).
-constexpr std::uint32_t moment_last_frame = 126'155;
+constexpr std::uint32_t moment_last_frame = 126'155;  // 1800 x 25175000 / 359200, truncated
 
 // Parses a moment. On failure returns nothing and sets `error` to a message for the user, which
 // quotes the text: malformed, negative, a hidden-show part without a main-show part before it,

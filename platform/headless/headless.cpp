@@ -172,10 +172,12 @@ bool show_seek_requested(ShowPlace& place) {
     m.retrace = RetraceReader{};
     if (m.music) {
         const std::uint64_t sample = music_sample_of_frame(frame);
-        if (sample < m.music->samples_rendered()) {
-            m.music->load(m.module, m.module_bytes);
+        if (m.settings.music_snapshots != nullptr) {
+            m.settings.music_snapshots->seek(*m.music, sample);
+        } else {
+            if (sample < m.music->samples_rendered()) m.music->load(m.module, m.module_bytes);
+            m.music->skip(sample - m.music->samples_rendered());
         }
-        m.music->skip(sample - m.music->samples_rendered());
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/music_snapshots.h"
 #include "platform/pc.h"
 #include "platform/show_moment.h"
 #include "platform/vga_dac.h"
@@ -25,6 +26,9 @@ struct Settings {
     bool record_frames = false;     // keep a copy of every presented frame in recorded_frames()
     bool render_music = false;      // run the real player so render_music() gives the song
     bool display_available = true;  // video_bios_set_mode(0x13) fails when false
+    // Where a seek takes the music's state from, as the desktop does; without them the music is
+    // played from its start up to the seek's sample.
+    MusicSnapshots* music_snapshots = nullptr;
 };
 
 enum class EventKind { set_video_mode, player_detect, player_start, player_stop };

@@ -27,7 +27,10 @@ class FrameMailbox {
     // Show side: copies the frame with its palette and makes it the newest.
     void publish(const std::uint8_t* pixels, const DacPalette& palette);
 
-    // Show side: how many frames were published since the last reset.
+    // Show side: the next frame published gets this number, and the numbers go on from it (a
+    // seek took the show elsewhere).
+    void number_next(std::uint64_t number) { published_ = number - 1; }
+    // Show side: how many frames were published since the last reset (the number of the last).
     std::uint64_t published() const { return published_; }
 
     // Presenter side: the newest frame if it is newer than the last one taken, else nullptr.

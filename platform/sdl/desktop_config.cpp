@@ -51,6 +51,7 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
         sound_from_environment ? remembered_sound : std::optional<SoundMode>(config.sound);
     config.no_sound = options.no_sound;
     config.message_box = options.message_box;
+    config.start = options.start;
     return true;
 }
 

@@ -39,6 +39,7 @@ struct DesktopConfig {
     std::optional<SoundMode> sound_to_remember;
     bool no_sound = false;
     bool message_box = false;
+    std::optional<ShowMoment> start;  // --start
 };
 
 // Reads the environment and the remembered window's file (a broken file is reported and

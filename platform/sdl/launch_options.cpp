@@ -29,7 +29,8 @@ enum OptionId {
     renderer,
     sound,
     no_sound,
-    message_box
+    message_box,
+    start
 };
 
 constexpr option long_options[] = {
@@ -43,6 +44,7 @@ constexpr option long_options[] = {
     {"sound", required_argument, nullptr, sound},
     {"no-sound", no_argument, nullptr, no_sound},
     {"message-box", no_argument, nullptr, message_box},
+    {"start", required_argument, nullptr, start},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -58,6 +60,12 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
         options.no_sound = true;
     } else if (id == message_box) {
         options.message_box = true;
+    } else if (id == start) {
+        options.start = parse_moment(value, error);
+        if (!options.start) {
+            error = "--start: " + error;
+            return false;
+        }
     } else if (id == scaling) {
         options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
@@ -194,6 +202,11 @@ scaling and the sound it had.
                        not detected, exiting...")
   --message-box        when there is no sound output, show that line in a
                        message box too, for a start from the desktop's menu
+  --start TIME         open the show at this moment: seconds (83.5), minutes
+                       and seconds (1:23.5) or a frame (5852f); a visit to the
+                       hidden show is part of it: the main show's moment F1 was
+                       pressed at, "+h" and the time inside, "+" and the time
+                       since Escape (83.5+h12+5); at most 30:00 in all
   -h, --help           print this text and exit
   -V, --version        print the version and exit
 
@@ -212,6 +225,13 @@ Keys in the window:
   Ctrl+M               music off and on again (also the mute key)
   Ctrl+L               scan lines: vga scaling, and back to sharp
   Ctrl+A               the sound of the AdLib card, and back to the chip's
+  Ctrl+Left, Ctrl+Right  5 seconds back, forward (the title says where to)
+  Shift+PageUp, Shift+PageDown
+                       to the previous, the next change of effect (in the hidden
+                       show: its first frame, and back to the main show)
+  Shift+Left, Shift+Right
+                       one frame back, forward, paused (the title shows the
+                       moment while paused)
   Ctrl+C, Ctrl+Break   end the program, as closing the window does
 
 Exit status: 0 after a normal end and without a sound output; 1 when the

@@ -8,6 +8,7 @@
 
 #include "platform/card_sound.h"
 #include "platform/sdl/display_settings.h"
+#include "platform/show_moment.h"
 
 namespace sdl {
 
@@ -27,6 +28,7 @@ struct LaunchOptions {
     std::optional<SoundMode> sound;
     bool no_sound = false;
     bool message_box = false;
+    std::optional<ShowMoment> start;  // --start: the moment the show opens at
 };
 
 // The smallest and largest window the options may ask for.

@@ -17,9 +17,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "base/program_info.h"
 #include "platform/hsc_music.h"
+#include "platform/music_snapshots.h"
 #include "platform/pc.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/main_thread.h"
@@ -62,6 +64,19 @@ std::atomic<SoundMode> sound_mode{SoundMode::chip};
 std::atomic<bool> sound_mode_switched{false};  // by the key, in this run
 std::atomic<Clock::rep> last_callback_ticks{0};
 std::string failure;
+
+// The module the player was started with, and the snapshots of its song, built from the start
+// of the music on by a thread of their own, which the stop command ends.
+const std::uint8_t* module_playing = nullptr;
+std::size_t module_playing_bytes = 0;
+std::unique_ptr<MusicSnapshots> snapshots;
+std::atomic<bool> stop_snapshots{false};
+std::thread snapshot_builder;
+
+void end_snapshots() {
+    stop_snapshots = true;
+    if (snapshot_builder.joinable()) snapshot_builder.join();
+}
 
 // SDL's audio thread reads SDL's hint list as it starts (its thread priority), and that list
 // has no lock: the main thread, which goes on to start the video (which adds to the list),
@@ -213,6 +228,39 @@ std::string how_to_go_on_without_sound() {
            " with --no-sound to see the show without its music";
 }
 
+bool seek_music(std::uint64_t sample, const std::function<void()>& waiting) {
+    // The thread that builds the snapshots is the stop command's to end, on the main thread;
+    // the show's thread is the one that gives that command, so here the table stays.
+    MusicSnapshots* table = nullptr;
+    run_on_main_thread([&] { table = audio_open() && music ? snapshots.get() : nullptr; });
+    if (table == nullptr) return false;
+    auto moved = std::make_unique<HscMusic>();
+    if (!moved->load(module_playing, module_playing_bytes) ||
+        !table->seek(*moved, sample, waiting)) {
+        return false;
+    }
+    SDL_LockAudioDevice(audio_device->id());
+    const bool playing = music && music->playing();
+    if (playing) music = std::move(moved);
+    SDL_UnlockAudioDevice(audio_device->id());
+    return playing;
+}
+
+void give_up_music_seek() {
+    // The table is only ever replaced on the main thread, and lives on until the next start.
+    if (MusicSnapshots* table = snapshots.get()) table->give_up_waits();
+}
+
+MusicSnapshotProgress music_snapshot_progress() {
+    MusicSnapshotProgress progress;
+    run_on_main_thread([&] {
+        if (!snapshots) return;
+        progress = {snapshots->ready(), MusicSnapshots::snapshot_count(),
+                    snapshots->memory_bytes()};
+    });
+    return progress;
+}
+
 namespace {
 
 // Standard error says why, and how to see the show all the same.
@@ -269,10 +317,17 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     card = std::make_unique<CardSound>();
     SDL_UnlockAudioDevice(audio_device->id());
     last_callback_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    module_playing = module;
+    module_playing_bytes = bytes;
+    snapshots = std::make_unique<MusicSnapshots>();
+    stop_snapshots = false;
+    snapshot_builder = std::thread(
+        [table = snapshots.get(), module, bytes] { table->build(module, bytes, stop_snapshots); });
 }
 
 void stop_on_main_thread() {
     if (!audio_open()) return;
+    end_snapshots();
     SDL_LockAudioDevice(audio_device->id());  // the thread holds it only while it calls back
     if (music) music->stop();
     const bool stalled = output_stalled();

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,22 @@ SoundMode current_sound_mode();
 SoundMode toggle_sound_mode();
 // What the window remembers of the sound: the key's choice, else the configuration's.
 std::optional<SoundMode> sound_mode_to_remember();
+// The show's thread, for a seek: the music goes on from the player's sample `sample` (since
+// the song's start), as a straight run plays it there. Its state is taken from the snapshots
+// that a thread builds from the song's start on (music_snapshots.h); when the one needed is not
+// made yet, `waiting` is called and the seek waits for it. False when no music plays (no sound
+// output, or the song was stopped).
+bool seek_music(std::uint64_t sample, const std::function<void()>& waiting);
+// Any thread: a seek waiting for its snapshot gives up (a key for the show or a break came).
+void give_up_music_seek();
+// How far the snapshots are: made so far, of all, and their bytes.
+struct MusicSnapshotProgress {
+    std::size_t made = 0;
+    std::size_t all = 0;
+    std::size_t bytes = 0;
+};
+MusicSnapshotProgress music_snapshot_progress();
+
 // Why detection found no card, for a message box; empty when it found one.
 const std::string& audio_failure();
 // What to do then: "start PROGRAM with --no-sound to see the show without its music".

@@ -256,4 +256,8 @@ bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette) {
     return true;
 }
 
+void number_next_frame(std::uint64_t index) {
+    frames.number_next(index + 1);
+}
+
 }  // namespace sdl

@@ -42,5 +42,8 @@ bool display_failed();
 // The show's thread: the complete frame and its DAC for the window to take. False when a frame
 // held for a test stays on the screen instead.
 bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette);
+// The show's thread, at a seek: the next frame published is the show's frame `index` (counted
+// from its first, 0), and the numbers go on from there.
+void number_next_frame(std::uint64_t index);
 
 }  // namespace sdl

@@ -1,13 +1,13 @@
 // The window's title: the program's name, and in brackets what the window is doing that the
-// picture does not show (a pause; vga scaling too small for its scan lines, and what would
-// show them).
+// picture does not show (a pause or a seek, and the moment; vga scaling too small for its scan
+// lines, and what would show them).
 #include "platform/sdl/window_title.h"
 
 #include <string>
 
 #include "base/program_info.h"
 #include "platform/sdl/messages.h"
-#include "platform/sdl/show_pause.h"
+#include "platform/sdl/show_seek.h"
 #include "platform/sdl/window.h"
 
 namespace sdl {
@@ -22,7 +22,7 @@ void show_state_in_title() {
         title_shown.clear();
         return;
     }
-    std::string state = show_is_paused() ? "paused" : "";
+    std::string state = moment_for_title();
     const std::string unseen = scan_lines_unseen();
     if (!unseen.empty()) state += (state.empty() ? "" : "; ") + unseen;
     const std::string title = state.empty() ? program_name : program_name + (" (" + state + ")");

@@ -273,6 +273,18 @@ expect_still_running_hidden() {
     intro_running || fail "the intro ended: $*"
 }
 
+# ---- the screenshots (Ctrl+S), as standard error names them ----
+
+saved_frame() {  # the frame number of the Nth "saved as" line
+    sed -n 's/^[a-z-]*: frame \([0-9]*\) saved as .*/\1/p' "$work/stderr" | sed -n "$1p"
+}
+saved_path() {
+    sed -n 's/^[a-z-]*: frame [0-9]* saved as \(.*\)$/\1/p' "$work/stderr" | sed -n "$1p"
+}
+screenshots_at_least() {
+    [ "$(grep -c ' saved as ' "$work/stderr")" -ge "$1" ]
+}
+
 # ---- the sound ----
 
 audio_bytes_per_second=$((49716 * 4))  # SDL's disk driver: 16-bit stereo at the chip's rate

@@ -13,6 +13,10 @@
 //                                         until silence (render_music's two sounds: --sound card
 //                                         and chip); prints the frames of each
 //
+//   sound_probe finds RAW CAPTURED       RAW holds the music of CAPTURED (the capture tool's
+//                                         WAV, mono: the chip's left channel), sample for
+//                                         sample, in its left channel; prints where
+//
 // Both recordings start with the silence SDL wrote before the song started; the song is found
 // in them by its first sound.
 #include <cstdint>
@@ -168,6 +172,27 @@ int sound_switch(const std::string& raw, const std::string& before_wav,
     return rest_sound == 0 ? 0 : 1;
 }
 
+int finds(const std::string& raw, const std::string& captured_wav) {
+    const auto recorded = read_samples(raw, 0);
+    const auto captured = read_samples(captured_wav, wav_header_bytes);
+    std::size_t anchor = 0;  // the first sound of the capture, where a match can be told
+    while (anchor < captured.size() && captured[anchor] == 0) ++anchor;
+    if (anchor == captured.size()) return fail("the captured music is silent");
+    const std::size_t recorded_frames = recorded.size() / channels;
+    for (std::size_t r = anchor; r + captured.size() - anchor <= recorded_frames; ++r) {
+        if (recorded[r * channels] != captured[anchor]) continue;
+        const std::size_t first = r - anchor;
+        std::size_t k = 0;
+        while (k < captured.size() && recorded[(first + k) * channels] == captured[k]) ++k;
+        if (k == captured.size()) {
+            std::printf("the captured %zu frames are the recording's from frame %zu on\n",
+                        captured.size(), first);
+            return 0;
+        }
+    }
+    return fail("the recording does not hold the captured music");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,9 +200,11 @@ int main(int argc, char** argv) {
     if (command == "pause-gap" && argc == 4) return pause_gap(argv[2], argv[3]);
     if (command == "volume-levels" && argc == 4) return volume_levels(argv[2], argv[3]);
     if (command == "sound-switch" && argc == 5) return sound_switch(argv[2], argv[3], argv[4]);
+    if (command == "finds" && argc == 4) return finds(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: sound_probe pause-gap RAW WAV\n"
                  "       sound_probe volume-levels RAW WAV\n"
-                 "       sound_probe sound-switch RAW BEFORE AFTER\n");
+                 "       sound_probe sound-switch RAW BEFORE AFTER\n"
+                 "       sound_probe finds RAW CAPTURED\n");
     return 2;
 }

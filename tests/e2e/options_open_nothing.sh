@@ -12,6 +12,12 @@ cases=(
     "--bogus|2|stderr|unrecognized option '--bogus'"
     "--scale=0|2|stderr|^tornpaper: --scale"
     "extra|2|stderr|unexpected argument 'extra'"
+    "-h|0|stdout|^  --start TIME "
+    "--help|0|stdout|^  Shift\+Left, Shift\+Right"
+    "--start=1:2x|2|stderr|^tornpaper: --start: \"1:2x\": not a moment"
+    "--start=-3|2|stderr|^tornpaper: --start: \"-3\": a moment cannot be negative"
+    "--start=h12|2|stderr|^tornpaper: --start: \"h12\": the hidden show's part needs"
+    "--start=40:00|2|stderr|^tornpaper: --start: \"40:00\": past 30:00"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r option expected_status stream pattern <<<"$case"

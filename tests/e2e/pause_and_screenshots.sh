@@ -3,25 +3,18 @@
 # same frame, the frames before and after it are the capture tool's frames of the same numbers,
 # and the music is the song with the pause's silence put in, not a sample lost or repeated.
 # Screenshots go to the pictures folder of user-dirs.dirs and never replace a file. The
-# window's title says when the show is paused.
+# window's title says when the show is paused, and the moment.
 source "$(dirname "$0")/../desktop_harness/harness.sh"
 start_xvfb
 mkdir -p "$work/pictures" "$XDG_CONFIG_HOME"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 "$render_music" "$work/song.wav" >/dev/null
 
-saved_frame() {  # the frame number of the Nth "saved as" line
-    sed -n 's/^[a-z-]*: frame \([0-9]*\) saved as .*/\1/p' "$work/stderr" | sed -n "$1p"
-}
-saved_path() {
-    sed -n 's/^[a-z-]*: frame [0-9]* saved as \(.*\)$/\1/p' "$work/stderr" | sed -n "$1p"
-}
-screenshots_at_least() {
-    [ "$(grep -c ' saved as ' "$work/stderr")" -ge "$1" ]
-}
-
 title_is() {
     [ "$(xdotool getwindowname "$window")" = "$1" ]
+}
+title_says_paused() {  # and at which moment
+    [[ "$(xdotool getwindowname "$window")" =~ ^"$(basename "$intro") (paused at "[0-9.:]+")"$ ]]
 }
 
 start_intro
@@ -31,7 +24,7 @@ press Print
 wait_until "no screenshot" screenshots_at_least 1
 press Pause
 wait_until "the show did not pause" has_line "paused" "$work/stderr"
-wait_until "the title does not say paused" title_is "$(basename "$intro") (paused)"
+wait_until "the title does not say paused" title_says_paused
 press Print
 wait_until "no screenshot in the pause" screenshots_at_least 2
 wait_for_more_audio 2  # the pause itself: two seconds of the paused music's silence

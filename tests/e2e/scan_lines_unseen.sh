@@ -38,6 +38,11 @@ wait_until "the title says what sharp scaling needs" title_is "$name"
 press ctrl+l
 wait_until "Ctrl+L did not say why" said_times 2 "scaling vga ($unseen)"
 press Pause
-wait_until "the title does not say paused and why" title_is "$name (paused; $unseen)"
+paused_and_why() {  # the moment comes between them
+    local title
+    title=$(xdotool getwindowname "$window")
+    [[ "$title" == "$name (paused at "*"; $unseen)" ]]
+}
+wait_until "the title does not say paused and why" paused_and_why
 press Escape
 expect_clean_end

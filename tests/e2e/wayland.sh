@@ -71,7 +71,7 @@ if [ "$end" != keys ]; then
 fi
 window_title() { sway_ipc -t get_tree | grep -o "\"name\": \"$(basename "$intro")[^\"]*\""; }
 full_screen() { grep -q '"fullscreen_mode": 1' <<<"$(sway_ipc -t get_tree)"; }
-paused() { grep -q "(paused)" <<<"$(window_title)"; }
+paused() { grep -q "(paused at [0-9.:]*)" <<<"$(window_title)"; }
 not_paused() { ! paused; }
 if [ "$end" = keys ]; then
     press_on_wayland -M alt -k Return -m alt

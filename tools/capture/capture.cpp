@@ -87,10 +87,10 @@ struct Recording {
     std::uint32_t first_png = 0, last_png = 0;
     ProgressBar progress;
 
-    std::uint32_t first_frame = 0;
+    std::uint32_t first_frame;  // the show's number of the first frame recorded
 
     explicit Recording(const CaptureOptions& o)
-        : options(o), progress(*o.frame_total, o.show_progress) {}
+        : options(o), first_frame(o.start_frame), progress(*o.frame_total, o.show_progress) {}
     ~Recording() {
         release_folder(frames_folder);
         if (flashes_temporary.descriptor >= 0) close(flashes_temporary.descriptor);
@@ -143,7 +143,7 @@ struct Recording {
         }
         if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return video_failed();
         if (flashes) flashes->add_frame(frame.pixels, *frame.palette);
-        progress.show(k + 1);
+        progress.show(k - first_frame + 1);
         return interrupt_signal() == 0;
     }
 
@@ -308,7 +308,7 @@ int record(const CaptureOptions& options) {
 
     const std::uint32_t frame_total = *options.frame_total;
     const ShowResult shown = record_show(
-        frame_total, options.keys, recording.wants_music,
+        options.start, end_frame(options), options.keys, recording.wants_music,
         [&](const headless::PresentedFrame& frame) { return recording.take_frame(frame); });
     recording.progress.finish();
 

@@ -22,15 +22,25 @@ same arguments give the same files on every run.
   --seconds S          instead of --frames: record the first S seconds (a decimal
                        number such as 20 or 2.5, from 0.015), the frames that
                        begin in them (70.086 a second)
+  --start TIME         begin every output at this moment of the show: seconds
+                       (83.5), minutes and seconds (1:23.5) or a frame (5852f);
+                       a visit to the hidden show is part of it: the main show's
+                       moment F1 was pressed at, "+h" and the time inside, "+"
+                       and the time since Escape (83.5+h12+5). The frames keep
+                       their numbers from the show's start; --frames and
+                       --seconds give the length from there (at most 30:00 in
+                       all)
   --keys F:KEY[,...]   KEY waits in the keyboard buffer when the show polls the
-                       keyboard after presenting frame F; several keys at one
+                       keyboard after presenting frame F (counted from the show's
+                       start, with --start too); several keys at one
                        frame keep their order. KEY is Escape, Enter, Space, Tab,
                        Backspace, F1-F12, Up, Down, Left, Right, Home, End,
                        PageUp, PageDown, Insert, Delete or one printable
                        character. F1 opens the hidden show.
   --png DIR            each frame as DIR/frame-NNNNNN.png, 8-bit indexed with
                        the palette as it stood when the frame was presented
-  --from F             the first frame written as PNG (default 0)
+  --from F             the first frame written as PNG, by its number from the
+                       show's start (default: the first recorded, 0 or --start's)
   --every K            write every K-th frame as PNG, counted from --from
                        (default 1)
   --wav FILE           the music of the recorded frames, 16-bit PCM at 49716 Hz;
@@ -315,12 +325,21 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
                 return false;
             }
         }
+    } else if (option == "--start") {
+        if (!reader.value(text)) return false;
+        options.start = parse_moment(text, error);
+        if (!options.start) {
+            error = "--start: " + error;
+            return false;
+        }
+        options.start_frame = moment_presented_frame(*options.start);
     } else if (option == "--keys") {
         if (!reader.value(text) || !parse_key_list(text, options.keys, error)) return false;
     } else if (option == "--png") {
         if (!reader.value(options.png_dir)) return false;
     } else if (option == "--from") {
-        if (!reader.number_value(options.png_from_frame)) return false;
+        if (!reader.number_value(number)) return false;
+        options.png_from_frame = number;
     } else if (option == "--every") {
         if (!reader.number_value(options.png_every)) return false;
     } else if (option == "--wav") {
@@ -423,7 +442,7 @@ bool check_option_values(const CaptureOptions& options, std::string& error) {
         return false;
     }
     if (!options.frame_total) {
-        if (records || !options.keys.empty() || options.export_dir.empty()) {
+        if (records || !options.keys.empty() || options.start || options.export_dir.empty()) {
             error = "--frames N or --seconds S is needed to know how many frames to record";
             return false;
         }
@@ -441,17 +460,34 @@ bool check_option_values(const CaptureOptions& options, std::string& error) {
                 std::to_string(max_capture_frames);
         return false;
     }
-    const std::string last_frame = std::to_string(total - 1);
+    const std::uint32_t first = options.start_frame;
+    if (std::uint64_t{first} + total > max_capture_frames) {
+        error = std::string(options.length_in_seconds ? "--seconds" : "--frames") +
+                ": from --start's frame " + std::to_string(first) +
+                " the recording would pass frame " + std::to_string(max_capture_frames - 1) +
+                ", the last one numbered";
+        return false;
+    }
+    const std::string frames_recorded =
+        std::to_string(first) + " to " + std::to_string(first + total - 1);
     for (const ScriptedKey& key : options.keys) {
-        if (key.after_frame >= total) {
-            error = "--keys: frame " + std::to_string(key.after_frame) + " is out of range 0 to " +
-                    last_frame;
+        if (key.after_frame < first) {
+            error = "--keys: frame " + std::to_string(key.after_frame) +
+                    " comes before --start's frame " + std::to_string(first) +
+                    "; a visit to the hidden show before the start is written in the moment "
+                    "(--start 83.5+h12+5)";
+            return false;
+        }
+        if (key.after_frame >= first + total) {
+            error = "--keys: frame " + std::to_string(key.after_frame) + " is out of range " +
+                    frames_recorded;
             return false;
         }
     }
-    if (options.png_from_frame >= total) {
-        error = "--from: frame " + std::to_string(options.png_from_frame) +
-                " is out of range 0 to " + last_frame;
+    if (options.png_from_frame &&
+        (*options.png_from_frame < first || *options.png_from_frame >= first + total)) {
+        error = "--from: frame " + std::to_string(*options.png_from_frame) + " is out of range " +
+                frames_recorded;
         return false;
     }
     if (options.png_every < 1) {

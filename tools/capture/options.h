@@ -10,6 +10,7 @@
 #include "platform/card_sound.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/picture/window_geometry.h"
+#include "platform/show_moment.h"
 
 constexpr std::uint32_t max_capture_frames = 1'000'000;  // frame numbers keep six digits
 
@@ -32,11 +33,15 @@ struct CaptureOptions {
     bool show_help = false;
     bool show_version = false;
     bool force = false;
-    std::optional<std::uint32_t> frame_total;  // --frames, or --seconds made frames
+    std::optional<std::uint32_t> frame_total;  // --frames, or --seconds made frames: the length
     bool length_in_seconds = false;            // the length was given as --seconds
+    // --start: the moment the recording begins at, and its frame's number, the first recorded
+    // (frames keep the show's own numbers from its first frame).
+    std::optional<ShowMoment> start;
+    std::uint32_t start_frame = 0;
     std::vector<ScriptedKey> keys;
     std::string png_dir;
-    std::uint32_t png_from_frame = 0;
+    std::optional<std::uint32_t> png_from_frame;  // --from; else the first recorded frame
     std::uint32_t png_every = 1;
     std::string wav_path;
     std::string video_path;
@@ -51,6 +56,11 @@ struct CaptureOptions {
     std::string export_dir;
     bool show_progress = true;  // a bar on standard error, when that is a terminal
 };
+
+// The frame after the last one recorded.
+inline std::uint32_t end_frame(const CaptureOptions& options) {
+    return options.start_frame + options.frame_total.value_or(0);
+}
 
 // The stroke a key name stands for, or nothing when the name is unknown. Names are matched
 // without regard to case; a single printable character stands for itself.

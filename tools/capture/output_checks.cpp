@@ -15,8 +15,9 @@
 const std::string video_picture_suffix = ".picture";
 
 bool png_selected(const CaptureOptions& options, std::uint32_t k) {
-    return !options.png_dir.empty() && k < *options.frame_total && k >= options.png_from_frame &&
-           (k - options.png_from_frame) % options.png_every == 0;
+    const std::uint32_t from = options.png_from_frame.value_or(options.start_frame);
+    return !options.png_dir.empty() && k < end_frame(options) && k >= from &&
+           (k - from) % options.png_every == 0;
 }
 
 namespace {
@@ -147,7 +148,7 @@ bool check_capture_outputs(const CaptureOptions& options, std::string& error) {
             !check_output_directory("--png", options.png_dir, error)) {
             return false;
         }
-        for (std::uint32_t k = 0; k < *options.frame_total; ++k) {
+        for (std::uint32_t k = options.start_frame; k < end_frame(options); ++k) {
             if (!png_selected(options, k)) continue;
             const std::string path = path_in_folder(options.png_dir, frame_png_name(k));
             if (path_exists(path) &&

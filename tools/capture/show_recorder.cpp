@@ -2,18 +2,20 @@
 
 #include "platform/pc.h"
 
-ShowResult record_show(std::uint32_t frame_total, const std::vector<ScriptedKey>& keys,
-                       bool render_music, const FrameHandler& handle_frame) {
+ShowResult record_show(const std::optional<ShowMoment>& start, std::uint32_t end_frame,
+                       const std::vector<ScriptedKey>& keys, bool render_music,
+                       const FrameHandler& handle_frame) {
     headless::Settings settings;
     settings.card_present = true;
     settings.render_music = render_music;
     headless::reset(settings);
     for (const ScriptedKey& key : keys) headless::script_key(key.after_frame, key.stroke);
-    headless::end_after_frames(frame_total);
+    if (start) headless::start_at(*start);
+    headless::end_after_frames(end_frame);
 
     ShowResult result;
     headless::on_present([&](const headless::PresentedFrame& frame) {
-        if (frame.index >= frame_total) return;  // the last loops finishing after the stretch
+        if (frame.index >= end_frame) return;  // the last loops finishing after the stretch
         ++result.frames_recorded;
         if (!handle_frame(frame)) headless::end_after_frames(0);
     });

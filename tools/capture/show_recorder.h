@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/headless/headless.h"
 #include "tools/capture/options.h"
 
-// Called for frames 0 to frame_total - 1 as they are presented; returning false ends the show
-// after the current frame (the keyboard then gives only Escape).
+// Called for the frames up to end_frame - 1 as they are presented, from frame 0 or from the
+// start's frame (the show then opens at that moment, its frames numbered as in a straight run);
+// returning false ends the show after the current frame (the keyboard then gives only Escape).
 using FrameHandler = std::function<bool(const headless::PresentedFrame&)>;
 
 struct ShowResult {
@@ -19,5 +21,6 @@ struct ShowResult {
 };
 
 // With `render_music` the player really plays, so headless::render_music gives the song.
-ShowResult record_show(std::uint32_t frame_total, const std::vector<ScriptedKey>& keys,
-                       bool render_music, const FrameHandler& handle_frame);
+ShowResult record_show(const std::optional<ShowMoment>& start, std::uint32_t end_frame,
+                       const std::vector<ScriptedKey>& keys, bool render_music,
+                       const FrameHandler& handle_frame);
