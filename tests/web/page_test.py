@@ -1419,6 +1419,8 @@ def seek_matches_straight_run(page, site, tool):
     if key_log(page):
         raise TestFailure('a seek reached the show: %s' % key_log(page))
     print('the music\'s snapshots: %s' % page.js('return introHook.seeker'))
+    print('each seek until its music was in place, ms: %s'
+          % ', '.join('%.0f' % ms for ms in page.js('return introHook.seekMs')))
     check_no_errors(page)
 
 

@@ -147,7 +147,7 @@ page_hooks.seekMusic = (frame, sample) => {
     hook.musicDigest = null;
     hook.musicDigestFrom = null;
     if (!audio || !audio.node) return false;
-    seek_wanted = {sample, id: ++seek_id};
+    seek_wanted = {sample, id: ++seek_id, asked_ms: performance.now()};
     seeking = true;
     set_music_paused(true);  // silence, the song standing still, until its state is there
     ask_seeker();
@@ -191,6 +191,7 @@ function music_restored(data) {
     if (!seek_wanted || data.restored !== seek_wanted.id) return;
     if (!data.ok) console.warn('The music player refused the seek\'s state');
     hook.musicDigestFrom = data.from;
+    hook.seekMs.push(performance.now() - seek_wanted.asked_ms);
     seek_wanted = null;
     seeking = false;
     seek_note.hidden = true;

@@ -97,6 +97,7 @@ const hook = {
     seekFrame: null,    // the presented frame the last one went to
     seekSample: null,   // and the music's sample there
     musicDigestFrom: null, // the sample the music plays on from after the last seek
+    seekMs: [],         // for each seek, how long from the show's taking it to its music in place
     seeker: null,       // {made, count, building_ms, memory_bytes, reach}: the music's snapshots
     copiedLink: null,   // the last link to a moment the page made
     momentNow: () => (intro && intro._web_moment_now ? moment_on_screen() : null),
