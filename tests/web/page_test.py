@@ -82,6 +82,7 @@ seek_matches_straight_run  for a table of moments (the first frame, one frame in
                        digests for a straight run with F1 and Escape at the moment's path, and
                        the music from there is the desktop player's straight run from the song's
                        start, sample for sample, for MUSIC_AFTER_SEEK_S seconds
+seek_in_card_sound     the same for a moment in the AdLib card's sound (?sound=card)
 frame_steps_while_paused  Shift+Right pauses and steps one frame, Shift+Left and Shift+Right step
                        back and forward (frames k-1 and k+1 exactly), Ctrl+Right goes 5 s on,
                        Shift+PageDown to the next change of effect; the title says the moment;
@@ -1098,6 +1099,8 @@ def touch_controls(page, site, tool):
     page.wait_for("introHook.state === 'running' && introHook.drawnFrames > 0", 'a tap to start')
     # The tap that started the show brings the controls up: no second one is needed.
     page.wait_for(CONTROLS_SHOWN, 'the controls to come with the first tap')
+    page.wait_for("document.getElementById('timeline').classList.contains('shown')",
+                  'the timeline to come with the controls')
     check_picture_fills_4_3(page)
     check_controls_off_the_picture(page)
     tap(page, 'touch-hidden-show')
@@ -1378,9 +1381,9 @@ SEEK_MOMENTS = [
 ]
 
 
-def check_seek(page, tool, text, parts):
-    """The page has gone to the moment: its frames and its music from there on are a straight
-    run's."""
+def check_seek(page, tool, text, parts, sound='chip'):
+    """The page has gone to the moment: its frames and its music (in that sound) from there on
+    are a straight run's."""
     keys, frame = moment_reference(parts)
     page.wait_for('introHook.seekFrame === %d && introHook.musicDigestFrom !== null' % frame,
                   'the seek to %s (frame %d) with its music' % (text, frame),
@@ -1396,7 +1399,7 @@ def check_seek(page, tool, text, parts):
     page.wait_for('introHook.musicDigest !== null', "%s: the music's %d s" % (text, MUSIC_AFTER_SEEK_S),
                   browser.DEADLINE_S + MUSIC_AFTER_SEEK_S * SLOWEST_FRAMES_PER_S)
     played, began = page.js('return [introHook.musicDigest, introHook.musicDigestFrom]')
-    output = subprocess.run([tool, '--music', str(MUSIC_AFTER_SEEK_S * CHIP_RATE_HZ), 'chip',
+    output = subprocess.run([tool, '--music', str(MUSIC_AFTER_SEEK_S * CHIP_RATE_HZ), sound,
                              str(frame)], check=True, capture_output=True, text=True,
                             timeout=browser.DEADLINE_S).stdout.split()
     if (began, played) != (int(output[2]), output[3]):
@@ -1405,13 +1408,18 @@ def check_seek(page, tool, text, parts):
     print('%s: frame %d, music from sample %d as a straight run' % (text, frame, began))
 
 
-def seek_matches_straight_run(page, site, tool):
-    first_text, first_parts = SEEK_MOMENTS[0]
-    page.load(site.url + '#t=' + first_text)
+def open_at_moment(page, url, text):
+    """Loads the page at the moment in its address and starts it there."""
+    page.load(url + '#t=' + text)
     page.wait_for("window.introHook && introHook.state === 'waiting' && introHook.startMoment",
                   'the page to read its moment')
     page.js('introHook.musicDigestSeconds = %d' % MUSIC_AFTER_SEEK_S)
     page.click('play')
+
+
+def seek_matches_straight_run(page, site, tool):
+    first_text, first_parts = SEEK_MOMENTS[0]
+    open_at_moment(page, site.url, first_text)
     check_seek(page, tool, first_text, first_parts)
     for text, parts in SEEK_MOMENTS[1:]:
         page.js("location.hash = '#t=' + arguments[0]", text)
@@ -1424,37 +1432,44 @@ def seek_matches_straight_run(page, site, tool):
     check_no_errors(page)
 
 
-def held_on(page, frame, what):
+def seek_in_card_sound(page, site, tool):
+    """The card's filters, which follow the song from its start, are where a straight run has
+    them after a seek too."""
+    open_at_moment(page, site.url + '?sound=card', '3:09.82')
+    check_seek(page, tool, '3:09.82', [13303], 'card')
+    check_no_errors(page)
+
+
+def held_on(page, tool, frame, what):
     """The paused page shows presented frame `frame`, the headless PC's."""
     page.wait_for('introHook.paused && introHook.heldAtFrame === %d' % frame, what)
     shown = page.js('return introHook.frameDigest(arguments[0])', frame)
-    expected = reference_digests(page.reference_tool, [], [frame])[frame]
+    expected = reference_digests(tool, [], [frame])[frame]
     if shown != expected:
         raise TestFailure('%s: frame %d is %s, not the straight run\'s %s' % (what, frame, shown, expected))
 
 
 def frame_steps_while_paused(page, site, tool):
-    page.reference_tool = tool
     browser.start_intro(page, site.url)
     wait_for_frames(page, 300)
     page.press('ArrowRight', modifier='Shift')
     page.wait_for('introHook.paused && introHook.heldAtFrame !== null', 'Shift+Right to pause and step')
     k = page.js('return introHook.heldAtFrame')
-    held_on(page, k, 'the frame stepped to')
+    held_on(page, tool, k, 'the frame stepped to')
     page.press('ArrowLeft', modifier='Shift')
-    held_on(page, k - 1, 'Shift+Left')
+    held_on(page, tool, k - 1, 'Shift+Left')
     page.press('ArrowRight', 'ArrowRight', modifier='Shift')
-    held_on(page, k + 1, 'Shift+Right twice')
+    held_on(page, tool, k + 1, 'Shift+Right twice')
     title = page.js('return document.title')
     moment = page.js('return introHook.momentNow()')
     if 'paused at ' + moment not in title:
         raise TestFailure('paused at frame %d (%s), the title says %r' % (k + 1, moment, title))
     page.press('ArrowRight', modifier='Control')
-    held_on(page, k + 1 + 351, 'Ctrl+Right')
+    held_on(page, tool, k + 1 + 351, 'Ctrl+Right')
     page.press('PageDown', modifier='Shift')
-    held_on(page, 1024, 'Shift+PageDown')
+    held_on(page, tool, 1024, 'Shift+PageDown')
     page.press('PageUp', modifier='Shift')
-    held_on(page, 0, 'Shift+PageUp')
+    held_on(page, tool, 0, 'Shift+PageUp')
     if key_log(page):
         raise TestFailure('the seek keys reached the show: %s' % key_log(page))
     page.press('Pause')
@@ -1471,6 +1486,10 @@ def copied_link_opens_the_moment(page, site, tool):
                   'the show at 1:23.5')
     shown = "document.getElementById('timeline').classList.contains('shown')"
     page.wait_for('!' + shown, 'the timeline to hide while the pointer rests')
+    page.js("document.getElementById('screen').dispatchEvent(new PointerEvent('pointermove',"
+            " {pointerType: 'mouse', bubbles: true}))")
+    page.wait_for(shown, 'the timeline to come when the pointer moves')
+    page.wait_for('!' + shown, 'the timeline to hide again')
     page.press('Pause')
     page.wait_for('introHook.paused && introHook.heldAtFrame !== null && ' + shown,
                   'the timeline while paused')
@@ -1559,6 +1578,7 @@ CASES = {
     'old_tab_keeps_its_build': (old_tab_keeps_its_build, ALL, {}),
     'first_screen_and_keys': (first_screen_and_keys, ALL, {}),
     'seek_matches_straight_run': (seek_matches_straight_run, ALL, {}),
+    'seek_in_card_sound': (seek_in_card_sound, ALL, {}),
     'frame_steps_while_paused': (frame_steps_while_paused, ALL, {}),
     'copied_link_opens_the_moment': (copied_link_opens_the_moment, ALL, {}),
     'bad_moment_first_screen': (bad_moment_first_screen, ALL, {}),

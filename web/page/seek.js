@@ -127,6 +127,7 @@ let seek_in_flight = null;  // the seek whose state the seeker is finding
 let seek_wanted = null;     // {sample, id}: the latest, which the music must reach
 let seeker_progress = null;
 let seeker_given_song = false;
+let seeker_broken = null;  // why the seeker cannot find the music's states, if it cannot
 const seeker = (async () => {
     const url = URL.createObjectURL(await seeker_script);
     const worker = new Worker(url);
@@ -134,7 +135,7 @@ const seeker = (async () => {
     worker.onmessage = (event) => seeker_said(event.data);
     worker.onerror = (event) => {
         event.preventDefault();
-        console.warn('The music seeker stopped: ' + event.message);
+        seeker_stopped('it stopped (' + event.message + ')');
     };
     return worker;
 })();
@@ -147,6 +148,10 @@ page_hooks.seekMusic = (frame, sample) => {
     hook.musicDigest = null;
     hook.musicDigestFrom = null;
     if (!audio || !audio.node) return false;
+    if (seeker_broken) {
+        show_seek_note('The music cannot follow a seek here: ' + seeker_broken, true);
+        return false;
+    }
     seek_wanted = {sample, id: ++seek_id, asked_ms: performance.now()};
     seeking = true;
     set_music_paused(true);  // silence, the song standing still, until its state is there
@@ -175,7 +180,7 @@ function seeker_said(data) {
         hook.seeker = data.progress;
         if (seeking) say_seek_waits();
     } else if (data.failed) {
-        console.warn(data.failed);
+        seeker_stopped(data.failed);
     } else if (data.id !== undefined) {
         seek_in_flight = null;
         if (!seek_wanted || data.id !== seek_wanted.id) {
@@ -184,6 +189,17 @@ function seeker_said(data) {
             audio.node.port.postMessage({restore: data.found, id: data.id}, [data.found.buffer]);
         }
     }
+}
+
+// Without its seeker the music plays on where it is: the show goes on, and the note says why.
+function seeker_stopped(why) {
+    console.warn('The music seeker: ' + why);
+    seeker_broken = why;
+    if (!seeking) return;
+    seeking = false;
+    seek_wanted = null;
+    show_seek_note('The music cannot follow a seek here: ' + why, true);
+    halt_changed();
 }
 
 // The worklet has the seek's state: music and show go on together.
