@@ -22,12 +22,14 @@
     const fragment_source = `@PICTURE_FRAGMENT_SHADER@`;
     const software_rasterisers = [@SOFTWARE_RASTERISERS@];
 
+    const context_attributes = {
+        alpha: false, antialias: false, depth: false, stencil: false,
+        premultipliedAlpha: false, preserveDrawingBuffer: false,
+    };
+
     // The drawing on `canvas` (a canvas element or an OffscreenCanvas), or null without WebGL2.
     function make_drawing(canvas) {
-        const gl = canvas.getContext('webgl2', {
-            alpha: false, antialias: false, depth: false, stencil: false,
-            premultipliedAlpha: false, preserveDrawingBuffer: false,
-        });
+        const gl = canvas.getContext('webgl2', context_attributes);
         if (!gl) return null;
         let program = null;
         let indices_texture = null;
@@ -146,6 +148,10 @@
                 uploaded = true;
                 draw_uploaded();
             },
+            // Returns once everything drawn so far is done: a pixel read back comes only then.
+            finish() {
+                gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+            },
         };
     }
 
@@ -197,19 +203,69 @@
         }
     }
 
+    // What a megapixel of the picture costs the WebGL2 of `canvas` to draw, in ms. A browser
+    // may name its renderer falsely (WebKitGTK calls every one "Apple GPU") and grant the
+    // performance caveat on a software rasteriser: the time it takes tells. Rounds of a few
+    // full-size draws waited for, each beside a wait with nothing drawn; the medians'
+    // difference, so that what a busy machine adds to every wait (the round trip, the
+    // threads' turns) cancels out.
+    const probe_size = [1920, 1440];
+    const draws_timed = 2;
+    const rounds = 3;
+    function drawing_ms_per_megapixel(canvas) {
+        const drawing = make_drawing(canvas);
+        const indices = new Uint8Array(64000);
+        const palette = new Uint8Array(1024);
+        drawing.resize(probe_size[0], probe_size[1]);
+        const timed = (draws) => {
+            const began = performance.now();
+            for (let i = 0; i < draws; ++i) drawing.draw(indices, palette);
+            drawing.finish();
+            return performance.now() - began;
+        };
+        timed(1);  // the shaders compiled and the drawing buffer made
+        const drawn = [];
+        const waited = [];
+        for (let round = 0; round < rounds; ++round) {
+            drawn.push(timed(draws_timed));
+            waited.push(timed(0));
+        }
+        const median = (values) => values.sort((x, y) => x - y)[values.length >> 1];
+        const megapixels = probe_size[0] * probe_size[1] / 1e6;
+        return (median(drawn) - median(waited)) / draws_timed / megapixels;
+    }
+    // Above this, auto takes the 2D canvas: Mesa's llvmpipe on 15 idle cores takes 2.2 to 2.5,
+    // SwiftShader 11, both many times that on a busy machine, which adds next to nothing to a
+    // GPU's figure; a GPU slower than this would spend nearly half of each 70 Hz frame on a 4K
+    // screen's picture (docs/measurements.md).
+    const software_ms_per_megapixel = 1;
+
     // Why the browser's WebGL2 is not for the picture where the renderer is 'auto': it has
-    // none, or it draws on the processor, as the browser says (failIfMajorPerformanceCaveat)
-    // or its renderer's name does. Null: it runs on a GPU.
+    // none, or it draws on the processor, as the browser says (failIfMajorPerformanceCaveat),
+    // its renderer's name does, or its drawing's cost. Null: it runs on a GPU.
     function webgl2_refused() {
-        const context = (options) => document.createElement('canvas').getContext('webgl2', options);
         const software = "this browser's WebGL2 draws on the processor, not a GPU";
-        const gl = context({failIfMajorPerformanceCaveat: true});
-        if (!gl) return lose(context()) ? software : 'this browser has no WebGL2';
+        const canvas = document.createElement('canvas');
+        const gl = canvas.getContext('webgl2', {...context_attributes, failIfMajorPerformanceCaveat: true});
+        if (!gl) {
+            const any = document.createElement('canvas').getContext('webgl2');
+            return lose(any) ? software : 'this browser has no WebGL2';
+        }
         const info = gl.getExtension('WEBGL_debug_renderer_info');
         const names = [gl.getParameter(gl.RENDERER), info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)];
-        lose(gl);
         const on_processor = (name) => software_rasterisers.some((rasteriser) => String(name).includes(rasteriser));
-        return names.some(on_processor) ? software : null;
+        let cost = null;
+        try {
+            if (!names.some(on_processor)) cost = drawing_ms_per_megapixel(canvas);
+        } catch (error) {
+            return "this browser's WebGL2 cannot draw the picture: " + error.message;
+        } finally {
+            lose(gl);
+        }
+        if (cost === null) return software;
+        if (cost <= software_ms_per_megapixel) return null;
+        return "this browser's WebGL2 takes " + cost.toFixed(1) +
+            ' ms a megapixel, as a software rasteriser does, not a GPU';
     }
 
     window.createIntroPresenter = function (canvas, renderer) {

@@ -7,8 +7,9 @@
     10 x 70.086 (goal: within 1), and what those 10 s cost: the main thread's time in the
     show's code and in drawing (every engine), the main thread's whole busy time (Chromium,
     from its DevTools metrics), and the processor time of the whole browser;
-  - in Chromium and WebKit, whose WebGL2 runs on the processor here (SwiftShader; Mesa), the
-    page as it chooses (?renderer=auto), drawn with WebGL2 (?renderer=gpu), on the 2D canvas
+  - in each engine (Chromium's and WebKit's WebGL2 run on the processor here, SwiftShader
+    and Mesa; Firefox headless has none), the page as it chooses (?renderer=auto), and why
+    where that is the 2D canvas, drawn with WebGL2 (?renderer=gpu), on the 2D canvas
     (?renderer=canvas) and not drawn at all (the show's own cost), each over 10 s, three
     times: the processor time of the whole browser, every process of it (goal: auto's at
     most 1.5 x the 2D canvas's), the bytes handed on a drawn frame and (Chromium) the main
@@ -94,6 +95,8 @@ def driver_pid(page):
     """The process that started the browser: chromedriver, WebKitWebDriver or node."""
     if page.engine == 'firefox':
         return page.process.pid
+    if page.engine == 'webkit':
+        return page.service.process.pid
     return page.driver.service.process.pid
 
 
@@ -183,20 +186,23 @@ HOLD_CANVAS = """
 
 
 REPEATS = 3
-# Firefox headless has no WebGL2 here.
-DRAWING_ENGINES = ('chromium', 'webkit')
 # What draws, by the address: as the page chooses, each forced, and nothing drawn.
 DRAWINGS = (('auto', '', ''), ('gpu', '?renderer=gpu', ''), ('canvas', '?renderer=canvas', ''),
             ('nothing', '?renderer=canvas', HOLD_CANVAS))
 
 
+# Why the 2D canvas draws, as the page says it beside Ctrl+L (empty where WebGL2 draws).
+WHY_2D = "return document.getElementById('scan-lines-key').innerText.split('no scan lines here: ')[1] || ''"
+
+
 def drawing_span(engine, server, address):
-    """Over SPAN_MS of a running show: what draws, frames, the main thread's busy share
-    (Chromium's DevTools metrics; 0 elsewhere), the whole browser's processor share, bytes
-    handed a drawn frame."""
+    """Over SPAN_MS of a running show: what draws (and why the 2D canvas), frames, the main
+    thread's busy share (Chromium's DevTools metrics; 0 elsewhere), the whole browser's
+    processor share, bytes handed a drawn frame."""
     with browser.browser(engine) as page:
         first_frame(page, server.url + address)
         drawing = page.js('return introHook.drawing')
+        why = page.js(WHY_2D)
         main_clock = lambda: 0
         if engine == 'chromium':
             page.cdp('Performance.enable')
@@ -211,7 +217,7 @@ def drawing_span(engine, server, address):
     elapsed = elapsed_ms / 1000
     drawn = handed_after[1] - handed_before[1]
     per_frame = (handed_after[0] - handed_before[0]) / drawn if drawn else 0
-    return drawing, frames, main_busy / elapsed, cpu / elapsed, per_frame
+    return drawing, frames, main_busy / elapsed, cpu / elapsed, per_frame, why
 
 
 class Shares:
@@ -257,6 +263,9 @@ def compare_drawing(site_dir, engine):
               'handed a drawn frame'
               % (name + ':', drawing, statistics.median(run[1] for run in runs), cpu[name],
                  main_thread, statistics.median(run[4] for run in runs)))
+        if name == 'auto':
+            for why in sorted(set(run[5] for run in runs if run[5])):
+                print('            the 2D canvas, as the page says: %s' % why)
     print(ratio("the whole browser, auto against the 2D canvas", cpu['auto'], cpu['canvas'],
                 ' (goal: at most 1.5)'))
     print(ratio('the whole browser, WebGL2 against the 2D canvas', cpu['gpu'], cpu['canvas']))
@@ -272,10 +281,8 @@ def main():
     site_dir = sys.argv[1]
     only_drawing = '--drawing' in sys.argv[2:]
     engines = [a for a in sys.argv[2:] if a != '--drawing'] or browser.ENGINES
-    # The engines whose WebGL2 runs here (on the processor: no GPU), for the drawing's figures.
-    drawing_engines = [engine for engine in engines if engine in DRAWING_ENGINES]
     if only_drawing:
-        for engine in drawing_engines or DRAWING_ENGINES:
+        for engine in engines:
             compare_drawing(site_dir, engine)
         return
     total, sizes = site_size(site_dir)
@@ -285,7 +292,7 @@ def main():
     with browser.served(site_dir) as server:
         for engine in engines:
             measure_engine(engine, server.url)
-    for engine in drawing_engines:
+    for engine in engines:
         compare_drawing(site_dir, engine)
 
 

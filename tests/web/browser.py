@@ -474,7 +474,7 @@ def webkit():
             os.environ.update(saved)
         driver.set_script_timeout(DEADLINE_S)
         try:
-            yield WebKitPage(driver)
+            yield WebKitPage(driver, service)
         finally:
             try:
                 driver.quit()
@@ -529,6 +529,10 @@ def webkit_session(options):
 
 class WebKitPage(SeleniumPage):
     engine = 'webkit'
+
+    def __init__(self, driver, service):
+        super().__init__(driver)
+        self.service = service  # the WebKitWebDriver, whose children are the browser's processes
 
     def set_viewport(self, width, height, ratio):
         self.set_size(width, height)

@@ -40,9 +40,10 @@ scan_lines             ?scaling=vga at 999, 1000, 1999 and 2001 device rows of p
 scan_lines_in_2d       without WebGL2, ?scaling=vga leaves the 2D canvas's whole multiple of
                        the frame as it is, each frame pixel a block of its colour
 renderer_choice        ?renderer=auto takes WebGL2 only where it runs on a GPU (the renderer's
-                       name and the browser's performance caveat, faked both ways), gpu and
-                       canvas force theirs; where the 2D canvas draws the Lines control and
-                       the first screen say there are no scan lines
+                       name, the browser's performance caveat and the drawing's cost, faked
+                       both ways; as it is, every browser here ends on the 2D canvas), gpu
+                       and canvas force theirs; where the 2D canvas draws the Lines control
+                       and the first screen say there are no scan lines, and why
 keys_reach_the_pc      a letter starts the show (and stays the page's); typed characters, Space
                        and an extended key reach the keyboard buffer
                        as the PC's strokes; Ctrl-C ends the show as Escape does
@@ -684,7 +685,9 @@ def keys_by_layout(page, site, tool):
 
 
 # Page scripts that make WebGL2 look as a GPU's would, or a software rasteriser's: the renderer's
-# name, plain and unmasked, or the browser's word that it draws on the processor.
+# name, plain and unmasked, the browser's word that it draws on the processor, drawing that
+# costs nothing (every browser here draws WebGL2 on the processor, and auto times it), or a
+# shader that does not compile.
 def renderer_named(name):
     return ('const get_parameter = WebGL2RenderingContext.prototype.getParameter;'
             'WebGL2RenderingContext.prototype.getParameter = function (what) {'
@@ -696,55 +699,58 @@ PERFORMANCE_CAVEAT = ('const get_context = HTMLCanvasElement.prototype.getContex
                       'HTMLCanvasElement.prototype.getContext = function (type, options) {'
                       '  return options && options.failIfMajorPerformanceCaveat ? null :'
                       '    get_context.call(this, type, options); };')
+AT_A_GPUS_SPEED = ('WebGL2RenderingContext.prototype.drawArrays = () => {};'
+                   'WebGL2RenderingContext.prototype.clear = () => {};')
+SHADER_FAILS = ('WebGL2RenderingContext.prototype.getShaderParameter = () => false;'
+                'WebGL2RenderingContext.prototype.getShaderInfoLog = () => "no such function";')
 SWIFTSHADER = 'ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)'
 A_GPU = 'ANGLE (NVIDIA, NVIDIA GeForce GTX 1060 6GB Direct3D11 vs_5_0 ps_5_0, D3D11)'
-NO_SCAN_LINES = 'no scan lines here'
-# The address, what the page script makes of WebGL2, and what then draws where the browser has
-# WebGL2 (where it has none, the 2D canvas always does).
+NO_SCAN_LINES = 'no scan lines here: '
+BY_NAME = "this browser's WebGL2 draws on the processor, not a GPU"
+BY_COST = "ms a megapixel, as a software rasteriser does, not a GPU"
+# The address, what the page script makes of WebGL2, what then draws where the browser has
+# WebGL2 (where it has none, the 2D canvas always does) and why, where it is the 2D canvas.
 RENDERER_CASES = [
-    ('?renderer=canvas', renderer_named(A_GPU), '2d'),
-    ('', renderer_named(SWIFTSHADER), '2d'),
-    ('', renderer_named('llvmpipe (LLVM 15.0.6, 256 bits)'), '2d'),
-    ('', PERFORMANCE_CAVEAT, '2d'),
-    ('', renderer_named(A_GPU), 'webgl2'),
-    ('?renderer=auto', renderer_named(A_GPU), 'webgl2'),
-    ('?renderer=gpu', renderer_named(SWIFTSHADER), 'webgl2'),
-    ('?renderer=gpu', PERFORMANCE_CAVEAT, 'webgl2'),
+    ('?renderer=canvas', renderer_named(A_GPU), '2d', '(?renderer=canvas)'),
+    ('', renderer_named(SWIFTSHADER), '2d', BY_NAME),
+    ('', renderer_named('llvmpipe (LLVM 15.0.6, 256 bits)'), '2d', BY_NAME),
+    ('', PERFORMANCE_CAVEAT, '2d', BY_NAME),
+    # Named a GPU (as WebKitGTK names any), drawing at this machine's software speed.
+    ('', renderer_named(A_GPU), '2d', BY_COST),
+    ('', renderer_named(A_GPU) + AT_A_GPUS_SPEED, 'webgl2', None),
+    ('', renderer_named(A_GPU) + SHADER_FAILS, '2d', 'the picture shader does not compile: no such function'),
+    ('?renderer=auto', renderer_named(A_GPU) + AT_A_GPUS_SPEED, 'webgl2', None),
+    ('?renderer=gpu', renderer_named(SWIFTSHADER), 'webgl2', None),
+    ('?renderer=gpu', PERFORMANCE_CAVEAT, 'webgl2', None),
+    ('?renderer=gpu', '', 'webgl2', None),
+    # The browser as it is: software on this machine, by its name or its cost.
+    ('', '', '2d', 'not a GPU'),
 ]
 WHAT_DRAWS = """return {drawing: introHook.drawing,
     lines: document.getElementById('touch-scan-lines').textContent + ' / ' +
            document.getElementById('touch-scan-lines').getAttribute('aria-label'),
     key: document.getElementById('scan-lines-key').innerText,
-    software: (() => {
-        const gl = document.createElement('canvas').getContext('webgl2');
-        const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-        return gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : null;
-    })()};"""
+    webgl2: !!document.createElement('canvas').getContext('webgl2')};"""
 
 
 def renderer_choice(page, site, tool):
     """?renderer= chooses what draws as the desktop's --renderer does: auto takes WebGL2 only
-    on a GPU, by the browser's word and the renderer's name; gpu WebGL2 wherever there is one,
-    canvas the 2D canvas. Where the 2D canvas draws, the Lines control and Ctrl+L's line on
-    the first screen say there are no scan lines; the show runs either way."""
+    on a GPU, by the browser's word, the renderer's name and what its drawing costs; gpu WebGL2
+    wherever there is one, canvas the 2D canvas. Where the 2D canvas draws, the Lines control
+    and Ctrl+L's line on the first screen say there are no scan lines, and why; the show runs
+    either way."""
     problems = []
-    has_webgl2 = None
-    for address, script, expected in RENDERER_CASES + [('', '', None)]:
+    for address, script, expected, why in RENDERER_CASES:
         with browser.served(site.directory, script) as server:
             page.load(server.url + address)
             page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
             shown = page.js(WHAT_DRAWS)
-        if has_webgl2 is None:
-            has_webgl2 = shown['software'] is not None
-        if expected is None:  # the browser as it is: SwiftShader is software
-            if shown['software'] and 'SwiftShader' in shown['software']:
-                expected = '2d'
-            else:
-                continue
-        if not has_webgl2:
-            expected = '2d'
-        said = NO_SCAN_LINES in shown['lines'] and NO_SCAN_LINES in shown['key']
-        if shown['drawing'] != expected or said != (expected == '2d'):
+        if not shown['webgl2'] and address != '?renderer=canvas':
+            expected, why = '2d', 'this browser has no WebGL2'
+        said = all(NO_SCAN_LINES in line and why in line.split(NO_SCAN_LINES, 1)[1]
+                   for line in (shown['lines'], shown['key'])) if why else \
+            NO_SCAN_LINES not in shown['lines'] + shown['key']
+        if shown['drawing'] != expected or not said:
             problems.append('%r with %s: %s' % (address, script[:60] or 'the browser as it is', shown))
     if problems:
         raise TestFailure('\n  '.join(['what draws:'] + problems))
