@@ -130,7 +130,7 @@ build_thread_sanitized() {
     cmake -S . -B build-tsan -G Ninja -DINTRO_THREAD_SANITIZE=ON -DINTRO_BUILD_TESTS=ON \
         >&2
     cmake --build build-tsan --parallel --target tornpaper tornpaper-capture frame_mailbox_tests \
-        window_probe keyboard_probe screenshot_probe
+        window_probe keyboard_probe screenshot_probe sound_probe
 }
 
 # Runs ctest on a sanitized build (its folder first). Every report of AddressSanitizer,

@@ -49,24 +49,19 @@ expect_captured_frames() {  # expect_captured_frames START_MOMENT SCREENSHOTS
             fail "screenshot $n is not the capture tool's frame $(saved_frame "$n")"
     done
 }
-# The ten seconds of the capture tool's music from MOMENT are in what the window played.
-expect_music_from() {
-    "$capture" --start "$1" --seconds 10 --wav "$work/from.wav" >/dev/null
-    report=$("$sound_probe" finds "$work/audio.raw" "$work/from.wav") ||
-        fail "the music from $1 was not played as the capture tool plays it"
-    echo "$report"
-}
+# The ten seconds of the capture tool's music in from.wav are in what the window played.
+music_played() { "$sound_probe" finds "$work/audio.raw" "$work/from.wav" >/dev/null 2>&1; }
 
 case $mode in
     start)
         intro_args=(--start "$moment")
+        "$capture" --start "$moment" --seconds 10 --wav "$work/from.wav" >/dev/null
         start_intro
         wait_for_window
-        # Past the start and any wait for the snapshots (ten minutes of music are played to
+        # Past the seek and any wait for the snapshots (ten minutes of music are played to
         # reach ten minutes: a few seconds, longer on a loaded machine and under the
-        # sanitizers), then ten seconds of the moment's music and a little more.
-        hang_limit_s=240 wait_until "the seek of --start did not end" title_is "$name"
-        wait_for_more_audio 11
+        # sanitizers), and the ten seconds of the moment's music after it.
+        hang_limit_s=240 wait_until "the music from $moment was not played as the capture tool plays it" music_played
         press Pause
         wait_until "the title does not say paused and where" title_says_paused
         save 1
@@ -81,7 +76,7 @@ case $mode in
         k=$(saved_frame 1)
         echo "--start $moment: paused on frame $k"
         expect_captured_frames "$moment" 1
-        expect_music_from "$moment"
+        "$sound_probe" finds "$work/audio.raw" "$work/from.wav"
         ;;
     keys)
         start_intro
@@ -112,9 +107,10 @@ case $mode in
         press ctrl+Right ctrl+Right
         wait_until "no seek to 702" title_is "$name (paused at $(moment_of_frame 702))"
         save 7
+        "$capture" --start 702f --seconds 10 --wav "$work/from.wav" >/dev/null
         press Pause
         wait_until "the title still says paused" title_is "$name"
-        wait_for_more_audio 11
+        wait_until "the music from frame 702 was not played as the capture tool plays it" music_played
         press Escape
         expect_clean_end
         frames=$(for n in 1 2 3 4 5 6 7; do saved_frame "$n"; done | tr '\n' ' ')
@@ -122,7 +118,7 @@ case $mode in
         expected="$k $((k + 1)) $((k + 2)) $((k + 1)) $((k + 352)) 1024 702 "
         [ "$frames" = "$expected" ] || fail "the frames are not $expected"
         expect_captured_frames 0 7
-        expect_music_from 702f
+        "$sound_probe" finds "$work/audio.raw" "$work/from.wav"
         ;;
     *) fail "no such mode: $mode" ;;
 esac

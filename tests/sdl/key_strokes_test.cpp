@@ -76,6 +76,19 @@ TEST(SdlKeyStrokes, LauncherKeysAreTheirChordsOnly) {
         {SDL_SCANCODE_M, SDLK_COMMA, KMOD_LCTRL, std::nullopt},
         {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, std::nullopt},
         {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, std::nullopt},
+        // The seeks: Ctrl+arrows by 5 s, Shift+PageUp/PageDown by changes of effect (Ctrl+PageUp
+        // and Ctrl+PageDown stay the browsers' tabs), Shift+arrows by frames; alone, the keys
+        // are the show's.
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, C::seek_back},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RCTRL, C::seek_forward},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL | KMOD_LSHIFT, C::seek_forward},
+        {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LSHIFT, C::previous_change},
+        {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_RSHIFT, C::next_change},
+        {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_LCTRL | KMOD_LSHIFT, std::nullopt},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT, C::frame_back},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RSHIFT, C::frame_forward},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases) {
         const SDL_Keysym key{c.scancode, c.sym, c.modifiers, 0};
