@@ -22,7 +22,7 @@ std::optional<ShowMoment> pending_seek;
 // Where the page writes a moment's text (UTF-8, cut to fit) and reads one back.
 constexpr std::size_t moment_text_bytes = 256;
 char moment_text[moment_text_bytes];
-std::string moment_message;  // why the last text was no moment, or the last text formatted
+std::string moment_message;  // why the last text was no moment, or the last moment formatted
 
 // The moment a new seek starts from: the one asked for last, so that a key held or pressed
 // again goes on from where the last press went, not from the frame still on the screen.
@@ -132,20 +132,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_moment_now(int style) {
 EMSCRIPTEN_KEEPALIVE double web_moment_frame() {
     return moment_presented_frame(seek_start());
 }
-EMSCRIPTEN_KEEPALIVE int web_moment_in_hidden_show() {
-    return moment_in_hidden_show(seek_start()) ? 1 : 0;
-}
-// The presented frame `frame` frames into the show as the clock writes it, for the timeline's
-// marks.
-EMSCRIPTEN_KEEPALIVE const char* web_frame_time(double frame) {
-    ShowMoment moment;
-    moment.part_frames[0] = static_cast<std::uint32_t>(frame);
-    moment_message = format_moment(moment, MomentStyle::clock);
-    return moment_message.c_str();
-}
+// Why the last text was no moment.
 EMSCRIPTEN_KEEPALIVE const char* web_moment_message() {
     return moment_message.c_str();
 }
+// The farthest presented frame a moment reaches: the timeline's end.
 EMSCRIPTEN_KEEPALIVE double web_moment_last_frame() {
     return moment_last_frame;
 }
