@@ -1405,9 +1405,11 @@ def check_seek(page, tool, text, parts, sound='chip'):
     page.wait_for('introHook.musicDigest !== null', "%s: the music's %d s" % (text, MUSIC_AFTER_SEEK_S),
                   browser.DEADLINE_S + MUSIC_AFTER_SEEK_S * SLOWEST_FRAMES_PER_S)
     played, began = page.js('return [introHook.musicDigest, introHook.musicDigestFrom]')
+    # (A straight run to 10:00 renders ten minutes of music: some seconds, a minute or more on
+    # a loaded machine.)
     output = subprocess.run([tool, '--music', str(MUSIC_AFTER_SEEK_S * CHIP_RATE_HZ), sound,
                              str(frame)], check=True, capture_output=True, text=True,
-                            timeout=browser.DEADLINE_S).stdout.split()
+                            timeout=browser.DEADLINE_S * 5).stdout.split()
     if (began, played) != (int(output[2]), output[3]):
         raise TestFailure('%s: the music from sample %s is %s, a straight run\'s from sample %s '
                           'is %s' % (text, began, played, output[2], output[3]))
