@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "base/program_info.h"
@@ -231,16 +232,23 @@ std::string how_to_go_on_without_sound() {
 bool seek_music(std::uint64_t sample, const std::function<void()>& waiting) {
     // The thread that builds the snapshots is the stop command's to end, on the main thread;
     // the show's thread is the one that gives that command, so here the table stays.
+    bool playing = false;
     MusicSnapshots* table = nullptr;
-    run_on_main_thread([&] { table = audio_open() && music ? snapshots.get() : nullptr; });
-    if (table == nullptr) return false;
+    run_on_main_thread([&] {
+        playing = audio_open() && music;
+        table = snapshots.get();
+    });
+    if (!playing) return false;
     auto moved = std::make_unique<HscMusic>();
-    if (!moved->load(module_playing, module_playing_bytes) ||
-        !table->seek(*moved, sample, waiting)) {
+    if (!moved->load(module_playing, module_playing_bytes)) return false;
+    if (table == nullptr) {
+        if (sample > 10 * HscMusic::sample_rate_hz) waiting();  // more than a moment's work
+        moved->skip(sample);
+    } else if (!table->seek(*moved, sample, waiting)) {
         return false;
     }
     SDL_LockAudioDevice(audio_device->id());
-    const bool playing = music && music->playing();
+    playing = music && music->playing();
     if (playing) music = std::move(moved);
     SDL_UnlockAudioDevice(audio_device->id());
     return playing;
@@ -321,8 +329,17 @@ void start_on_main_thread(const std::uint8_t* module, std::size_t bytes) {
     module_playing_bytes = bytes;
     snapshots = std::make_unique<MusicSnapshots>();
     stop_snapshots = false;
-    snapshot_builder = std::thread(
-        [table = snapshots.get(), module, bytes] { table->build(module, bytes, stop_snapshots); });
+    try {
+        snapshot_builder = std::thread([table = snapshots.get(), module, bytes] {
+            table->build(module, bytes, stop_snapshots);
+        });
+    } catch (const std::system_error& error) {
+        // Without them the show runs as ever; only a seek is slower.
+        snapshots.reset();
+        say("no thread for the music's snapshots (%s): a seek plays the music from its start "
+            "up to the moment",
+            error.what());
+    }
 }
 
 void stop_on_main_thread() {

@@ -106,8 +106,12 @@ bool show_seek_requested(ShowPlace& place) {
         waited = true;
         wake_main_thread();
         const MusicSnapshotProgress progress = music_snapshot_progress();
-        say("seeking to %s: waiting for the music's snapshots (%zu of %zu made)", text.c_str(),
-            progress.made, progress.all);
+        if (progress.all == 0) {
+            say("seeking to %s: playing the music up to it", text.c_str());
+        } else {
+            say("seeking to %s: waiting for the music's snapshots (%zu of %zu made)", text.c_str(),
+                progress.made, progress.all);
+        }
     });
     {
         const std::lock_guard lock(seek_mutex);
