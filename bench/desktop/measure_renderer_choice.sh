@@ -7,7 +7,8 @@
 # asked the driver in a child process of its own, so its figures should be surface's.
 # With --wine, the Windows build's tornpaper.exe runs under Wine (in a Wine prefix of its own,
 # made first), its first frame taken from the line the program prints when it presents it
-# (INTRO_HOLD_FRAME=0, which then holds the show), its sound SDL's dummy driver.
+# (INTRO_HOLD_FRAME=0, which then holds the show), its sound SDL's dummy driver; the first
+# start of auto, which finds no driver remembered and asks a helper, is also printed alone.
 #
 #   bench/desktop/measure_renderer_choice.sh INTRO FIRST_PRESENT_CLOCK_LIBRARY [RUNS]
 #   bench/desktop/measure_renderer_choice.sh --wine TORNPAPER_EXE [RUNS]
@@ -58,6 +59,19 @@ start_and_await_first_frame() {
     first=$(cat "$work/first_present")
 }
 
+# Ends the intro as its user would. Wine ends a process at SIGTERM without its window closing,
+# so there Escape does, and the window is remembered as after any run a user ends; the
+# remembered OpenGL driver with it, which the next start takes (opengl_probe.h).
+end_intro() {
+    if [ -z "$wine" ]; then
+        kill -TERM "$intro_pid"
+        return
+    fi
+    local window
+    window=$(xdotool search --name '^tornpaper' | head -n 1)
+    xdotool key --window "$window" Escape 2>/dev/null
+}
+
 # One run: prints "first_ms rss_kb peak_kb threads gl" (gl: 1 when Mesa's GL is mapped).
 one_run() {
     local renderer=$1 start_ns first rss peak threads gl
@@ -69,7 +83,7 @@ one_run() {
     threads=$(awk '/^Threads:/ { print $2 }' "/proc/$intro_pid/status")
     gl=0
     grep -q -E "swrast_dri|libgallium|libGLX_mesa|libLLVM" "/proc/$intro_pid/maps" && gl=1
-    kill -TERM "$intro_pid"
+    end_intro
     wait "$intro_pid" || true
     intro_pid=
     echo "$(((first - start_ns) / 1000000)) $rss $peak $threads $gl"
@@ -94,3 +108,7 @@ for column in 1:"first frame" 3:"peak memory" 4:threads; do
     awk -v a="$(median_of "${column%%:*}" "$work/auto")" -v s="$(median_of "${column%%:*}" "$work/surface")" \
         -v what="${column#*:}" 'BEGIN { printf "auto / surface, %s: %.2f\n", what, (s > 0 ? a / s : 0) }'
 done
+if [ -n "$wine" ]; then
+    printf "auto's first start, with nothing remembered: %s ms to the first frame\n" \
+        "$(head -n 1 "$work/auto" | cut -d ' ' -f 1)"
+fi

@@ -76,6 +76,12 @@ std::optional<std::string> helper_process_line(std::chrono::milliseconds limit) 
     return text;
 }
 
+bool helper_process_ready() {
+    if (helper < 0) return false;
+    pollfd wait_for{helper_output, POLLIN, 0};
+    return poll(&wait_for, 1, 0) > 0;
+}
+
 void end_helper_process() {
     if (helper < 0) return;
     close(helper_output);

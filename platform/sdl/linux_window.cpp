@@ -128,6 +128,10 @@ bool window_has_own_framebuffer() {
     return !on_wayland();
 }
 
+std::string graphics_stack_identity() {
+    return "";
+}
+
 bool display_offers_no_gpu() {
     for (const char* choice :
          {"LIBGL_ALWAYS_INDIRECT", "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE",

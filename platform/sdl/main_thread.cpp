@@ -81,7 +81,7 @@ void wake_main_thread() {
 int run_desktop(const DesktopConfig& config, int (*program)()) {
     config_given = config;
     // The driver is asked while the program starts, before its first thread.
-    if (config.display.renderer == Renderer::automatic) start_opengl_probe();
+    if (config.display.renderer == Renderer::automatic) start_opengl_probe(config);
     remove_stale_screenshot_temporaries(screenshot_folder(config.config_folder, config.home),
                                         program_name);
     prepare_end_watchdog();
@@ -126,6 +126,7 @@ int run_desktop(const DesktopConfig& config, int (*program)()) {
         pump_events();
         show_state_in_title();
         present_newest_frame();
+        if (frame_on_screen()) check_remembered_opengl_driver();
     }
     show.join();
     end_helper_process();   // a probe never asked for its answer (no window was opened)

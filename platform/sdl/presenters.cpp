@@ -242,9 +242,11 @@ std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling sc
 }
 
 // For the tests: what the choice was made on.
-void report_driver(const DisplaySettings& settings, const char* driver, bool software) {
+void report_driver(const DisplaySettings& settings, const char* driver, bool software,
+                   bool remembered = false) {
     if (settings.hold_frame) {
-        say("the OpenGL driver is %s%s", driver ? driver : "unknown", software ? ", no GPU" : "");
+        say("the OpenGL driver is %s%s%s", driver ? driver : "unknown", software ? ", no GPU" : "",
+            remembered ? " (as the last start found it)" : "");
     }
 }
 
@@ -253,9 +255,9 @@ void report_driver(const DisplaySettings& settings, const char* driver, bool sof
 bool gpu_path_chosen(const DisplaySettings& settings) {
     if (settings.renderer != Renderer::automatic) return settings.renderer == Renderer::gpu;
     const std::optional<OpenGlDriver> driver = opengl_probe_answer();
-    const char* name = driver ? driver->renderer.c_str() : nullptr;
-    const bool software = (driver && driver->no_gpu_on_display) || is_software_rasteriser(name);
-    report_driver(settings, name, software);
+    const bool software = answer_names_no_gpu(driver);
+    report_driver(settings, driver ? driver->renderer.c_str() : nullptr, software,
+                  opengl_answer_remembered());
     return !software;
 }
 
@@ -278,6 +280,7 @@ std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Scaling scalin
     const char* driver = context ? current_gl_renderer() : nullptr;
     const bool software = is_software_rasteriser(driver);
     if (asked) report_driver(settings, driver, software);
+    if (!asked && context) note_program_opengl_driver(shader_context, driver);
     if (!asked && software) {
         if (context) SDL_GL_DeleteContext(context);
         return nullptr;

@@ -17,6 +17,9 @@ bool start_helper_process(const char* argument);
 // ended without one, or did not write one in time, or none was started. The helper is ended
 // then, as by end_helper_process.
 std::optional<std::string> helper_process_line(std::chrono::milliseconds limit);
+// Whether the helper's output holds something or it has ended, so that helper_process_line
+// would hardly wait (its one line comes in one write); false when none was started.
+bool helper_process_ready();
 // Ends the helper if it still runs, and forgets it.
 void end_helper_process();
 

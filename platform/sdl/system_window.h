@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace sdl {
 
@@ -38,6 +39,12 @@ bool has_window_manager(SDL_Window* window);
 // Gallium driver, drivers from elsewhere, another vendor's library). Asked on a connection of
 // its own, without loading any OpenGL library. False where it cannot tell (off X11).
 bool display_offers_no_gpu();
+// What identifies the graphics stack that OpenGL would run on, as text to be digested: the same
+// while the same drivers serve, different once one is installed or removed, so that the
+// renderer's choice can take what it learnt on it before (opengl_probe.h). On Windows the
+// display adapters' names and device and driver versions, under Wine its version and the host's
+// with what steers Mesa; empty on Linux, where the X server tells at once when there is no GPU.
+std::string graphics_stack_identity();
 // From now on an X server's refusal of a request (a GLX context it will not make, a window
 // already gone) is said once and goes no further, and a broken connection (the server ended or
 // was killed) is said and ends the show as Escape does, the program with status 1: Xlib's own

@@ -229,6 +229,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
     std::optional<bool> full_screen;
     std::optional<Scaling> scaling;
     std::optional<SoundMode> sound;
+    std::optional<RememberedOpenGl> opengl;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -259,15 +260,20 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
             if (!parse_sound_mode(value, mode))
                 return problem(quoted_text(value) + " is not chip or card");
             sound = mode;
+        } else if (key == "opengl-driver") {
+            if (opengl) return problem("opengl-driver given twice");
+            opengl = parse_remembered_opengl(value);
+            if (!opengl)
+                return problem(quoted_text(value) + " is not a stack's digest and a driver");
         } else {
-            return problem(quoted_text(key) + " is not window-size, fullscreen, scaling or sound");
+            return problem(quoted_text(key) + " is not a setting of this file");
         }
     }
     if (!size || !full_screen) {
         error = "window-size or fullscreen is missing";
         return std::nullopt;
     }
-    return RememberedWindow{*size, *full_screen, scaling, sound};
+    return RememberedWindow{*size, *full_screen, scaling, sound, opengl};
 }
 
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program) {
@@ -276,7 +282,9 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
            std::to_string(window.size.height) + "\n" + "fullscreen " +
            (window.full_screen ? "yes" : "no") + "\n" +
            (window.scaling ? std::string("scaling ") + scaling_name(*window.scaling) + "\n" : "") +
-           (window.sound ? std::string("sound ") + sound_mode_name(*window.sound) + "\n" : "");
+           (window.sound ? std::string("sound ") + sound_mode_name(*window.sound) + "\n" : "") +
+           (window.opengl ? "opengl-driver " + format_remembered_opengl(*window.opengl) + "\n"
+                          : "");
 }
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {

@@ -6,8 +6,10 @@
 //   fullscreen no
 //   scaling vga
 //   sound card
+//   opengl-driver 3f0a52c4d1e9b807 3.3 llvmpipe (LLVM 15.0.6, 256 bits)
 //
-// (scaling and sound, which keys change, are left out by files of earlier versions.)
+// (scaling and sound, which keys change, are left out by files of earlier versions; the OpenGL
+// driver, as the renderer's choice last learnt it, where the system names its graphics stack.)
 // A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
 // of a few kilobytes is read; a FIFO, a device or a huge file is not.
 #pragma once
@@ -18,14 +20,16 @@
 #include "base/system_files.h"
 #include "platform/sdl/display_settings.h"
 #include "platform/sdl/launch_options.h"
+#include "platform/sdl/opengl_answer.h"
 
 namespace sdl {
 
 struct RememberedWindow {
     WindowSize size;  // the size in a window, also when it ended full screen
     bool full_screen = false;
-    std::optional<Scaling> scaling;  // as it was shown last
-    std::optional<SoundMode> sound;  // as it was played last
+    std::optional<Scaling> scaling;                         // as it was shown last
+    std::optional<SoundMode> sound;                         // as it was played last
+    std::optional<RememberedOpenGl> opengl = std::nullopt;  // what the renderer's choice learnt
     bool operator==(const RememberedWindow&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/music_player.h"
+#include "platform/sdl/opengl_probe.h"
 #include "platform/sdl/system_window.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_memory.h"
@@ -148,10 +149,11 @@ void note_window_resized(SDL_Window* window) {
 
 void window_closing(SDL_Window*) {
     const DesktopConfig& config = desktop_config();
-    save_remembered_window(config.remembered_window_path,
-                           RememberedWindow{state.windowed_size, state.full_screen,
-                                            scaling_to_remember(), sound_mode_to_remember()},
-                           program_name, config.remembered_file);
+    save_remembered_window(
+        config.remembered_window_path,
+        RememberedWindow{state.windowed_size, state.full_screen, scaling_to_remember(),
+                         sound_mode_to_remember(), opengl_driver_to_remember()},
+        program_name, config.remembered_file);
 }
 
 }  // namespace sdl

@@ -106,6 +106,13 @@ std::optional<std::string> helper_process_line(std::chrono::milliseconds limit) 
     return text;
 }
 
+bool helper_process_ready() {
+    if (!helper) return false;
+    DWORD available = 0;
+    return !PeekNamedPipe(helper_output, nullptr, 0, nullptr, &available, nullptr) ||
+           available > 0 || WaitForSingleObject(helper, 0) == WAIT_OBJECT_0;
+}
+
 void end_helper_process() {
     if (!helper) return;
     CloseHandle(helper_output);

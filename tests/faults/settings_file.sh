@@ -94,7 +94,7 @@ ignored"
         printf 'window-size 960x720\nfullscreen no\n%03000d\n' 0 >"$config"
         start_and_escape
         long_key=$(printf '%03000d' 0)
-        said "$config: line 3: '${long_key:0:40}...' is not window-size, fullscreen, scaling or sound"
+        said "$config: line 3: '${long_key:0:40}...' is not a setting of this file"
         said_briefly
         ;;
     crlf)
@@ -155,7 +155,7 @@ ignored"
         printf 'colour blue\n' >"$config"
         start_and_escape
         [ "$(cat "$config")" = "colour blue" ] || fail "the file was replaced: $(cat "$config")"
-        said "$config: line 1: 'colour' is not window-size, fullscreen, scaling or sound; the file is \
+        said "$config: line 1: 'colour' is not a setting of this file; the file is \
 ignored and left as it is"
         rm "$config"
         fail_context="a link to another file"
@@ -164,7 +164,7 @@ ignored and left as it is"
         start_and_escape
         [ "$(cat "$work/other")" = "another's file" ] || fail "the linked file was replaced"
         [ "$(readlink "$config")" = "$work/other" ] || fail "the link was replaced"
-        said "$config: line 1: 'another's' is not window-size, fullscreen, scaling or sound; the file \
+        said "$config: line 1: 'another's' is not a setting of this file; the file \
 is ignored and left as it is"
         ;;
     linked)
@@ -263,7 +263,7 @@ is ignored and left as it is"
             case "$change" in
                 text)
                     cmp -s "$config" "$work/changed" || fail "the text was replaced"
-                    said "$config: line 1: 'colour' is not window-size, fullscreen, scaling or sound; \
+                    said "$config: line 1: 'colour' is not a setting of this file; \
 the window is not remembered, and the file is left as it is"
                     ;;
                 link-to-file)

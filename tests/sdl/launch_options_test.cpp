@@ -99,11 +99,19 @@ TEST(LaunchOptions, WindowSizesOutsideTheLimitsAreRefused) {
 }
 
 TEST(RememberedWindow, WrittenTextReadsBackAsTheSameWindow) {
-    for (const RememberedWindow window :
+    for (const RememberedWindow& window :
          {RememberedWindow{{960, 720}, false, {}, {}}, RememberedWindow{{1280, 1024}, true, {}, {}},
           RememberedWindow{{1920, 1440}, true, Scaling::vga, {}},
           RememberedWindow{{960, 720}, false, {}, SoundMode::card},
-          RememberedWindow{{960, 720}, false, Scaling::sharp, SoundMode::chip}}) {
+          RememberedWindow{{960, 720}, false, Scaling::sharp, SoundMode::chip},
+          RememberedWindow{{960, 720},
+                           false,
+                           {},
+                           {},
+                           RememberedOpenGl{0x0123456789abcdef, {true, "llvmpipe (LLVM 15.0.6)"}}},
+          RememberedWindow{{960, 720}, false, {}, {}, RememberedOpenGl{0, {false, "GDI Generic"}}},
+          RememberedWindow{
+              {960, 720}, false, {}, {}, RememberedOpenGl{~0ULL, {false, "", true}}}}) {
         std::string error;
         EXPECT_EQ(parse_remembered_window(format_remembered_window(window, "prog"), error), window)
             << error;
@@ -129,16 +137,31 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
         {"window-size 960x720\nfullscreen maybe\n", "line 2: fullscreen is neither yes nor no"},
         {"window-size 96x72\nfullscreen no\n",
          "line 1: '96x72' is not a window size such as 960x720"},
-        {"# note\ncolour blue\n",
-         "line 2: 'colour' is not window-size, fullscreen, scaling or sound"},
+        {"# note\ncolour blue\n", "line 2: 'colour' is not a setting of this file"},
         {"window-size 960x720\nfullscreen no\nsound opl3\n", "line 3: 'opl3' is not chip or card"},
         {"sound card\nsound chip\n", "line 2: sound given twice"},
         {"window-size 960x720\nfullscreen no\nscaling blurry\n",
          "line 3: 'blurry' is not sharp, nearest, integer or vga"},
         {"scaling vga\nscaling sharp\n", "line 2: scaling given twice"},
         {"fullscreen no\nfullscreen yes\n", "line 2: fullscreen given twice"},
-        {"\x89PNG\r\n\x1a\n",
-         "line 1: '\\x89PNG' is not window-size, fullscreen, scaling or sound"},
+        // The driver remembered: a digest of 16 lowercase hexadecimal digits, then the answer
+        // as the helper gives it, its name printable and of a driver's length.
+        {"opengl-driver 0123456789abcdef 3.3 llvmpipe\nopengl-driver 0123456789abcdef 3.3 x\n",
+         "line 2: opengl-driver given twice"},
+        {"opengl-driver 0123456789ABCDEF 3.3 llvmpipe\n",
+         "line 1: '0123456789ABCDEF 3.3 llvmpipe' is not a stack's digest and a driver"},
+        {"opengl-driver 0123456789abcde 3.3 llvmpipe\n",
+         "line 1: '0123456789abcde 3.3 llvmpipe' is not a stack's digest and a driver"},
+        {"opengl-driver 0123456789abcdef 4.6 NVIDIA\n",
+         "line 1: '0123456789abcdef 4.6 NVIDIA' is not a stack's digest and a driver"},
+        {"opengl-driver 0123456789abcdef 3.3\n",
+         "line 1: '0123456789abcdef 3.3' is not a stack's digest and a driver"},
+        {"opengl-driver 0123456789abcdef 3.3 NV\x1b[2J\n",
+         "line 1: '0123456789abcdef 3.3 NV\\x1b[2J' is not a stack's digest and a driver"},
+        {"opengl-driver 0123456789abcdef other " + std::string(201, 'x') + "\n",
+         "line 1: '0123456789abcdef other " + std::string(17, 'x') +
+             "...' is not a stack's digest and a driver"},
+        {"\x89PNG\r\n\x1a\n", "line 1: '\\x89PNG' is not a setting of this file"},
         // A bad value is quoted short and printable.
         {std::string("window-size 960x7\0\0\n", 20),
          "line 1: '960x7\\x00\\x00' is not a window size such as 960x720"},

@@ -19,6 +19,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -42,10 +43,13 @@ POLL_S = 0.05
 
 # Runs before the page's own scripts in every page the test server sends: it keeps what went
 # wrong (console errors, uncaught exceptions, files that failed to load) where every engine's
-# driver can read it, and counts the audio contexts the page opens.
+# driver can read it, counts the audio contexts the page opens, and notes at each close how
+# many worklet nodes were still in the graph and how many frames were rendered since the last
+# one left it.
 RECORDER = """
 window.__pageErrors = [];
 window.__audioContexts = [];
+window.__audioCloses = [];
 (function () {
     const error = console.error.bind(console);
     console.error = (...parts) => { __pageErrors.push(parts.map(String).join(' ')); error(...parts); };
@@ -55,6 +59,31 @@ window.__audioContexts = [];
     }, true);
     addEventListener('unhandledrejection', (event) => __pageErrors.push(String(event.reason)));
     const Context = window.AudioContext;
+    const Worklet = window.AudioWorkletNode;
+    if (Context && Worklet) {
+        const connect = Worklet.prototype.connect;
+        const disconnect = Worklet.prototype.disconnect;
+        Worklet.prototype.connect = function (...args) {
+            if (!this.__inGraph) this.context.__worklets = (this.context.__worklets || 0) + 1;
+            this.__inGraph = true;
+            return connect.apply(this, args);
+        };
+        Worklet.prototype.disconnect = function (...args) {
+            if (this.__inGraph) {
+                --this.context.__worklets;
+                this.context.__workletLeft = this.context.currentTime;
+            }
+            this.__inGraph = false;
+            return disconnect.apply(this, args);
+        };
+        const close = Context.prototype.close;
+        Context.prototype.close = function () {
+            __audioCloses.push({running: this.state === 'running', worklets: this.__worklets || 0,
+                                frames: Math.round((this.currentTime - (this.__workletLeft || 0)) *
+                                                   this.sampleRate)});
+            return close.call(this);
+        };
+    }
     if (Context) {
         window.AudioContext = class extends Context {
             constructor(...args) { super(...args); __audioContexts.push(this); }
@@ -453,12 +482,18 @@ def xvfb():
         server.wait()
 
 
+# The web processes that the MiniBrowsers of this test said had crashed.
+webkit_crashes = []
+
+
 @contextlib.contextmanager
 def webkit():
-    """WebKitGTK's MiniBrowser under its own Xvfb, with its own PulseAudio."""
+    """WebKitGTK's MiniBrowser under its own Xvfb, with its own PulseAudio. What the driver and
+    the browser print is shown on standard error at the end, and kept: whether the browser
+    said its web process crashed."""
     from selenium import webdriver
     from selenium.webdriver.webkitgtk.options import Options
-    with xvfb() as display, pulseaudio() as sound:
+    with xvfb() as display, pulseaudio() as sound, _private_dir('intro-webkit-') as logs:
         saved = dict(os.environ)
         # WebKitWebDriver passes its own environment on. Without a GPU, WebKit's compositing
         # through OpenGL runs on Mesa's software rasteriser with a thread for every core, and
@@ -467,8 +502,9 @@ def webkit():
         options = Options()
         options.binary_location = MINIBROWSER
         options.add_argument('--automation')
+        log = os.path.join(logs, 'webkit.log')
         try:
-            driver, service = webkit_session(options)
+            driver, service = webkit_session(options, log)
         finally:
             os.environ.clear()
             os.environ.update(saved)
@@ -480,6 +516,10 @@ def webkit():
                 driver.quit()
             finally:
                 stop_with_its_browser(service)
+                with open(log, errors='replace') as printed:
+                    text = printed.read()
+                sys.stderr.write(text)
+                webkit_crashes.extend(re.findall(r'^.*WebProcess CRASHED.*$', text, re.M))
 
 
 def stop_with_its_browser(service):
@@ -501,7 +541,7 @@ def stop_with_its_browser(service):
 WEBKIT_REQUEST_LIMIT_S = 2 * DEADLINE_S
 
 
-def webkit_session(options):
+def webkit_session(options, log):
     """A WebKitWebDriver and a session in a fresh MiniBrowser. The driver gives the browser a
     port for its inspector that it found free and let go of; on a busy machine another program
     can take it first, and then the browser never answers and neither does the new session.
@@ -513,7 +553,7 @@ def webkit_session(options):
     RemoteConnection.set_timeout(WEBKIT_REQUEST_LIMIT_S)  # for this session's requests
     try:
         for attempt in (1, 2):
-            service = Service(WEBKIT_DRIVER)
+            service = Service(WEBKIT_DRIVER, log_path=log)
             service.start()
             try:
                 return WebDriver(command_executor=service.service_url, options=options), service
@@ -525,6 +565,39 @@ def webkit_session(options):
                       file=sys.stderr)
     finally:
         RemoteConnection.reset_timeout()
+
+
+# WebKit's own fault: its web process crashes when a page is torn down (another page loaded in
+# its place, the browser closed) while the page's audio thread is inside its AudioWorklet
+# processor; the kernel logs a segfault of the thread named AudioWorklet in libwebkit2gtk. The
+# page takes its worklet out of the graph before it closes an output itself, but cannot before
+# the browser tears it down.
+WEBKIT_AUDIO_CRASH = re.compile(r'^\[\s*(\d+\.\d+)\] .*AudioWorklet\[\d+\]: segfault at .* in '
+                                r'libwebkit2gtk[^ ]*\[')
+
+
+def uptime_s():
+    with open('/proc/uptime') as uptime:
+        return float(uptime.read().split()[0])
+
+
+def webkit_audio_crash(said_crashed, kernel_log, since_s):
+    """The kernel's line on WebKit's audio crash since since_s (seconds since boot), where the
+    browser said its web process crashed and the kernel's log could be read; else None."""
+    if not said_crashed or kernel_log is None:
+        return None
+    found = [line for line in kernel_log.splitlines()
+             if (match := WEBKIT_AUDIO_CRASH.match(line)) and float(match.group(1)) >= since_s]
+    return found[-1] if found else None
+
+
+def kernel_log():
+    """The kernel's log, or None where it may not be read (dmesg_restrict for a user)."""
+    try:
+        shown = subprocess.run(['dmesg'], capture_output=True, text=True, timeout=DEADLINE_S)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    return shown.stdout if shown.returncode == 0 else None
 
 
 class WebKitPage(SeleniumPage):

@@ -263,6 +263,7 @@ def escape_ends_show(page, site, tool):
     page.press('Escape')
     page.wait_for("introHook.state === 'ended'", 'the intro to end')
     check_console_lines(page)
+    check_audio_closed(page)
     if page.displayed('screen-box'):
         raise TestFailure('the canvas is still shown after text mode')
     if not page.displayed('run-again'):
@@ -778,10 +779,33 @@ def keys_reach_the_pc(page, site, tool):
     check_no_errors(page)
 
 
+# The blocks a running output renders without its worklet before it is closed: WebKit's web
+# process crashes when an output is closed while its audio thread is in the worklet.
+BLOCKS_BEFORE_CLOSE = 3
+
+
+def audio_close_problems(page):
+    """What is wrong with how the page closed its audio outputs: any left open (after the
+    page's audio deadline), any closed with its worklet still in the graph or too soon after
+    the worklet left."""
+    try:
+        page.wait_for("__audioContexts.every((c) => c.state === 'closed')", 'the audio to close')
+    except TestFailure:
+        return ['audio left open: %s' % page.js('return __audioContexts.map((c) => c.state)')]
+    problems = []
+    for close in page.js('return __audioCloses'):
+        if close['worklets']:
+            problems.append('an output closed with its worklet in the graph')
+        elif close['running'] and close['frames'] < BLOCKS_BEFORE_CLOSE * 128:
+            problems.append('an output closed %d frames after its worklet left the graph'
+                            % close['frames'])
+    return problems
+
+
 def check_audio_closed(page):
-    states = page.js('return __audioContexts.map((context) => context.state)')
-    if any(state != 'closed' for state in states):
-        raise TestFailure('audio contexts left open: %s' % states)
+    problems = audio_close_problems(page)
+    if problems:
+        raise TestFailure('; '.join(problems))
 
 
 # Each file the page needs, taken away, cut short (a broken upload, a proxy's error page),
@@ -837,12 +861,8 @@ def broken_site(page, site, tool):
                           'SyntaxError' not in error]
                 if others:
                     problems.append('%s %s: errors besides the message: %s' % (name, how, others))
-                try:
-                    page.wait_for("__audioContexts.every((c) => c.state === 'closed')",
-                                  'the audio to close')
-                except TestFailure:
-                    problems.append('%s %s: audio left open: %s' % (name, how, page.js(
-                        'return __audioContexts.map((c) => c.state)')))
+                problems += ['%s %s: %s' % (name, how, problem)
+                             for problem in audio_close_problems(page)]
     if problems:
         raise TestFailure('\n  '.join(['a broken site:'] + problems))
 
@@ -967,7 +987,7 @@ def sandboxed_frame(page, site, tool):
         if 'not reachable' in message or 'origin' not in message or \
                 'sandbox="allow-scripts allow-same-origin"' not in message:
             raise TestFailure('in an opaque origin the page says %r' % message)
-        page.wait_for("__audioContexts.every((c) => c.state === 'closed')", 'the audio to close')
+        check_audio_closed(page)
         others = [error for error in page.errors() if not error.startswith(NOT_LOADED)]
         if others:
             raise TestFailure('errors besides the message: %s' % others)
@@ -1625,9 +1645,24 @@ if __name__ == '__main__':
                 print('%s.%s' % (engine, case))
         sys.exit(0)
     engine, case, site_dir, tool = sys.argv[1:5]
-    try:
-        run(engine, case, site_dir, tool)
-    except TestFailure as failure:
-        print('FAIL: %s' % failure)
-        sys.exit(1)
+    # A failure that WebKit's own audio crash explains (the browser said its web process
+    # crashed, and the kernel logged where) is said as such, and the case runs once more; any
+    # other failure, or that crash twice, fails the test.
+    for attempt in (1, 2):
+        since = browser.uptime_s()
+        crashes_before = len(browser.webkit_crashes)
+        try:
+            run(engine, case, site_dir, tool)
+            break
+        except Exception as failure:  # a TestFailure, or the driver's word on a page gone
+            crashed = len(browser.webkit_crashes) > crashes_before
+            known = browser.webkit_audio_crash(crashed, browser.kernel_log() if crashed else None,
+                                               since)
+            if attempt == 2 or not known:
+                if not isinstance(failure, TestFailure):
+                    raise
+                print('FAIL: %s' % failure)
+                sys.exit(1)
+            print('WebKit crashed (its AudioWorklet thread, in WebKit itself; the kernel: %s), '
+                  'which the case failed on (%s): running it once more' % (known, failure))
     print('ok: %s.%s' % (engine, case))

@@ -2,7 +2,8 @@
 # tornpaper.exe chooses its display path by the rule the Linux build follows, from the OpenGL
 # driver's own name: asked for the GPU, it draws through our shader, pixel for pixel as the
 # Linux build does on the same driver; left to choose on Mesa's software rasteriser (which
-# Wine's OpenGL runs on here), it takes the window surface.
+# Wine's OpenGL runs on here), it takes the window surface, and the next start does so on the
+# driver it remembers, checked again.
 #   renderer_choice.sh WINE_DIR
 linux_intro=${INTRO:?names the Linux desktop program}
 source "$(dirname "$0")/wine_harness.sh"
@@ -63,11 +64,40 @@ cmp -s "$work/linux.png" "$work/wine.png" ||
 press Escape
 expect_clean_end
 
-# Left to choose, on a software rasteriser: the surface, for the driver's reason.
-INTRO_RENDERER=auto start_intro --window-size "$size"
-wait_for_window
-wait_until "tornpaper.exe never held frame $frame on the surface path" held surface
-grep -q "the OpenGL driver is llvmpipe.*, no GPU" "$work/stderr" ||
-    fail "the choice was not made on the driver's name: $(cat "$work/stderr")"
-press Escape
-expect_clean_end
+# Left to choose, on a software rasteriser: the surface, for the driver's reason, which the
+# window's settings keep for the next start on the same graphics stack.
+remembered=$(unix_path 'C:\users')/$(whoami)/AppData/Roaming/tornpaper/window
+[ ! -f "$remembered" ] || sed -i '/^opengl-driver /d' "$remembered"
+said() {
+    grep -q "$1" "$work/stderr" 2>/dev/null && return 0
+    intro_running || fail "the intro ended before it said '$1': $(cat "$work/stderr")"
+    return 1
+}
+choose_and_end() {
+    INTRO_RENDERER=auto start_intro --window-size "$size"
+    wait_for_window
+    wait_until "tornpaper.exe never held frame $frame on the surface path" held surface
+    said "the OpenGL driver is $1" ||
+        fail "the choice was not made on the driver's name ($1): $(cat "$work/stderr")"
+    wait_until "the OpenGL driver was not $2" said "$2"
+    press Escape
+    expect_clean_end
+}
+llvmpipe="llvmpipe (LLVM [^)]*)"
+line_end=$'\r''\?$'  # Windows ends lines with CR LF
+choose_and_end "$llvmpipe, no GPU$line_end" "holding frame"
+grep -q "^opengl-driver [0-9a-f]\{16\} 3\.3 $llvmpipe$line_end" "$remembered" ||
+    fail "the driver was not remembered: $(cat "$remembered")"
+# The next start takes it without asking first, and asks after its first frame.
+choose_and_end "$llvmpipe, no GPU (as the last start found it)" \
+    "the OpenGL driver checked again: $llvmpipe, as remembered"
+# A remembered driver that is no longer there (planted, or a GPU since removed) is found out,
+# said and corrected: a GPU by the program's own context, a software one after the first frame.
+for planted in "3.3 NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2" "other GDI Generic"; do
+    fail_context="$planted remembered"
+    sed -i "s|^\(opengl-driver [0-9a-f]*\) .*|\1 $planted\r|" "$remembered"
+    choose_and_end "${planted#* }" \
+        "the OpenGL driver is now $llvmpipe, no GPU, not ${planted#* } as the last start found it"
+    grep -q "^opengl-driver [0-9a-f]\{16\} 3\.3 $llvmpipe$line_end" "$remembered" ||
+        fail "the driver was not corrected: $(cat "$remembered")"
+done

@@ -93,16 +93,30 @@ async function open_audio() {
 }
 
 // Each output is closed once, whichever failure comes first (a second close throws). WebKit's
-// audio thread can crash when the context is closed while its worklet's module is still being
-// added or its processor still being made (seen at a start that failed), so the context is
-// closed once those have settled, or at the audio deadline.
+// web process crashes when a context is closed (or its page torn down) while its audio thread
+// is inside the worklet's processor: the context is closed once the worklet's module is added
+// and its processor made (or at the audio deadline), and the node is taken out of the graph
+// first, so that the last blocks before the close are rendered without it.
 function close_output(made) {
     if (made.closed) return;
     made.closed = true;
     const settled = made.built.then(() => made.ready);
-    within(audio_deadline_ms, settled).catch(() => {}).finally(() => {
+    within(audio_deadline_ms, settled).catch(() => {}).then(() => {
         if (made.node) made.node.disconnect();
-        made.context.close();
+        return within(audio_deadline_ms, blocks_rendered(made.context, 3));
+    }).catch(() => {}).finally(() => made.context.close());
+}
+
+// Resolves once a running context has rendered `count` more blocks of 128 frames (at once when
+// it is not running: then nothing renders).
+function blocks_rendered(context, count) {
+    const until = context.currentTime + count * 128 / context.sampleRate;
+    return new Promise((resolve) => {
+        const look = () => {
+            if (context.state !== 'running' || context.currentTime >= until) resolve();
+            else setTimeout(look, 5);
+        };
+        look();
     });
 }
 
