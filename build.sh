@@ -39,7 +39,8 @@ test_packages=(libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev libxfixe
                # the check that two builds of the package are the same bytes: a clock of
                # another time, and what tells where they differ
                faketime diffoscope-minimal)
-web_packages=(emscripten)
+# terser (node-terser) writes the site's scripts as they ship.
+web_packages=(emscripten node-terser)
 # The browsers that the page's tests run it in, and what drives them: chromedriver and
 # WebKitWebDriver through python3-selenium, Firefox through puppeteer-core (npm, from the lock
 # file in tests/web), each with a PulseAudio server of its own to play into.

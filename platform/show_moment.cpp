@@ -1,7 +1,6 @@
 #include "platform/show_moment.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/parse_number.h"
 #include "platform/retrace_clock.h"
@@ -97,24 +96,24 @@ std::optional<std::uint64_t> frame_of_part(std::string_view text) {
     return frame_of_time(text);
 }
 
+// Written digit by digit rather than by printf, which would be most of the code the page's
+// WebAssembly carries for moments.
+std::string two_digits(std::uint64_t value) {
+    return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
 std::string format_ms(std::uint64_t ms, MomentStyle style) {
-    char text[40];
-    const auto fraction = static_cast<unsigned>(ms % 1000);
     const std::uint64_t seconds = ms / 1000;
+    std::string s;
     if (style == MomentStyle::clock && seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u",
-                      static_cast<unsigned long long>(seconds / 3600),
-                      static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60),
-                      fraction);
+        s = std::to_string(seconds / 3600) + ':' + two_digits(seconds / 60 % 60) + ':' +
+            two_digits(seconds % 60);
     } else if (style == MomentStyle::clock && seconds >= 60) {
-        std::snprintf(text, sizeof text, "%llu:%02u.%03u",
-                      static_cast<unsigned long long>(seconds / 60),
-                      static_cast<unsigned>(seconds % 60), fraction);
+        s = std::to_string(seconds / 60) + ':' + two_digits(seconds % 60);
     } else {
-        std::snprintf(text, sizeof text, "%llu.%03u", static_cast<unsigned long long>(seconds),
-                      fraction);
+        s = std::to_string(seconds);
     }
-    std::string s = text;
+    s += '.' + std::to_string(ms / 100 % 10) + two_digits(ms % 100);
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s;

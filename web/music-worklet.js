@@ -1,7 +1,8 @@
 // The music in the audio rendering thread: an AudioWorklet processor that runs the HSC player
 // (music.wasm, compiled by the page and handed over with the node's options) and copies each
 // block it renders to the two output channels. The player's ticks are counted in these samples,
-// so the tempo depends on the audio clock alone.
+// so the tempo depends on the audio clock alone. A seek brings the music's whole state, found
+// by the page's seeker in a worker, so that this thread only copies it in.
 'use strict';
 
 class HscMusicProcessor extends AudioWorkletProcessor {
@@ -38,7 +39,17 @@ class HscMusicProcessor extends AudioWorkletProcessor {
             new Uint8Array(this.player.memory.buffer, at, bytes.length).set(bytes);
             const loaded = this.player.music_load(bytes.length) === 1;
             this.digest_wanted = loaded;
+            // Held, silent, from its first sample when the show opens at another moment.
+            if (message.held) this.paused = true;
             this.port.postMessage({started: loaded});
+        } else if (message.restore) {
+            // A seek: the state the page's seeker found (music-seeker.js), put in place here.
+            const state = message.restore;
+            new Uint8Array(this.player.memory.buffer, this.player.music_state_buffer(state.length),
+                           state.length).set(state);
+            const restored = this.player.music_restore() === 1;
+            this.digest_wanted = restored;
+            this.port.postMessage({restored: message.id, ok: restored, from: this.player.music_position()});
         } else if (message.stop) {
             this.player.music_stop();
         } else if (message.digest_seconds) {

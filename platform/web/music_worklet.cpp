@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/card_sound.h"
 #include "platform/digests.h"
 #include "platform/hsc_music.h"
+#include "platform/web/music_state.h"
 
 namespace {
 std::unique_ptr<HscMusic> music;
@@ -24,18 +26,27 @@ std::unique_ptr<HscMusic> music;
 std::unique_ptr<CardSound> card;
 SoundMode sound = SoundMode::chip;
 std::uint8_t* module_copy = nullptr;
+std::vector<std::uint8_t> state_copy;  // a seek's state, as the page posted it
 constexpr std::size_t most_frames_per_render = 1024;
 std::array<std::int16_t, most_frames_per_render * HscMusic::channels> rendered;
 
 // The digest of the song's first seconds (one unless the page asks for more) as played, in
 // the chip's sound or the card's, for the page's tests: the same samples as the desktop's
-// player renders, or something in the page's copy of the player or the card differs.
+// player renders, or something in the page's copy of the player or the card differs. After a
+// seek, of the seconds from the seek's sample on.
 std::uint64_t digest_frames = HscMusic::sample_rate_hz;
+std::uint64_t digest_from = 0;  // the sample the digest begins at
 std::uint64_t start_digest = digest_start;
 char start_digest_hex[17] = {};  // empty until those seconds are rendered
 
+void digest_from_here() {
+    digest_from = music->samples_rendered();
+    start_digest = digest_start;
+    start_digest_hex[0] = '\0';
+}
+
 void digest_start_of_song(const std::int16_t* stereo, std::size_t frames) {
-    const std::uint64_t done = music->samples_rendered() - frames;
+    const std::uint64_t done = music->samples_rendered() - frames - digest_from;
     if (done >= digest_frames) return;
     const std::size_t taken =
         static_cast<std::size_t>(std::min<std::uint64_t>(frames, digest_frames - done));
@@ -60,9 +71,31 @@ EMSCRIPTEN_KEEPALIVE int music_load(std::size_t bytes) {
     if (module_copy == nullptr) return 0;
     music = std::make_unique<HscMusic>();
     card = std::make_unique<CardSound>();
-    start_digest = digest_start;
-    start_digest_hex[0] = '\0';
-    return music->load(module_copy, bytes) ? 1 : 0;
+    const bool loaded = music->load(module_copy, bytes);
+    digest_from_here();
+    return loaded ? 1 : 0;
+}
+
+// Room for a music state (music_state.h) of `bytes`, which the processor copies in before
+// music_restore.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* music_state_buffer(std::size_t bytes) {
+    state_copy.assign(bytes, 0);
+    return state_copy.data();
+}
+
+// Plays on from the state copied in, a seek's: 1 when it is one of this song, and then the
+// digest covers the seconds from there.
+EMSCRIPTEN_KEEPALIVE int music_restore() {
+    if (!music || !restore_music_state(*music, *card, state_copy.data(), state_copy.size())) {
+        return 0;
+    }
+    digest_from_here();
+    return 1;
+}
+
+// The sample the player renders next.
+EMSCRIPTEN_KEEPALIVE double music_position() {
+    return music ? static_cast<double>(music->samples_rendered()) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t music_most_frames_per_render() {

@@ -58,9 +58,9 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int ctrl) {
 // the launcher's own keys it is (launcher_keys.h), by the code and key written as for
 // web_key_down. -1 for none, else the command | 256 when a held key repeats it; its name is
 // web_launcher_command_name's.
-EMSCRIPTEN_KEEPALIVE int web_launcher_command(int ctrl, int alt) {
+EMSCRIPTEN_KEEPALIVE int web_launcher_command(int ctrl, int alt, int shift) {
     const auto command = launcher_command_for(
-        launcher_key_press(key_event_code, key_event_key, ctrl != 0, alt != 0));
+        launcher_key_press(key_event_code, key_event_key, ctrl != 0, alt != 0, shift != 0));
     if (!command) return -1;
     return static_cast<int>(*command) | (launcher_command_repeats(*command) ? 256 : 0);
 }

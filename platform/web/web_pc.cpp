@@ -11,6 +11,7 @@
 
 #include "platform/digests.h"
 #include "platform/pc.h"
+#include "platform/show_timing.h"
 #include "platform/steady_retrace_clock.h"
 #include "platform/vga_dac.h"
 #include "platform/web/web_calm.h"
@@ -37,6 +38,7 @@ SteadyRetraceClock<PageClock> retrace_clock;
 std::array<std::uint8_t, video_memory_bytes> frame_indices;
 alignas(4) std::array<std::uint8_t, 256 * 4> frame_palette;  // read as 32-bit colours too
 std::uint32_t frames_presented = 0;
+std::uint32_t first_frame_kept = 0;  // the first frame of the run since the last seek
 bool frame_just_presented = false;
 
 // Digests of the most recent frames, for tests that compare the page with the headless PC.
@@ -52,7 +54,10 @@ KeyboardBuffer& keyboard() {
 
 bool video_bios_set_mode(std::uint8_t mode) {
     std::memset(video_memory, 0, sizeof video_memory);
-    if (mode == video_mode_13h) retrace_clock.restart();
+    if (mode == video_mode_13h) {
+        retrace_clock.restart();
+        web::forget_moment();
+    }
     web_show_mode(mode, mode_13h_width, mode_13h_height);
     return true;
 }
@@ -77,8 +82,10 @@ std::uint8_t port_read(std::uint16_t port) {
 }
 
 // The 64000 bytes and the DAC are taken together here, so each frame keeps its own palette
-// whenever the page happens to draw it.
+// whenever the page happens to draw it. A frame drawn before a seek the page asked for while
+// the show waited for its retrace is never shown: the seek's frame follows instead.
 void display_frame_complete() {
+    if (web::seek_pending()) return;
     for (std::size_t i = 0; i < dac.entries.size(); ++i) {
         for (std::size_t k = 0; k < 3; ++k)
             frame_palette[4 * i + k] = widen_dac_value(dac.entries[i][k]);
@@ -94,11 +101,25 @@ void display_frame_complete() {
     frame_just_presented = true;
 }
 
-// The page makes no seek yet; it follows nothing either.
-bool show_seek_requested(ShowPlace&) {
-    return false;
+// A seek goes on as a straight run to the moment would: its frame has the number it would have
+// had, one refresh after the seek, with the music at that frame's sample.
+bool show_seek_requested(ShowPlace& place) {
+    const auto moment = web::take_pending_seek();
+    if (!moment) return false;
+    place = moment_place(*moment);
+    frames_presented = moment_presented_frame(*moment);
+    first_frame_kept = frames_presented;
+    web::calm_starts_afresh();  // calm's state after a seek is the one it starts with
+    retrace_clock.restart();
+    frame_just_presented =
+        web_seek_music(frames_presented,
+                       static_cast<double>(music_sample_of_frame(frames_presented))) != 0;
+    return true;
 }
-void show_place_presenting(const ShowPlace&) {}
+
+void show_place_presenting(const ShowPlace& place) {
+    web::follow_presented(place);
+}
 
 bool console_key_available() {
     return key_buffer.available();
@@ -132,10 +153,11 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t web_frames_presented() {
 }
 
 // The digest of frame `number` as 16 hex digits, or an empty string when that frame has not
-// been presented or is too old to be kept.
+// been presented since the last seek or is too old to be kept.
 EMSCRIPTEN_KEEPALIVE const char* web_frame_digest(std::uint32_t number) {
     static std::string text;
-    const bool kept = number < frames_presented && frames_presented - number <= web::digests_kept;
+    const bool kept = number >= first_frame_kept && number < frames_presented &&
+                      frames_presented - number <= web::digests_kept;
     text = kept ? digest_hex(recent_digests[number % web::digests_kept]) : std::string();
     return text.c_str();
 }

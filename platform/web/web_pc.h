@@ -9,12 +9,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/show_moment.h"
 
 namespace web {
 KeyboardBuffer& keyboard();
-}
+
+// Seeking (web_seek.cpp). Between two frames: the moment the page asked for, once, which then is
+// the moment on the screen.
+std::optional<ShowMoment> take_pending_seek();
+bool seek_pending();
+// Before each presentation: the place of the frame presented now.
+void follow_presented(const ShowPlace& place);
+// A new run begins at the show's first frame.
+void forget_moment();
+}  // namespace web
 
 namespace web {
 // The digests of this many of the most recent frames are kept for the tests: a quarter of an
@@ -46,4 +57,8 @@ int web_hold_while_hidden();
 int web_audio_ready();  // the start gesture opened the audio output
 void web_music_start(const std::uint8_t* module, std::size_t bytes);
 void web_music_stop();
+// A seek has put the show at presented frame `frame`, whose music begins at the player's sample
+// `sample`: the page moves the music there. Returns 1 when the show is to hold its next frame
+// until the music stands there too (web_hold_while_hidden), 0 when the show is paused anyway.
+int web_seek_music(double frame, double sample);
 }

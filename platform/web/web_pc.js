@@ -67,4 +67,8 @@ mergeInto(LibraryManager.library, {
     web_music_stop: function () {
         Module.page.musicStop();
     },
+
+    web_seek_music: function (frame, sample) {
+        return Module.page.seekMusic(frame, sample) ? 1 : 0;
+    },
 });

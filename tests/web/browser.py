@@ -292,7 +292,8 @@ class Page:
 _SELENIUM_KEYS = {'F1': 'F1', 'Escape': 'ESCAPE', 'Enter': 'ENTER', 'ArrowUp': 'ARROW_UP',
                   'ArrowDown': 'ARROW_DOWN', 'Pause': 'PAUSE',
                   'Alt': 'ALT', 'Control': 'CONTROL', ' ': 'SPACE', 'PageDown': 'PAGE_DOWN',
-                  'Home': 'HOME', 'Tab': 'TAB'}
+                  'Home': 'HOME', 'Tab': 'TAB', 'ArrowLeft': 'ARROW_LEFT',
+                  'ArrowRight': 'ARROW_RIGHT', 'Shift': 'SHIFT', 'PageUp': 'PAGE_UP'}
 
 
 class SeleniumPage(Page):

@@ -91,6 +91,26 @@ calm_by_reduced_motion a browser set to ask for reduced motion (Chromium's flag,
                        Ctrl+K's choice against it is remembered
 without_scripts        in a frame that forbids scripts the page says so, and not that a key
                        would start it
+seek_matches_straight_run  for a table of moments (the first frame, one frame in, changes
+                       of effect, the song's loop point, inside and after a visit to the hidden
+                       show, 10:00), given in the address (#t=) at the start and pasted into it
+                       while the show runs: the frames from the moment on have the headless PC's
+                       digests for a straight run with F1 and Escape at the moment's path, and
+                       the music from there is the desktop player's straight run from the song's
+                       start, sample for sample, for MUSIC_AFTER_SEEK_S seconds
+seek_in_card_sound     the same for a moment in the AdLib card's sound (?sound=card)
+frame_steps_while_paused  Shift+Right pauses and steps one frame, Shift+Left and Shift+Right step
+                       back and forward (frames k-1 and k+1 exactly), Ctrl+Right goes 5 s on,
+                       Shift+PageDown to the next change of effect; the title says the moment;
+                       none of these keys reaches the show
+copied_link_opens_the_moment  the timeline stays hidden until the pointer moves and comes up
+                       while paused; dragging it moves the show to the frame under the pointer;
+                       Copy link makes a link to the moment on the screen, which a fresh page
+                       opens at that very frame
+bad_moment_first_screen  a moment in the address that is malformed, negative, a hidden-show
+                       part without a main-show one, or past what the show reaches: the first
+                       screen says why and that Play starts at the beginning, which it does; a
+                       good one is named in the clock's form
 touch_controls         on a phone (mobile emulation, real touch events): the tap instruction comes
                        before the keys; the controls appear on a touch (the first, on Play,
                        which starts the show, too), stay off the picture and
@@ -1138,6 +1158,8 @@ def touch_controls(page, site, tool):
     page.wait_for("introHook.state === 'running' && introHook.drawnFrames > 0", 'a tap to start')
     # The tap that started the show brings the controls up: no second one is needed.
     page.wait_for(CONTROLS_SHOWN, 'the controls to come with the first tap')
+    page.wait_for("document.getElementById('timeline').classList.contains('shown')",
+                  'the timeline to come with the controls')
     check_picture_fills_4_3(page)
     check_controls_off_the_picture(page)
     tap(page, 'touch-hidden-show')
@@ -1601,6 +1623,210 @@ def calm_by_reduced_motion(page, site, tool):
     check_no_errors(page)
 
 
+# --- Moments -------------------------------------------------------------------------------------
+
+# The music checked after each seek, from the seek's sample on.
+MUSIC_AFTER_SEEK_S = 5
+# Frames whose digests are checked after each seek.
+FRAMES_AFTER_SEEK = 30
+
+
+def moment_reference(parts):
+    """A moment written as frames ("Af+hBf+Cf") as a straight run reaches it: the keys (F1 read
+    after presented frame A, Escape after the hidden show's frame B) and the presented frame."""
+    keys, first = [], 0
+    for i, part in enumerate(parts):
+        if i > 0:
+            stroke = F1_STROKE if i % 2 == 1 else ESCAPE_STROKE
+            keys.append({'frame': first - 1, 'ascii': stroke[0], 'scan': stroke[1]})
+        first += part + 1
+    return keys, first - 1
+
+
+def frames_text(parts):
+    return '+'.join(('h' if i % 2 else '') + '%df' % part for i, part in enumerate(parts))
+
+
+# (the moment as the address gives it, its parts in frames): frame k of a part begins
+# k x 359200 / 25175000 s after its first.
+SEEK_MOMENTS = [
+    ('1f', [1]),
+    ('0', [0]),
+    ('1024f', [1024]),              # the first change of effect
+    ('7168f', [7168]),              # the last slot
+    ('8192f', [8192]),              # the schedule from its start again
+    ('3:09.82', [13303]),           # the song's loop point, 3456 ticks in
+    ('3000f+h200f', [3000, 200]),   # inside a visit to the hidden show
+    ('3000f+h200f+50f', [3000, 200, 50]),  # after it
+    ('10:00', [42051]),
+]
+
+
+def check_seek(page, tool, text, parts, sound='chip'):
+    """The page has gone to the moment: its frames and its music (in that sound) from there on
+    are a straight run's."""
+    keys, frame = moment_reference(parts)
+    page.wait_for('introHook.seekFrame === %d && introHook.musicDigestFrom !== null' % frame,
+                  'the seek to %s (frame %d) with its music' % (text, frame),
+                  browser.DEADLINE_S * 3)  # the music's snapshots may still be on their way
+    wait_for_frames(page, frame + FRAMES_AFTER_SEEK)
+    wanted = range(frame, frame + FRAMES_AFTER_SEEK)
+    shown = page.js('return arguments[0].map((n) => introHook.frameDigest(n))', list(wanted))
+    expected = reference_digests(tool, keys, wanted)
+    wrong = [n for n, digest in zip(wanted, shown) if digest != expected.get(n)]
+    if wrong:
+        raise TestFailure('%s: frames %s differ from a straight run (page %s, headless %s)'
+                          % (text, wrong[:5], shown[wrong[0] - frame], expected.get(wrong[0])))
+    page.wait_for('introHook.musicDigest !== null', "%s: the music's %d s" % (text, MUSIC_AFTER_SEEK_S),
+                  browser.DEADLINE_S + MUSIC_AFTER_SEEK_S * SLOWEST_FRAMES_PER_S)
+    played, began = page.js('return [introHook.musicDigest, introHook.musicDigestFrom]')
+    # (A straight run to 10:00 renders ten minutes of music: some seconds, a minute or more on
+    # a loaded machine.)
+    output = subprocess.run([tool, '--music', str(MUSIC_AFTER_SEEK_S * CHIP_RATE_HZ), sound,
+                             str(frame)], check=True, capture_output=True, text=True,
+                            timeout=browser.DEADLINE_S * 5).stdout.split()
+    if (began, played) != (int(output[2]), output[3]):
+        raise TestFailure('%s: the music from sample %s is %s, a straight run\'s from sample %s '
+                          'is %s' % (text, began, played, output[2], output[3]))
+    print('%s: frame %d, music from sample %d as a straight run' % (text, frame, began))
+
+
+def open_at_moment(page, url, text):
+    """Loads the page at the moment in its address and starts it there."""
+    page.load(url + '#t=' + text)
+    page.wait_for("window.introHook && introHook.state === 'waiting' && introHook.startMoment",
+                  'the page to read its moment')
+    page.js('introHook.musicDigestSeconds = %d' % MUSIC_AFTER_SEEK_S)
+    page.click('play')
+
+
+def seek_matches_straight_run(page, site, tool):
+    first_text, first_parts = SEEK_MOMENTS[0]
+    open_at_moment(page, site.url, first_text)
+    check_seek(page, tool, first_text, first_parts)
+    for text, parts in SEEK_MOMENTS[1:]:
+        page.js("location.hash = '#t=' + arguments[0]", text)
+        check_seek(page, tool, text, parts)
+    if key_log(page):
+        raise TestFailure('a seek reached the show: %s' % key_log(page))
+    print('the music\'s snapshots: %s' % page.js('return introHook.seeker'))
+    print('each seek until its music was in place, ms: %s'
+          % ', '.join('%.0f' % ms for ms in page.js('return introHook.seekMs')))
+    check_no_errors(page)
+
+
+def seek_in_card_sound(page, site, tool):
+    """The card's filters, which follow the song from its start, are where a straight run has
+    them after a seek too."""
+    open_at_moment(page, site.url + '?sound=card', '3:09.82')
+    check_seek(page, tool, '3:09.82', [13303], 'card')
+    check_no_errors(page)
+
+
+def held_on(page, tool, frame, what):
+    """The paused page shows presented frame `frame`, the headless PC's."""
+    page.wait_for('introHook.paused && introHook.heldAtFrame === %d' % frame, what)
+    shown = page.js('return introHook.frameDigest(arguments[0])', frame)
+    expected = reference_digests(tool, [], [frame])[frame]
+    if shown != expected:
+        raise TestFailure('%s: frame %d is %s, not the straight run\'s %s' % (what, frame, shown, expected))
+
+
+def frame_steps_while_paused(page, site, tool):
+    browser.start_intro(page, site.url)
+    wait_for_frames(page, 300)
+    page.press('ArrowRight', modifier='Shift')
+    page.wait_for('introHook.paused && introHook.heldAtFrame !== null', 'Shift+Right to pause and step')
+    k = page.js('return introHook.heldAtFrame')
+    held_on(page, tool, k, 'the frame stepped to')
+    page.press('ArrowLeft', modifier='Shift')
+    held_on(page, tool, k - 1, 'Shift+Left')
+    page.press('ArrowRight', 'ArrowRight', modifier='Shift')
+    held_on(page, tool, k + 1, 'Shift+Right twice')
+    title = page.js('return document.title')
+    moment = page.js('return introHook.momentNow()')
+    if 'paused at ' + moment not in title:
+        raise TestFailure('paused at frame %d (%s), the title says %r' % (k + 1, moment, title))
+    page.press('ArrowRight', modifier='Control')
+    held_on(page, tool, k + 1 + 351, 'Ctrl+Right')
+    page.press('PageDown', modifier='Shift')
+    held_on(page, tool, 1024, 'Shift+PageDown')
+    page.press('PageUp', modifier='Shift')
+    held_on(page, tool, 0, 'Shift+PageUp')
+    if key_log(page):
+        raise TestFailure('the seek keys reached the show: %s' % key_log(page))
+    page.press('Pause')
+    page.wait_for('!introHook.paused && introHook.framesPresented() > 30', 'the show to go on')
+    check_no_errors(page)
+
+
+def copied_link_opens_the_moment(page, site, tool):
+    page.load(site.url + '#t=1:23.5')
+    page.wait_for("window.introHook && introHook.state === 'waiting' && introHook.startMoment",
+                  'the page to read its moment')
+    page.click('play')
+    page.wait_for('introHook.seekFrame !== null && introHook.framesPresented() > introHook.seekFrame + 20',
+                  'the show at 1:23.5')
+    shown = "document.getElementById('timeline').classList.contains('shown')"
+    page.wait_for('!' + shown, 'the timeline to hide while the pointer rests')
+    page.js("document.getElementById('screen').dispatchEvent(new PointerEvent('pointermove',"
+            " {pointerType: 'mouse', bubbles: true}))")
+    page.wait_for(shown, 'the timeline to come when the pointer moves')
+    page.wait_for('!' + shown, 'the timeline to hide again')
+    page.press('Pause')
+    page.wait_for('introHook.paused && introHook.heldAtFrame !== null && ' + shown,
+                  'the timeline while paused')
+    # Dragging: the bar's value under the pointer, as its input events give it.
+    page.js("const bar = document.getElementById('timeline-bar'); bar.value = 20000;"
+            "bar.dispatchEvent(new Event('input'))")
+    page.wait_for('introHook.heldAtFrame === 20000', 'the timeline to take the show to frame 20000')
+    frame = page.js('return introHook.heldAtFrame')
+    digest = page.js('return introHook.frameDigest(arguments[0])', frame)
+    page.click('copy-link')
+    page.wait_for('introHook.copiedLink !== null', 'Copy link')
+    link = page.js('return introHook.copiedLink')
+    if not re.fullmatch(re.escape(site.url) + r'#t=[0-9.]+', link):
+        raise TestFailure('the link to frame %d is %r' % (frame, link))
+    page.load('about:blank')
+    page.load(link)
+    page.wait_for("window.introHook && introHook.state === 'waiting' && introHook.startMoment",
+                  'the link to load')
+    page.click('play')
+    page.wait_for('introHook.framesPresented() > %d' % frame, 'the link to show frame %d' % frame)
+    opened = page.js('return [introHook.seekFrame, introHook.frameDigest(arguments[0])]', frame)
+    if opened != [frame, digest]:
+        raise TestFailure('%s opened at frame %s with digest %s, not frame %d with %s'
+                          % (link, opened[0], opened[1], frame, digest))
+    check_no_errors(page)
+
+
+# Moments the show cannot go to, and a word of what the first screen says of each.
+BAD_MOMENTS = [('abc', 'not a moment'), ('-5', 'negative'), ('h12', 'hidden show'),
+               ('1:75', 'not a moment'), ('45:00', 'past')]
+
+
+def bad_moment_first_screen(page, site, tool):
+    # (One page, its address changed: the first screen reads each new moment.)
+    for text, said in BAD_MOMENTS:
+        page.load(site.url + '#t=' + text)
+        page.wait_for("window.introHook && introHook.startMoment && introHook.startMoment.text === %r"
+                      % text, 'the page to read #t=%s' % text)
+        note = page.text('start-moment')
+        if said not in note or 'Play starts the show at its beginning' not in note:
+            raise TestFailure('#t=%s: the first screen says %r' % (text, note))
+    page.click('play')
+    wait_for_frames(page, 10)
+    check_frames_match(page, tool, 10)
+    if page.js('return introHook.seeks') != 0:
+        raise TestFailure('a bad moment made a seek')
+    page.load('about:blank')
+    page.load(site.url + '#t=83.5%2Bh12%2B5')
+    page.wait_for("window.introHook && introHook.startMoment", 'the page to read a good moment')
+    if 'Play starts the show at 1:23.498+h12+4.994' not in page.text('start-moment'):
+        raise TestFailure('a good moment: %r' % page.text('start-moment'))
+    check_no_errors(page)
+
+
 # Scripts that run before the page's own, for the cases that take something from the browser.
 PAGE_SCRIPTS = {
     'no_audio': 'delete window.AudioContext; delete window.webkitAudioContext;'
@@ -1634,6 +1860,11 @@ CASES = {
     'sandboxed_frame': (sandboxed_frame, ALL, {}),
     'old_tab_keeps_its_build': (old_tab_keeps_its_build, ALL, {}),
     'first_screen_and_keys': (first_screen_and_keys, ALL, {}),
+    'seek_matches_straight_run': (seek_matches_straight_run, ALL, {}),
+    'seek_in_card_sound': (seek_in_card_sound, ALL, {}),
+    'frame_steps_while_paused': (frame_steps_while_paused, ALL, {}),
+    'copied_link_opens_the_moment': (copied_link_opens_the_moment, ALL, {}),
+    'bad_moment_first_screen': (bad_moment_first_screen, ALL, {}),
     'without_scripts': (without_scripts, ALL, {}),
     'calm_matches_headless': (calm_matches_headless, ALL, {}),
     'calm_is_drawn': (calm_is_drawn, ALL, {}),

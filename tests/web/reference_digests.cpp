@@ -8,9 +8,11 @@
 //   web_reference_digests --calm-from FIRST KEYS FRAMES
 //     the same for the pictures calm shows of those frames, calm turned on at frame FIRST (0:
 //     from the start, as the capture tool's --calm): the digest of each picture's RGBA bytes
-//   web_reference_digests --music FRAMES [chip|card]
+//   web_reference_digests --music FRAMES [chip|card [FRAME]]
 //     renders the song's first FRAMES stereo frames in the chip's sound (the default) or the
-//     AdLib card's, as the desktop's player plays them, and prints "music FRAMES DIGEST"
+//     AdLib card's, as the desktop's player plays them, and prints "music FRAMES DIGEST"; with
+//     FRAME, the FRAMES from the sample at which presented frame FRAME begins in a straight run
+//     (show_timing.h), and prints "music FRAMES SAMPLE DIGEST"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
 #include "platform/picture/calm_view.h"
+#include "platform/show_timing.h"
 
 namespace {
 
@@ -48,22 +51,29 @@ unsigned long number(const std::string& text) {
     return value;
 }
 
-int print_music_digest(std::uint64_t frames, SoundMode sound) {
+// The song played straight from its start, the card following it in either sound; the digest
+// covers the `frames` from `from` on.
+int print_music_digest(std::uint64_t frames, SoundMode sound, std::uint64_t from, bool at_frame) {
     HscMusic music;
     if (!music.load(compiled_music_module, music_module_bytes)) return 1;
     CardSound card;
     std::vector<std::int16_t> block(1000 * HscMusic::channels);
     std::uint64_t digest = digest_start;
-    for (std::uint64_t done = 0; done < frames;) {
-        const std::size_t now =
-            static_cast<std::size_t>(std::min<std::uint64_t>(1000, frames - done));
+    for (std::uint64_t done = 0; done < from + frames;) {
+        const std::uint64_t end = done < from ? from : from + frames;
+        const std::size_t now = static_cast<std::size_t>(std::min<std::uint64_t>(1000, end - done));
         music.render(block.data(), now);
         card.play(block.data(), now, sound);
-        digest = digest_samples(digest, block.data(), now * HscMusic::channels);
+        if (done >= from) digest = digest_samples(digest, block.data(), now * HscMusic::channels);
         done += now;
     }
-    std::printf("music %llu %s\n", static_cast<unsigned long long>(frames),
-                digest_hex(digest).c_str());
+    if (at_frame) {
+        std::printf("music %llu %llu %s\n", static_cast<unsigned long long>(frames),
+                    static_cast<unsigned long long>(from), digest_hex(digest).c_str());
+    } else {
+        std::printf("music %llu %s\n", static_cast<unsigned long long>(frames),
+                    digest_hex(digest).c_str());
+    }
     return 0;
 }
 
@@ -78,13 +88,17 @@ int main(int argc, char** argv) {
     }
     const bool music = argc > 1 && std::string(argv[1]) == "--music";
     SoundMode sound = SoundMode::chip;
-    if (argc != 3 && !(music && argc == 4 && parse_sound_mode(argv[3], sound))) {
+    if (argc != 3 && !(music && (argc == 4 || argc == 5) && parse_sound_mode(argv[3], sound))) {
         std::fprintf(stderr,
                      "usage: web_reference_digests [--calm-from N] frame:ascii:scan,...|- n,...\n"
-                     "       web_reference_digests --music FRAMES [chip|card]\n");
+                     "       web_reference_digests --music FRAMES [chip|card [FRAME]]\n");
         return 2;
     }
-    if (music) return print_music_digest(number(argv[2]), sound);
+    if (music) {
+        const bool at_frame = argc == 5;
+        const std::uint64_t from = at_frame ? music_sample_of_frame(number(argv[4])) : 0;
+        return print_music_digest(number(argv[2]), sound, from, at_frame);
+    }
     headless::reset();
     if (std::string(argv[1]) != "-") {
         for (const std::string& key : split(argv[1], ',')) {

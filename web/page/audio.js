@@ -87,6 +87,7 @@ async function open_audio() {
         }
         if (data.started === false) console.warn('The music player refused the module');
         if (data.music_digest) hook.musicDigest = data.music_digest;
+        if (data.restored !== undefined) music_restored(data);
     };
     return true;
 }

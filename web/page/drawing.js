@@ -179,6 +179,7 @@ function draw_frame() {
 function draw_newest_frame() {
     animation = requestAnimationFrame(draw_newest_frame);
     draw_frame();
+    update_timeline();
 }
 
 // The frame on the screen as the desktop saves it: an indexed PNG, the frame's 64000 palette

@@ -37,16 +37,24 @@ const page_commands = {
     scan_lines: toggle_scaling,
     sound_mode: toggle_sound,
     calm: toggle_calm,
+    seek_back: seek_command,
+    seek_forward: seek_command,
+    previous_change: seek_command,
+    next_change: seek_command,
+    frame_back: seek_command,
+    frame_forward: seek_command,
 };
 // The page's own key an event is, {run, repeats}, or null: a held key does it once, unless it
 // repeats.
 function page_key(event) {
     if (!intro || !intro._web_launcher_command) return null;
     write_key_event(event.code, event.key);
-    const found = intro._web_launcher_command(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0);
+    const found = intro._web_launcher_command(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
+                                              event.shiftKey ? 1 : 0);
     if (found < 0) return null;
-    const run = page_commands[intro.UTF8ToString(intro._web_launcher_command_name(found))];
-    return run ? {run, repeats: (found & 256) !== 0} : null;
+    const name = intro.UTF8ToString(intro._web_launcher_command_name(found));
+    const command = page_commands[name];
+    return command ? {run: () => command(found & 255, name), repeats: (found & 256) !== 0} : null;
 }
 
 // A double click toggles full screen; on a touch screen the control does, and two quick

@@ -11,7 +11,7 @@ function offer_new_build(worker) {
     const taking_over = new_build;
     new_build = null;
     // Once every file is in (the worklet's script comes with the audio's set-up).
-    Promise.allSettled([intro_wasm, music_wasm, intro_loader, first_audio_setup]).then(() => {
+    Promise.allSettled([intro_wasm, music_wasm, intro_loader, seeker_script, first_audio_setup]).then(() => {
         handed_over = true;
         taking_over.postMessage('take over');
     });

@@ -16,6 +16,7 @@ const page_hooks = {
             frame_width = width;
             frame_height = height;
             if (touched) show_touch_controls();  // the tap that started it was a touch
+            seek_at_start();
             place_canvas();
             fit_canvas();
             presenter.clear();
@@ -27,12 +28,16 @@ const page_hooks = {
     frameReady(indices, palette, number, calm_picture) {
         newest_frame = {indices, palette, calm: calm_picture};
         newest_frame_number = number;
+        if (paused) show_state_in_title();  // a frame step: the title's moment
         // The first frame goes on the canvas at once; the display refreshes take the rest.
         if (drawn_frame_number < 0 && hook.firstFrameMs === null) draw_frame();
     },
     audioReady: () => intro !== null && intro.detected,
     musicStart(module_bytes) {
-        if (audio) audio.node.port.postMessage({start: module_bytes}, [module_bytes.buffer]);
+        page_hooks.songStarted(module_bytes);
+        // Held silent when the show opens at another moment: its seek brings the music there.
+        if (audio) audio.node.port.postMessage({start: module_bytes, held: start_at !== null},
+                                               [module_bytes.buffer]);
     },
     musicStop() {
         if (audio) audio.node.port.postMessage({stop: true});
@@ -71,9 +76,10 @@ function go_on_after_hold() {
 
 // A hidden page halts show and music together, as Pause does: the browser would slow the
 // show's timers while the audio thread played on. The music stops at once, the show on the
-// frame it has just presented; both go on when the page is shown and not paused.
+// frame it has just presented; both go on when the page is shown and not paused. A seek's frame
+// waits likewise for its music (seek.js).
 function halted() {
-    return document.hidden || paused;
+    return document.hidden || paused || seeking;
 }
 function halt_changed() {
     if (state !== 'running') return;
@@ -91,6 +97,7 @@ function set_paused(pausing) {
     if (paused === pausing || (pausing && state !== 'running')) return;
     paused = pausing;
     show_state_in_title();
+    if (paused) show_timeline();
     touch_pause.textContent = paused ? 'Go on' : 'Pause';
     touch_pause.classList.toggle('on', paused);
     halt_changed();
@@ -99,13 +106,16 @@ function set_paused(pausing) {
 // The page's title is the program's name, with what the page is doing in brackets after it.
 const page_title = document.title;
 function show_state_in_title() {
-    const states = [paused ? 'paused' : '', scan_lines_note].filter((part) => part);
+    const moment = paused && intro && intro._web_moment_now ? 'paused at ' + moment_on_screen() : '';
+    const states = [moment, scan_lines_note].filter((part) => part);
     document.title = states.length ? page_title + ' (' + states.join('; ') + ')' : page_title;
 }
 
 function finish() {
     page_hooks.showSleeps();
     set_paused(false);
+    seeking = false;
+    seek_wanted = null;
     state = 'ended';
     scan_lines_note_changed();
     close_audio();
@@ -153,6 +163,7 @@ async function start() {
     let module;
     let detected;
     try {
+        await address_checked;
         detected = await open_audio();
         hook.audioOpenMs = performance.now();
         [create_intro, module] = await Promise.all([intro_loader, intro_wasm, music_wasm]);

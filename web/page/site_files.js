@@ -64,6 +64,8 @@ const intro_wasm = compile('intro.wasm');
 const music_wasm = compile('music.wasm');
 // The music's worklet, for the audio thread of each run (see set_up_audio).
 const worklet_script = download('music-worklet.js', 'text/javascript');
+// The music's seeker, a worker (see seek.js).
+const seeker_script = download('music-seeker.js', 'text/javascript');
 // emscripten's loader of the intro's module, as a script that defines createIntro.
 const intro_loader = download('intro.js', 'text/javascript').then((file) => new Promise((resolve, reject) => {
     const script = document.createElement('script');
@@ -93,4 +95,5 @@ function load_failed(error) {
 intro_wasm.catch(load_failed);
 music_wasm.catch(load_failed);
 worklet_script.catch(load_failed);
+seeker_script.catch(load_failed);
 intro_loader.catch(load_failed);

@@ -96,6 +96,15 @@ const hook = {
     get calm() { return calm; },        // the picture with its flashes held down
     get scalingNote() { return scan_lines_note; },  // what vga needs where its lines are not shown
     canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
+    startMoment: null,  // what the intro made of the address's moment: {text, moment} or {text, error}
+    seeks: 0,           // seeks the show took in this run
+    seekFrame: null,    // the presented frame the last one went to
+    seekSample: null,   // and the music's sample there
+    musicDigestFrom: null, // the sample the music plays on from after the last seek
+    seekMs: [],         // for each seek, how long from the show's taking it to its music in place
+    seeker: null,       // {made, count, building_ms, memory_bytes, reach}: the music's snapshots
+    copiedLink: null,   // the last link to a moment the page made
+    momentNow: () => (intro && intro._web_moment_now ? moment_on_screen() : null),
 };
 window.introHook = hook;
 

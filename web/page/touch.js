@@ -12,6 +12,7 @@ function show_touch_controls() {
         place_canvas();
     }
     touch_controls.classList.add('shown');
+    show_timeline();
     clearTimeout(fade_timer);
     fade_timer = setTimeout(() => touch_controls.classList.remove('shown'), controls_shown_ms);
 }
