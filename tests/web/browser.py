@@ -272,7 +272,20 @@ class Page:
         raise NotImplementedError
 
     def wait_for(self, expression, what, deadline_s=DEADLINE_S):
-        return wait_until(lambda: self.js('return ' + expression), what, deadline_s)
+        return wait_until(lambda: self._look('return ' + expression), what, deadline_s)
+
+    def _look(self, body):
+        """A look at the page for a wait: one that the page's own reload cut short (a new
+        build taking over reloads it) saw nothing yet."""
+        try:
+            return self.js(body)
+        except Exception as error:
+            if self._cut_short(error):
+                return None
+            raise
+
+    def _cut_short(self, error):
+        return False
 
     def errors(self):
         return self.js('return window.__pageErrors || []')
@@ -313,6 +326,10 @@ class SeleniumPage(Page):
         if 'error' in result:
             raise TestFailure('the page script failed: ' + result['error'])
         return result['value']
+
+    def _cut_short(self, error):
+        # chromedriver ends a script whose document goes away as timed out, at once
+        return type(error).__name__ == 'TimeoutException' or 'unloaded' in str(error)
 
     def _key(self, name):
         from selenium.webdriver.common.keys import Keys
@@ -686,6 +703,9 @@ class FirefoxPage(Page):
 
     def load(self, url):
         self._command('goto', url=url)
+
+    def _cut_short(self, error):
+        return 'context was destroyed' in str(error)
 
     def js(self, body, *args):
         return self._command('eval', body=body, args=list(args))
