@@ -17,10 +17,15 @@ constexpr std::uint64_t digest_byte(std::uint64_t digest, std::uint8_t byte) {
     return (digest ^ byte) * 0x100000001b3;
 }
 
+constexpr std::uint64_t digest_bytes(std::uint64_t digest, const std::uint8_t* bytes,
+                                     std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) digest = digest_byte(digest, bytes[i]);
+    return digest;
+}
+
 constexpr std::uint64_t frame_digest(const std::uint8_t* pixels, std::size_t bytes,
                                      const DacPalette& palette) {
-    std::uint64_t digest = digest_start;
-    for (std::size_t i = 0; i < bytes; ++i) digest = digest_byte(digest, pixels[i]);
+    std::uint64_t digest = digest_bytes(digest_start, pixels, bytes);
     for (const DacEntry& entry : palette) {
         for (const std::uint8_t component : entry) digest = digest_byte(digest, component);
     }

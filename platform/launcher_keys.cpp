@@ -37,6 +37,8 @@ constexpr LauncherKey launcher_keys[] = {
     {LauncherCommand::mute, Held::anything, 0, nullptr, sdl_audio_mute},
     {LauncherCommand::scan_lines, Held::ctrl, 'l', nullptr, 0},
     {LauncherCommand::sound_mode, Held::ctrl, 'a', nullptr, 0},
+    // K: the browsers give a page Ctrl+K (web applications use it) where they keep Ctrl+N, T, W.
+    {LauncherCommand::calm, Held::ctrl, 'k', nullptr, 0},
 };
 
 bool held_as_needed(Held held, const LauncherKeyPress& press) {
@@ -82,9 +84,9 @@ bool launcher_command_repeats(LauncherCommand command) {
 
 const char* launcher_command_name(LauncherCommand command) {
     // In the order of LauncherCommand.
-    static constexpr const char* names[] = {"break_show", "full_screen", "screenshot",
-                                            "pause",      "volume_up",   "volume_down",
-                                            "mute",       "scan_lines",  "sound_mode"};
-    static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::sound_mode) + 1);
+    static constexpr const char* names[] = {"break_show", "full_screen", "screenshot", "pause",
+                                            "volume_up",  "volume_down", "mute",       "scan_lines",
+                                            "sound_mode", "calm"};
+    static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::calm) + 1);
     return names[static_cast<std::size_t>(command)];
 }

@@ -1,12 +1,13 @@
 // The launcher's own keys, one table for the desktop and the page: full screen, a screenshot,
-// pause, the music's level, the scan lines, the AdLib card's sound, and the break that ends the
-// show. None of them reaches the show as a key.
+// pause, the music's level, the scan lines, the AdLib card's sound, calm, and the break that
+// ends the show. None of them reaches the show as a key.
 //
-// A letter shortcut (Ctrl+S, Ctrl+M, Ctrl+L, Ctrl+A, Ctrl+C) is the key that types that letter in
-// the user's layout, as the menus of a desktop name them: on a French AZERTY keyboard Ctrl+M is the
-// key right of L, the one marked M. The other keys go by their place: Enter, Pause, the arrows, the
-// media keys. Each backend describes a key press by what it knows of it: the desktop by SDL's key
-// code (the letter) and scancode (a USB HID usage), the page by the KeyboardEvent's key and code.
+// A letter shortcut (Ctrl+S, Ctrl+M, Ctrl+L, Ctrl+A, Ctrl+K, Ctrl+C) is the key that types that
+// letter in the user's layout, as the menus of a desktop name them: on a French AZERTY keyboard
+// Ctrl+M is the key right of L, the one marked M. The other keys go by their place: Enter, Pause,
+// the arrows, the media keys. Each backend describes a key press by what it knows of it: the
+// desktop by SDL's key code (the letter) and scancode (a USB HID usage), the page by the
+// KeyboardEvent's key and code.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ enum class LauncherCommand {
     mute,
     scan_lines,
     sound_mode,  // the chip's sound or the AdLib card's (card_sound.h)
+    calm,        // the picture with its flashes held down (platform/picture/calm_view.h)
 };
 
 struct LauncherKeyPress {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "capture_run.h"
+#include "platform/picture/calm_view.h"
 #include "tools/capture/mp4_check.h"
+#include "tools/capture/show_recorder.h"
 
 namespace {
 
@@ -140,6 +142,65 @@ TEST(CaptureTool, VideoInVgaScalingShowsTheScanLines) {
             EXPECT_GE(mean, 0.7 * 255);
         } else {
             EXPECT_LE(*brightest - *darkest, 6) << "sharp paper is flat";
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// --calm films what calm shows, not the frame itself: frame 400 of the film (1600 x 1200, each
+// frame pixel 5 x 6 of the film's) against calm's picture of it and the frame's own colours.
+TEST(CaptureTool, VideoWithCalmFilmsCalmsPicture) {
+    if (!on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg on PATH";
+    constexpr std::uint32_t frame = 400;  // the scroller and the balls moving over the paper
+    calm::CalmView view;
+    std::vector<std::uint8_t> calm_picture(calm::picture_bytes), own(calm::picture_bytes);
+    record_show(frame + 1, {}, false, [&](const headless::PresentedFrame& shown) {
+        view.show(shown.pixels, *shown.palette, calm_picture.data());
+        for (std::size_t p = 0; p < video_memory_bytes; ++p) {
+            for (int c = 0; c < 3; ++c) {
+                own[p * 4 + c] = widen_dac_value((*shown.palette)[shown.pixels[p]][c]);
+            }
+        }
+        return true;
+    });
+    const fs::path dir = make_scratch_directory();
+    for (const bool calm : {true, false}) {
+        std::vector<std::string> args = {
+            "--frames",  std::to_string(frame + 1), "--video", "film.mp4", "--video-size",
+            "1600x1200", "--video-quality",         "best",    "--force"};
+        if (calm) args.push_back("--calm");
+        const ToolRun run = run_tool(dir, args);
+        ASSERT_EQ(run.exit_status, 0) << run.error_text;
+        ASSERT_EQ(run_program("ffmpeg", {"-v", "error", "-y", "-i", (dir / "film.mp4").string(),
+                                         "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
+                                         "-vsync", "0", "-frames:v", "1", "-f", "rawvideo",
+                                         "-pix_fmt", "rgb24", (dir / "frame.rgb").string()})
+                      .exit_status,
+                  0);
+        const std::string rgb = read_file(dir / "frame.rgb");
+        ASSERT_EQ(rgb.size(), std::size_t{3} * 1600 * 1200);
+        // The mean difference of the film's block centres from a picture, in levels of 255.
+        const auto off_from = [&](const std::vector<std::uint8_t>& picture) {
+            double sum = 0;
+            for (int y = 0; y < mode_13h_height; ++y) {
+                for (int x = 0; x < mode_13h_width; ++x) {
+                    const auto* filmed =
+                        reinterpret_cast<const unsigned char*>(rgb.data()) +
+                        3 * (static_cast<std::size_t>(y * 6 + 3) * 1600 + x * 5 + 2);
+                    for (int c = 0; c < 3; ++c) {
+                        sum += std::abs(filmed[c] - picture[(y * mode_13h_width + x) * 4 + c]);
+                    }
+                }
+            }
+            return sum / (3.0 * video_memory_bytes);
+        };
+        const double off_calm = off_from(calm_picture), off_own = off_from(own);
+        std::printf("%s film: %.2f levels off calm's picture, %.2f off the frame's\n",
+                    calm ? "calm" : "plain", off_calm, off_own);
+        if (calm) {
+            EXPECT_LT(off_calm * 3, off_own);
+        } else {
+            EXPECT_LT(off_own * 3, off_calm);
         }
     }
     fs::remove_all(dir);

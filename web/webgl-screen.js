@@ -1,6 +1,7 @@
 // The mode 13h picture drawn by WebGL2: each frame the page hands over its 64000 palette
-// indices and 256 colours, which go to two small textures, and the desktop's own shaders look
-// the colours up and scale the picture by the desktop's sharp rule (or its vga scaling, the
+// indices and 256 colours, which go to two small textures (or, while calm is on, the
+// true-colour picture calm shows, to a third), and the desktop's own shaders look the colours
+// up and scale the picture by the desktop's sharp rule (or its vga scaling, the
 // VGA monitor's scan lines) to the canvas's device pixels. The shaders are put in at build
 // time from platform/shaders.
 //
@@ -34,6 +35,8 @@
         let program = null;
         let indices_texture = null;
         let palette_texture = null;
+        let colours_texture = null;
+        let true_colour_location = null;
         let picture_location = null;
         let target_height_location = null;
         let vga_location = null;
@@ -73,6 +76,8 @@
             gl.useProgram(program);
             gl.uniform1i(gl.getUniformLocation(program, 'frame_indices'), 0);
             gl.uniform1i(gl.getUniformLocation(program, 'palette'), 1);
+            gl.uniform1i(gl.getUniformLocation(program, 'frame_colours'), 2);
+            true_colour_location = gl.getUniformLocation(program, 'true_colour');
             gl.uniform1i(gl.getUniformLocation(program, 'sharp'), 1);
             picture_location = gl.getUniformLocation(program, 'picture');
             target_height_location = gl.getUniformLocation(program, 'target_height');
@@ -80,6 +85,7 @@
             gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
             indices_texture = integer_texture(gl.TEXTURE0, gl.R8UI, 320, 200);
             palette_texture = integer_texture(gl.TEXTURE1, gl.RGBA8UI, 256, 1);
+            colours_texture = integer_texture(gl.TEXTURE2, gl.RGBA8UI, 320, 200);
         }
         set_up();
         canvas.addEventListener('webglcontextlost', (event) => {
@@ -107,6 +113,7 @@
         }
 
         let uploaded = false;  // the textures hold a frame
+        let true_colour = false;  // it is calm's picture
         function draw_uploaded() {
             clear();
             const [x, y, w, h] = picture_rect(canvas.width, canvas.height);
@@ -117,6 +124,7 @@
             gl.uniform1i(target_height_location, canvas.height);
             // The shader takes the scan lines' look from the picture's rows, as the desktop's does.
             gl.uniform1i(vga_location, vga ? 1 : 0);
+            gl.uniform1i(true_colour_location, true_colour ? 1 : 0);
             gl.drawArrays(gl.TRIANGLES, 0, 3);
         }
 
@@ -136,9 +144,16 @@
                 vga = name === 'vga';
                 if (!lost) draw_uploaded();
             },
-            // indices: 64000 bytes, rows from the top; palette: 256 x RGBA.
-            draw(indices, palette) {
+            // indices: 64000 bytes, rows from the top; palette: 256 x RGBA; calm: null, or
+            // 64000 x RGBA, drawn instead.
+            draw(indices, palette, calm) {
                 if (lost) return;
+                true_colour = !!calm;
+                if (calm) {
+                    gl.activeTexture(gl.TEXTURE2);
+                    gl.bindTexture(gl.TEXTURE_2D, colours_texture);
+                    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 320, 200, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, calm);
+                }
                 gl.activeTexture(gl.TEXTURE0);
                 gl.bindTexture(gl.TEXTURE_2D, indices_texture);
                 gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 320, 200, gl.RED_INTEGER, gl.UNSIGNED_BYTE, indices);
@@ -172,7 +187,10 @@
             if (drawing && message.clear) drawing.clear();
             if (drawing && message.scaling) drawing.scale(message.scaling);
             if (message.indices) {
-                if (drawing) drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette));
+                if (drawing) {
+                    drawing.draw(new Uint8Array(message.indices), new Uint8Array(message.palette),
+                                 message.calm ? new Uint8Array(message.calm) : null);
+                }
                 drawn = message.number;
                 self.postMessage({taken: drawn});
             }
@@ -306,7 +324,7 @@
         let report_waiting = false;  // a report asked for after that frame
         function post_frame(message) {
             in_worker = true;
-            worker.postMessage(message, [message.indices, message.palette]);
+            worker.postMessage(message, [message.indices, message.palette].concat(message.calm ? [message.calm] : []));
         }
         worker = drawing_worker();
         if (worker) {
@@ -351,14 +369,15 @@
             }
         };
         // The shaders take the 320 x 200 picture of mode 13h.
-        screen.draw = ({indices, palette}, width, height, number) => {
+        screen.draw = ({indices, palette, calm}, width, height, number) => {
             if (worker) {
-                const message = {indices: indices.slice().buffer, palette: palette.slice().buffer, number};
+                const message = {indices: indices.slice().buffer, palette: palette.slice().buffer,
+                                 calm: calm ? calm.slice().buffer : null, number};
                 if (in_worker) waiting = message;
                 else post_frame(message);
                 return;
             }
-            drawing.draw(indices, palette);
+            drawing.draw(indices, palette, calm);
             drawn = number;
         };
         screen.scale = (name) => {

@@ -9,95 +9,8 @@
 namespace flashes {
 namespace {
 
-constexpr std::int32_t long_ago = std::numeric_limits<std::int32_t>::min() / 2;
 static_assert((frames_per_window - 1) * vga_dots_per_refresh < vga_dot_clock_hz &&
               frames_per_window * vga_dots_per_refresh > vga_dot_clock_hz);
-
-// A general transition: relative luminance changes by 0.1 or more and the darker state is
-// below 0.8. A red one: (R - G - B) x 320, where not negative, changes by more than 20 and the
-// redder state is a saturated red, R / (R + G + B) >= 0.8. The measure is taken of every colour,
-// saturated or not, so that a colour just either side of the saturation line is no swing.
-struct GeneralRule {
-    static bool transition(double darker, double brighter, bool) {
-        return brighter - darker >= 0.1 && darker < 0.8;
-    }
-};
-// For red, "brighter" is the redder state, which has to be a saturated red.
-struct RedRule {
-    static bool transition(double darker, double redder, bool redder_saturated) {
-        return redder - darker > 20.0 && redder_saturated;
-    }
-};
-
-// The sRGB transfer undone: a 6-bit DAC value as the linear light of the 8-bit value shown.
-std::array<double, 64> linear_dac_levels() {
-    std::array<double, 64> levels{};
-    for (int v = 0; v < 64; ++v) {
-        const double c = widen_dac_value(static_cast<std::uint8_t>(v)) / 255.0;
-        levels[v] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    }
-    return levels;
-}
-
-struct EntryValues {
-    double luminance;
-    double red;  // (R - G - B) x 320, or 0 where that is negative
-    bool saturated_red;
-};
-
-EntryValues entry_values(const DacEntry& entry) {
-    static const std::array<double, 64> linear = linear_dac_levels();
-    const double r = linear[entry[0]], g = linear[entry[1]], b = linear[entry[2]];
-    const double sum = r + g + b;
-    const bool saturated_red = sum > 0 && r / sum >= 0.8;
-    return {0.2126 * r + 0.7152 * g + 0.0722 * b, std::max(0.0, (r - g - b) * 320.0),
-            saturated_red};
-}
-
-TransitionTracker::Pixel fresh_pixel() {
-    return {std::numeric_limits<double>::quiet_NaN(),
-            -std::numeric_limits<double>::infinity(),
-            std::numeric_limits<double>::infinity(),
-            false,
-            0,
-            long_ago};
-}
-
-// Follows one pixel's value (`flagged`: for red, a saturated red): +1 when `value` completes
-// a transition up, -1 down, else 0. A
-// transition is a swing from the extreme since the last one, so a slow drift counts once it
-// has gone far enough, and a swing that turns back early counts not at all.
-template <typename Rule>
-int follow(TransitionTracker::Pixel& t, double value, bool flagged = true) {
-    if (value == t.level) return 0;
-    t.level = value;
-    const auto take = [&](double& kept, bool& kept_flag, bool higher) {
-        if (higher ? value > kept : value < kept) {
-            kept = value;
-            kept_flag = flagged;
-        }
-    };
-    int turned_to = 0;
-    if (t.direction == 0) {
-        take(t.extreme, t.extreme_flagged, true);
-        bool lowest_flagged = false;  // a lowest state is never the redder one
-        take(t.opposite, lowest_flagged, false);
-        if (Rule::transition(t.opposite, value, flagged)) turned_to = 1;
-        if (Rule::transition(value, t.extreme, t.extreme_flagged)) turned_to = -1;
-    } else if (t.direction > 0) {
-        take(t.extreme, t.extreme_flagged, true);
-        if (Rule::transition(value, t.extreme, t.extreme_flagged)) turned_to = -1;
-    } else {
-        take(t.extreme, t.extreme_flagged, false);
-        if (Rule::transition(t.extreme, value, flagged)) turned_to = 1;
-    }
-    if (turned_to != 0) {
-        t.direction = static_cast<std::int8_t>(turned_to);
-        t.extreme = value;
-        t.extreme_flagged = flagged;
-    }
-    return turned_to;
-}
 
 // The fields weighed: at every other column and row, and at the last, so that any field lies
 // within a column and a row of one that is weighed.
@@ -191,8 +104,9 @@ const std::vector<std::int32_t>& previous_frames(const TransitionTracker& tracke
     return previous;
 }
 
-bool more_than_a_quarter(int area) {
-    return area * 4 > field_pixels;
+// More than the rule's share of a field: a quarter by WCAG.
+bool changes_enough(const CountingRule& rule, int area) {
+    return area * rule.field_share_divisor > field_pixels;
 }
 
 void count_transition(TransitionTracker::Field& field, int direction, std::int32_t frame,
@@ -218,7 +132,7 @@ void weigh_fields(TransitionTracker& tracker, int direction, std::int32_t frame,
     std::size_t total = 0;
     for (const auto& lists : tracker.recent) total += lists[side].size();
     const int most = static_cast<int>(std::min<std::size_t>(total, field_pixels));
-    if (!more_than_a_quarter(most)) {
+    if (!changes_enough(tracker.rule, most)) {
         for (TransitionTracker::Field& f : tracker.fields) {
             if (f.direction == direction) f.changing = false;
         }
@@ -235,7 +149,7 @@ void weigh_fields(TransitionTracker& tracker, int direction, std::int32_t frame,
             TransitionTracker::Field& f = tracker.fields[field];
             const int area = field_area(sums, left, top);
             kept.area = std::max(kept.area, area);
-            if (!more_than_a_quarter(area)) {
+            if (!changes_enough(tracker.rule, area)) {
                 if (f.direction == direction) f.changing = false;
             } else if (f.direction == 0) {
                 count_transition(f, direction, frame, kept);
@@ -260,37 +174,38 @@ void weigh_fields(TransitionTracker& tracker, int direction, std::int32_t frame,
         for (; end < turning.size() && turning[end].second == change; ++end) {
             box.take_field(left_of(turning[end].first), top_of(turning[end].first));
         }
-        const std::int32_t after = change - frames_together;
-        const std::int32_t through = change + frames_together - 1;
+        const std::int32_t after = change - tracker.rule.frames_together;
+        const std::int32_t through = change + tracker.rule.frames_together - 1;
         sum_marks(previous, box, swung_back,
                   [&](std::int32_t p) { return p > after && p <= through; });
         for (; first < end; ++first) {
             const std::size_t index = turning[first].first;
-            if (more_than_a_quarter(field_area(swung_back, left_of(index), top_of(index)))) {
+            if (changes_enough(tracker.rule,
+                               field_area(swung_back, left_of(index), top_of(index)))) {
                 count_transition(tracker.fields[index], direction, frame, kept);
             }
         }
     }
 }
 
-void start_tracker(TransitionTracker& tracker) {
-    tracker.pixels.assign(video_memory_bytes, fresh_pixel());
+void start_tracker(TransitionTracker& tracker, const CountingRule& rule) {
+    tracker.rule = rule;
+    tracker.pixels.assign(video_memory_bytes, PixelSwing{});
     TransitionTracker::Field field;
     field.frames.fill(long_ago);
     tracker.fields.assign(field_lefts.size() * field_tops.size(), field);
 }
 
 // A new frame's lists of pixels gone up and down, the oldest let go.
-void note_turn(TransitionTracker::Pixel& pixel,
-               std::array<std::vector<TransitionTracker::Turn>, 2>& lists, int turn, std::int32_t p,
-               std::int32_t frame) {
+void note_turn(PixelSwing& pixel, std::array<std::vector<TransitionTracker::Turn>, 2>& lists,
+               int turn, std::int32_t p, std::int32_t frame) {
     if (turn == 0) return;
     lists[turn > 0 ? 0 : 1].push_back({p, pixel.last_frame});
     pixel.last_frame = frame;
 }
 
 std::array<std::vector<TransitionTracker::Turn>, 2>& next_transitions(TransitionTracker& tracker) {
-    if (tracker.recent.size() == static_cast<std::size_t>(frames_together)) {
+    if (tracker.recent.size() == static_cast<std::size_t>(tracker.rule.frames_together)) {
         tracker.recent.push_front(std::move(tracker.recent.back()));
         tracker.recent.pop_back();
     } else {
@@ -307,32 +222,57 @@ std::uint32_t first_frame_of_second(std::uint32_t second) {
     return static_cast<std::uint32_t>((dots + vga_dots_per_refresh - 1) / vga_dots_per_refresh);
 }
 
-Analyser::Analyser() : last_pixels_(video_memory_bytes) {
-    start_tracker(general_);
-    start_tracker(red_);
+Analyser::Analyser(CountingRule rule) {
+    start_tracker(general_, rule);
+    start_tracker(red_, rule);
 }
 
 void Analyser::add_frame(const std::uint8_t* pixels, const DacPalette& palette) {
-    std::array<EntryValues, 256> values;
+    std::array<Light, 256> lights;
     std::array<bool, 256> entry_changed;
     for (int i = 0; i < 256; ++i) {
-        values[i] = entry_values(palette[i]);
+        lights[i] = light_of_colour(widen_dac_value(palette[i][0]), widen_dac_value(palette[i][1]),
+                                    widen_dac_value(palette[i][2]));
         entry_changed[i] = frames_ == 0 || palette[i] != last_palette_[i];
     }
+    if (last_pixels_.empty()) last_pixels_.assign(video_memory_bytes, 0);
+    add_lights([&](int p) -> const Light* {
+        const std::uint8_t index = pixels[p];
+        if (index == last_pixels_[p] && !entry_changed[index]) return nullptr;
+        last_pixels_[p] = index;
+        return &lights[index];
+    });
+    last_palette_ = palette;
+}
+
+void Analyser::add_colour_frame(const std::uint8_t* colours) {
+    if (last_colours_.empty()) last_colours_.assign(video_memory_bytes, 0);
+    Light light;
+    add_lights([&](int p) -> const Light* {
+        const std::uint8_t* c = colours + static_cast<std::size_t>(p) * 4;
+        const std::uint32_t rgb = c[0] | c[1] << 8 | c[2] << 16;
+        if (frames_ != 0 && rgb == last_colours_[p]) return nullptr;
+        last_colours_[p] = rgb;
+        light = light_of_colour(c[0], c[1], c[2]);
+        return &light;
+    });
+}
+
+// `changed_light(p)`: pixel p's light where it may have changed since the last frame, else
+// nullptr.
+template <typename ChangedLight>
+void Analyser::add_lights(ChangedLight changed_light) {
     const auto frame = static_cast<std::int32_t>(frames_);
     auto& general = next_transitions(general_);
     auto& red = next_transitions(red_);
     for (int p = 0; p < static_cast<int>(video_memory_bytes); ++p) {
-        const std::uint8_t index = pixels[p];
-        if (index == last_pixels_[p] && !entry_changed[index]) continue;
-        last_pixels_[p] = index;
-        note_turn(general_.pixels[p], general,
-                  follow<GeneralRule>(general_.pixels[p], values[index].luminance), p, frame);
-        note_turn(red_.pixels[p], red,
-                  follow<RedRule>(red_.pixels[p], values[index].red, values[index].saturated_red),
+        const Light* light = changed_light(p);
+        if (!light) continue;
+        note_turn(general_.pixels[p], general, follow_general(general_.pixels[p], light->luminance),
+                  p, frame);
+        note_turn(red_.pixels[p], red, follow_red(red_.pixels[p], light->red, light->saturated_red),
                   p, frame);
     }
-    last_palette_ = palette;
 
     if (current_.frame_count == 0) current_.first_frame = frames_;
     ++current_.frame_count;

@@ -3,8 +3,9 @@
 // where more than a quarter of the field changes together. docs/flashes.md says how each
 // definition is applied to the 320 x 200 frames.
 //
-// A frame is its 64000 palette indices with the DAC as it stood when the frame was shown; each
-// entry is seen as the sRGB colour the picture shows (the 6-bit value widened to 8 bits).
+// A frame is its 64000 palette indices with the DAC as it stood when the frame was shown, each
+// entry seen as the sRGB colour the picture shows (the 6-bit value widened to 8 bits); or the
+// 64000 sRGB colours of a true-colour picture, such as calm shows (calm_view.h).
 #pragma once
 
 #include <array>
@@ -13,12 +14,9 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/picture/light_swings.h"
 
 namespace flashes {
-
-// One refresh of mode 13h is 800 x 449 dots of the 25.175 MHz clock, so one second holds the
-// start of at most 71 frames (70 refreshes are 0.9988 s).
-constexpr int frames_per_window = 71;
 
 // The 10-degree field: a third of the 4:3 screen's width and height, 107 x 67 frame pixels.
 constexpr int field_width = 107;
@@ -29,6 +27,13 @@ constexpr int field_pixels = field_width * field_height;
 // consecutive frames (29 ms): a pixel that crosses a threshold a frame after its neighbours
 // still changes with them.
 constexpr int frames_together = 2;
+
+// How flashes are counted: WCAG's quarter of a field and the two frames above by default;
+// calm is held to more than a sixth of a field, and can be measured with three frames too.
+struct CountingRule {
+    int field_share_divisor = 4;  // a field changes where more than 1/divisor of it does
+    int frames_together = flashes::frames_together;
+};
 
 // A flash count that reaches this is shown as this: a field's last 16 transitions are kept.
 constexpr int most_flashes_counted = 8;
@@ -56,14 +61,6 @@ struct SecondOfFlashes {
 
 // One kind of transition, followed in every pixel and every field.
 struct TransitionTracker {
-    struct Pixel {
-        double level;          // the value last seen
-        double extreme;        // since the last transition: the highest when rising, lowest falling
-        double opposite;       // before the first transition, the lowest seen (extreme the highest)
-        bool extreme_flagged;  // the extreme's state was flagged: for red, a saturated red
-        std::int8_t direction;    // +1 the last transition went up, -1 down, 0 none yet
-        std::int32_t last_frame;  // of the last transition
-    };
     struct Field {
         std::int8_t direction = 0;  // of its last transition
         // Where more than a quarter of it began to change that way: the pixels that went that
@@ -77,9 +74,11 @@ struct TransitionTracker {
         std::int32_t pixel;
         std::int32_t previous_frame;  // the pixel's transition before this one
     };
-    std::vector<Pixel> pixels;
+    CountingRule rule;
+    std::vector<PixelSwing> pixels;
     std::vector<Field> fields;  // one for each field position weighed
-    // The pixels that went up and down in each of the last frames_together frames, newest first.
+    // The pixels that went up and down in each of the last rule.frames_together frames, newest
+    // first.
     std::deque<std::array<std::vector<Turn>, 2>> recent;
 };
 
@@ -88,17 +87,22 @@ struct TransitionTracker {
 // it, so the first second counts those since the clip began.
 class Analyser {
   public:
-    Analyser();
+    explicit Analyser(CountingRule rule = {});
     void add_frame(const std::uint8_t* pixels, const DacPalette& palette);
+    // A true-colour frame: 64000 pixels of four bytes, red, green, blue and a fourth unused.
+    void add_colour_frame(const std::uint8_t* colours);
     void finish();
     const std::vector<SecondOfFlashes>& seconds() const { return seconds_; }
 
   private:
+    template <typename ChangedLight>
+    void add_lights(ChangedLight changed_light);
     void close_second();
 
     TransitionTracker general_, red_;
     std::vector<std::uint8_t> last_pixels_;
     DacPalette last_palette_{};
+    std::vector<std::uint32_t> last_colours_;
     std::uint32_t frames_ = 0;
     SecondOfFlashes current_;
     std::vector<SecondOfFlashes> seconds_;

@@ -5,10 +5,13 @@
 
 namespace sdl {
 
-void FrameMailbox::publish(const std::uint8_t* pixels, const DacPalette& palette) {
+void FrameMailbox::publish(const std::uint8_t* pixels, const DacPalette& palette,
+                           calm::CalmView* calm) {
     PublishedFrame& slot = slots_[writing_];
     std::memcpy(slot.pixels.data(), pixels, slot.pixels.size());
     slot.palette = palette;
+    slot.calm = calm != nullptr;
+    if (calm) calm->show(pixels, palette, slot.calm_picture.data());
     slot.number = ++published_;
     const std::lock_guard lock(mutex_);
     std::swap(writing_, ready_);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/pc.h"
+#include "platform/picture/calm_view.h"
 #include "platform/vga_dac.h"
 
 namespace sdl {
@@ -20,12 +21,18 @@ struct PublishedFrame {
     std::uint64_t number = 0;  // 1 for the first frame after a reset, then counting on
     std::array<std::uint8_t, video_memory_bytes> pixels{};
     DacPalette palette{};  // the DAC as it stood when the frame was complete
+    // Whether calm shows the frame, and then its picture (calm_view.h); screenshots keep saving
+    // the frame itself.
+    bool calm = false;
+    std::array<std::uint8_t, calm::picture_bytes> calm_picture{};
 };
 
 class FrameMailbox {
   public:
-    // Show side: copies the frame with its palette and makes it the newest.
-    void publish(const std::uint8_t* pixels, const DacPalette& palette);
+    // Show side: copies the frame with its palette and makes it the newest; with `calm`, what
+    // that view shows of it too.
+    void publish(const std::uint8_t* pixels, const DacPalette& palette,
+                 calm::CalmView* calm = nullptr);
 
     // Show side: how many frames were published since the last reset.
     std::uint64_t published() const { return published_; }

@@ -99,31 +99,47 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
                                std::uint8_t* target, int pitch_bytes, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     if (width != width_ || height != height_) lay_out(width, height);
-    const bool redraw_all = !target_valid_;
-    target_valid_ = true;
     if (lit_palettes_used_ && std::memcmp(palette, last_palette_, sizeof last_palette_) != 0) {
         std::memcpy(last_palette_, palette, sizeof last_palette_);
         ++palette_generation_;
     }
+    return scale_shown([&](int pixel) { return palette[frame[pixel]]; }, frame, palette, target,
+                       pitch_bytes, width, height);
+}
+
+PixelRect PictureScaler::scale_colours(const std::uint32_t* colours, std::uint8_t* target,
+                                       int pitch_bytes, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    if (width != width_ || height != height_) lay_out(width, height);
+    return scale_shown([&](int pixel) { return colours[pixel]; }, nullptr, nullptr, target,
+                       pitch_bytes, width, height);
+}
+
+template <typename ColourOf>
+PixelRect PictureScaler::scale_shown(ColourOf colour_of, const std::uint8_t* frame,
+                                     const std::uint32_t* palette, std::uint8_t* target,
+                                     int pitch_bytes, int width, int height) {
+    const bool redraw_all = !target_valid_;
+    target_valid_ = true;
 
     // The span of each frame row whose colours differ from what the target shows.
     std::array<int, picture_height> first_changed, last_changed;
     for (int r = 0; r < picture_height; ++r) {
-        const std::uint8_t* source = frame + r * picture_width;
-        std::uint32_t* shown = shown_.data() + r * picture_width;
+        const int row_start = r * picture_width;
+        std::uint32_t* shown = shown_.data() + row_start;
         // The same colours from the left and from the right are passed over; all between
         // them is taken as changed.
         int first = 0;
         if (!redraw_all) {
-            while (first < picture_width && palette[source[first]] == shown[first]) ++first;
+            while (first < picture_width && colour_of(row_start + first) == shown[first]) ++first;
         }
         int last = picture_width - 1;
         if (first == picture_width) {
             last = -1;
         } else if (!redraw_all) {
-            while (palette[source[last]] == shown[last]) --last;  // stops at `first` at the latest
+            while (colour_of(row_start + last) == shown[last]) --last;  // stops at `first`
         }
-        for (int c = first; c <= last; ++c) shown[c] = palette[source[c]];
+        for (int c = first; c <= last; ++c) shown[c] = colour_of(row_start + c);
         first_changed[r] = first;
         last_changed[r] = last;
     }
@@ -156,7 +172,7 @@ PixelRect PictureScaler::scale(const std::uint8_t* frame, const std::uint32_t* p
             const auto* above = target + static_cast<std::ptrdiff_t>(copyable_row) * pitch_bytes;
             std::memcpy(row + x_begin, above + x_begin * 4,
                         static_cast<std::size_t>(x_end - x_begin) * sizeof(std::uint32_t));
-        } else if (scan_lines_shown && lit_palettes_used_) {
+        } else if (scan_lines_shown && lit_palettes_used_ && frame) {
             // Scan lines, with the colours of the palette ready in this row's light.
             const std::uint32_t* lit = lit_palette(scan_line_table, palette);
             const std::uint8_t* indices = frame + upper * picture_width;

@@ -41,6 +41,9 @@ class PictureScaler {
     // Returns the rectangle of target pixels that changed (empty when none did).
     PixelRect scale(const std::uint8_t* frame, const std::uint32_t* palette, std::uint8_t* target,
                     int pitch_bytes, int width, int height);
+    // The same for a true-colour picture (calm's): 320 x 200 colours, each in the target's lanes.
+    PixelRect scale_colours(const std::uint32_t* colours, std::uint8_t* target, int pitch_bytes,
+                            int width, int height);
     // The target no longer holds what the last call wrote (a new surface, a lost texture): the
     // next call writes every pixel.
     void forget_target() { target_valid_ = false; }
@@ -49,6 +52,12 @@ class PictureScaler {
     static constexpr int weight_one = 4096;
 
   private:
+    // Either call's work, with `colour_of(pixel)` the colour of frame pixel 0 to 63999; `frame`
+    // and `palette` where the picture is a frame of indices (for the lit palettes), else null.
+    template <typename ColourOf>
+    PixelRect scale_shown(ColourOf colour_of, const std::uint8_t* frame,
+                          const std::uint32_t* palette, std::uint8_t* target, int pitch_bytes,
+                          int width, int height);
     // One target column or row: the frame column or row it starts in and the share of the
     // next one (0 when it lies within one).
     struct Tap {

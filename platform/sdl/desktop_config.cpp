@@ -50,6 +50,10 @@ bool make_desktop_config(const LaunchOptions& options, DesktopConfig& config, st
     config.sound_to_remember =
         sound_from_environment ? remembered_sound : std::optional<SoundMode>(config.sound);
     config.no_sound = options.no_sound;
+    const std::optional<bool> remembered_calm =
+        config.remembered ? config.remembered->calm : std::nullopt;
+    config.calm = options.calm || remembered_calm.value_or(false);
+    config.calm_to_remember = options.calm ? std::optional<bool>(true) : remembered_calm;
     config.message_box = options.message_box;
     return true;
 }

@@ -39,6 +39,10 @@ struct DesktopConfig {
     std::optional<SoundMode> sound_to_remember;
     bool no_sound = false;
     bool message_box = false;
+    // --calm, or the remembered window's calm; the one the window remembers unless Ctrl+K
+    // switches it (nothing when neither said).
+    bool calm = false;
+    std::optional<bool> calm_to_remember;
 };
 
 // Reads the environment and the remembered window's file (a broken file is reported and

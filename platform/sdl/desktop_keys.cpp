@@ -7,6 +7,7 @@
 
 #include "base/program_info.h"
 #include "platform/picture/frame_mailbox.h"
+#include "platform/sdl/calm_switch.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/music_player.h"
@@ -67,6 +68,10 @@ void run_desktop_command(LauncherCommand command) {
         case LauncherCommand::sound_mode:
             say("sound %s%s", sound_mode_name(toggle_sound_mode()),
                 audio_open() ? "" : " (but no sound output is open)");
+            break;
+        case LauncherCommand::calm:
+            say("calm %s%s", toggle_calm() ? "on" : "off",
+                show_is_paused() ? " from the next frame, when the show goes on" : "");
             break;
         case LauncherCommand::mute:
             say("music %s", toggle_music_mute() ? "muted" : "on");

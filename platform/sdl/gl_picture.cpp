@@ -67,6 +67,8 @@ bool GlPicture::create(const GlFunctions& gl, std::string& error) {
     gl.UseProgram(program_);
     gl.Uniform1i(gl.GetUniformLocation(program_, "frame_indices"), 0);
     gl.Uniform1i(gl.GetUniformLocation(program_, "palette"), 1);
+    gl.Uniform1i(gl.GetUniformLocation(program_, "frame_colours"), 2);
+    true_colour_location_ = gl.GetUniformLocation(program_, "true_colour");
     picture_location_ = gl.GetUniformLocation(program_, "picture");
     target_height_location_ = gl.GetUniformLocation(program_, "target_height");
     sharp_location_ = gl.GetUniformLocation(program_, "sharp");
@@ -78,6 +80,8 @@ bool GlPicture::create(const GlFunctions& gl, std::string& error) {
     indices_ = integer_texture(gl, GL_R8UI, picture_width, picture_height, GL_RED_INTEGER);
     gl.ActiveTexture(GL_TEXTURE1);
     palette_ = integer_texture(gl, GL_RGBA8UI, 256, 1, GL_RGBA_INTEGER);
+    gl.ActiveTexture(GL_TEXTURE2);
+    colours_ = integer_texture(gl, GL_RGBA8UI, picture_width, picture_height, GL_RGBA_INTEGER);
     if (const GLenum fault = gl.GetError(); fault != GL_NO_ERROR) {
         error = "the driver refuses the picture's textures (error " + std::to_string(fault) + ")";
         destroy();
@@ -92,7 +96,8 @@ void GlPicture::destroy() {
     if (vertex_array_) gl_->DeleteVertexArrays(1, &vertex_array_);
     if (indices_) gl_->DeleteTextures(1, &indices_);
     if (palette_) gl_->DeleteTextures(1, &palette_);
-    program_ = vertex_array_ = indices_ = palette_ = 0;
+    if (colours_) gl_->DeleteTextures(1, &colours_);
+    program_ = vertex_array_ = indices_ = palette_ = colours_ = 0;
 }
 
 void GlPicture::upload(const std::uint8_t* indices, const DacPalette& palette) {
@@ -110,6 +115,16 @@ void GlPicture::upload(const std::uint8_t* indices, const DacPalette& palette) {
     gl.BindTexture(GL_TEXTURE_2D, palette_);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE,
                      colours.data());
+    true_colour_ = false;
+}
+
+void GlPicture::upload_colours(const std::uint8_t* picture) {
+    const GlFunctions& gl = *gl_;
+    gl.ActiveTexture(GL_TEXTURE2);
+    gl.BindTexture(GL_TEXTURE_2D, colours_);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture_width, picture_height, GL_RGBA_INTEGER,
+                     GL_UNSIGNED_BYTE, picture);
+    true_colour_ = true;
 }
 
 void GlPicture::draw(Scaling scaling, const PixelRect& rect, int target_width, int target_height) {
@@ -126,10 +141,13 @@ void GlPicture::draw(Scaling scaling, const PixelRect& rect, int target_width, i
     const bool vga = scaling == Scaling::vga;
     gl.Uniform1i(sharp_location_, scaling == Scaling::sharp || vga ? 1 : 0);
     gl.Uniform1i(vga_location_, vga ? 1 : 0);  // the shader takes the look from the height
+    gl.Uniform1i(true_colour_location_, true_colour_ ? 1 : 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, indices_);
     gl.ActiveTexture(GL_TEXTURE1);
     gl.BindTexture(GL_TEXTURE_2D, palette_);
+    gl.ActiveTexture(GL_TEXTURE2);
+    gl.BindTexture(GL_TEXTURE_2D, colours_);
     gl.BindVertexArray(vertex_array_);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
 }

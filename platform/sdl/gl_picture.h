@@ -23,6 +23,8 @@ class GlPicture {
 
     // The frame's indices (320 x 200, rows from the top) and its palette.
     void upload(const std::uint8_t* indices, const DacPalette& palette);
+    // Or a true-colour picture of 320 x 200 pixels, red, green, blue and 255 (calm's).
+    void upload_colours(const std::uint8_t* picture);
 
     // Draws the last frame uploaded into the bound framebuffer, `target_width` x
     // `target_height`: the picture in `rect` (counted from the top left), black around it.
@@ -34,6 +36,9 @@ class GlPicture {
     GLuint vertex_array_ = 0;
     GLuint indices_ = 0;
     GLuint palette_ = 0;
+    GLuint colours_ = 0;
+    bool true_colour_ = false;  // the last upload was a true-colour picture
+    GLint true_colour_location_ = -1;
     GLint picture_location_ = -1;
     GLint target_height_location_ = -1;
     GLint sharp_location_ = -1;

@@ -29,7 +29,8 @@ enum OptionId {
     renderer,
     sound,
     no_sound,
-    message_box
+    message_box,
+    calm
 };
 
 constexpr option long_options[] = {
@@ -43,6 +44,7 @@ constexpr option long_options[] = {
     {"sound", required_argument, nullptr, sound},
     {"no-sound", no_argument, nullptr, no_sound},
     {"message-box", no_argument, nullptr, message_box},
+    {"calm", no_argument, nullptr, calm},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -58,6 +60,8 @@ bool apply_option(int id, const std::string& value, LaunchOptions& options, bool
         options.no_sound = true;
     } else if (id == message_box) {
         options.message_box = true;
+    } else if (id == calm) {
+        options.calm = true;
     } else if (id == scaling) {
         options.scaling = sdl::scaling_named(value);
         if (!options.scaling) {
@@ -168,7 +172,7 @@ std::string launch_usage(const std::string& program) {
 Runs the intro in a window, with its AdLib music, until Escape. Without
 options the window opens at the size it had when it was last closed (or one
 that fits the desktop), full screen if it was closed full screen, with the
-scaling and the sound it had.
+scaling, the sound and the calm it had.
 
   --fullscreen         start full screen
   --window-size WxH    a window of W x H pixels (320x240 to 16384x16384)
@@ -189,6 +193,17 @@ scaling and the sound it had.
                        emulator computes it) or card (as an AdLib card played
                        it: the chip's 13-bit DAC word, the DAC's hold and the
                        card's output filters, -3 dB at 15 kHz, mono)
+  --calm               calm: the picture with its flashes held down, for
+                       viewers sensitive to them: no pixel swings in light
+                       (by WCAG 2.3.1's general or red flash) within 8 frames
+                       (0.11 s) of its last swing, nor more than 5 times a
+                       second, moving meanwhile only as far as it can
+                       without; still and slow pictures are as they are, fast
+                       moving ones leave short trails. Measured over both
+                       shows' whole cycles: at most 1 flash a second over a
+                       sixth of any field, 2 counting pixels that change
+                       within 3 frames as together (without calm the hidden
+                       show's ball chain then flashes up to 8 times)
   --no-sound           run the show in silence, without a sound output
                        (without this option, no sound output means "Adlib
                        not detected, exiting...")
@@ -212,6 +227,7 @@ Keys in the window:
   Ctrl+M               music off and on again (also the mute key)
   Ctrl+L               scan lines: vga scaling, and back to sharp
   Ctrl+A               the sound of the AdLib card, and back to the chip's
+  Ctrl+K               calm (--calm) on and off
   Ctrl+C, Ctrl+Break   end the program, as closing the window does
 
 Exit status: 0 after a normal end and without a sound output; 1 when the

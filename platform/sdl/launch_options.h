@@ -27,6 +27,7 @@ struct LaunchOptions {
     std::optional<SoundMode> sound;
     bool no_sound = false;
     bool message_box = false;
+    bool calm = false;  // --calm: the picture with its flashes held down (calm_view.h)
 };
 
 // The smallest and largest window the options may ask for.

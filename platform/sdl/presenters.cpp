@@ -32,6 +32,32 @@ void map_palette(const DacPalette& dac, const SDL_PixelFormat* format, std::uint
     }
 }
 
+// Calm's picture in the format's lanes, each pixel as map_palette gives an entry.
+void map_calm_picture(const PublishedFrame& frame, const SDL_PixelFormat* format,
+                      std::vector<std::uint32_t>& colours) {
+    colours.resize(video_memory_bytes);
+    const std::uint8_t* picture = frame.calm_picture.data();
+    for (std::size_t p = 0; p < video_memory_bytes; ++p, picture += 4) {
+        colours[p] = static_cast<std::uint32_t>(picture[0]) << format->Rshift |
+                     static_cast<std::uint32_t>(picture[1]) << format->Gshift |
+                     static_cast<std::uint32_t>(picture[2]) << format->Bshift | format->Amask;
+    }
+}
+
+// The frame, or calm's picture of it, scaled into `target` in `format`'s lanes.
+PixelRect scale_frame(PictureScaler& scaler, const PublishedFrame& frame,
+                      const SDL_PixelFormat* format, std::uint8_t* target, int pitch_bytes,
+                      int width, int height) {
+    thread_local std::uint32_t palette[256];
+    thread_local std::vector<std::uint32_t> calm_colours;
+    if (frame.calm) {
+        map_calm_picture(frame, format, calm_colours);
+        return scaler.scale_colours(calm_colours.data(), target, pitch_bytes, width, height);
+    }
+    map_palette(frame.palette, format, palette);
+    return scaler.scale(frame.pixels.data(), palette, target, pitch_bytes, width, height);
+}
+
 // The scaler mixes the four bytes of a pixel alike, so it can write any 32-bit format whose
 // red, green and blue are whole bytes; anything else (16-bit, 10-bit deep colour) is drawn
 // into a staging surface of such a format, which SDL converts.
@@ -64,15 +90,14 @@ class SurfacePresenter : public Presenter {
             return true;
         }
         SDL_Surface* target = staging_ ? staging_ : surface_;
-        map_palette(frame.palette, target->format, palette_);
         set_colour_lanes(scaler_, target->format);
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         const int x = staging_ ? 0 : rect_.x;
         const int y = staging_ ? 0 : rect_.y;
         auto* pixels = static_cast<std::uint8_t*>(target->pixels) +
                        static_cast<std::ptrdiff_t>(y) * target->pitch + x * 4;
-        const PixelRect changed = scaler_.scale(frame.pixels.data(), palette_, pixels,
-                                                target->pitch, rect_.width, rect_.height);
+        const PixelRect changed = scale_frame(scaler_, frame, target->format, pixels, target->pitch,
+                                              rect_.width, rect_.height);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         // Only what changed is converted and sent on: on a desktop most of the paper stays.
         SDL_Rect dirty{rect_.x + changed.x, rect_.y + changed.y, changed.width, changed.height};
@@ -136,7 +161,6 @@ class SurfacePresenter : public Presenter {
     PixelRect rect_;
     bool whole_window_due_ = true;
     PictureScaler scaler_;
-    std::uint32_t palette_[256] = {};
 };
 
 // The scaled picture as a streaming texture of its own size, drawn 1:1 by the GPU and
@@ -179,11 +203,10 @@ class TexturePresenter : public Presenter {
         if (size != texture_size_ || !texture_) {
             if (!make_texture(size)) return false;
         }
-        map_palette(frame.palette, format_, palette_);
         const int pitch = size.width * 4;
         auto* pixels = reinterpret_cast<std::uint8_t*>(picture_.data());
         const PixelRect changed =
-            scaler_.scale(frame.pixels.data(), palette_, pixels, pitch, size.width, size.height);
+            scale_frame(scaler_, frame, format_, pixels, pitch, size.width, size.height);
         if (changed.width > 0) {
             const SDL_Rect area{changed.x, changed.y, changed.width, changed.height};
             SDL_UpdateTexture(
@@ -228,7 +251,6 @@ class TexturePresenter : public Presenter {
     int max_height_ = 0;
     std::vector<std::uint32_t> picture_;  // what the texture holds
     PictureScaler scaler_;
-    std::uint32_t palette_[256] = {};
 };
 
 std::unique_ptr<Presenter> make_texture_presenter(SDL_Window* window, Scaling scaling, bool asked) {

@@ -33,7 +33,11 @@ class ShaderPresenter : public Presenter {
     bool present(const PublishedFrame& frame) override {
         // A frame drawn again (the window changed) is on the GPU already.
         if (&frame != uploaded_ || frame.number != uploaded_number_) {
-            picture_.upload(frame.pixels.data(), frame.palette);
+            if (frame.calm) {
+                picture_.upload_colours(frame.calm_picture.data());
+            } else {
+                picture_.upload(frame.pixels.data(), frame.palette);
+            }
             uploaded_ = &frame;
             uploaded_number_ = frame.number;
         }

@@ -11,6 +11,7 @@
 #include "base/program_info.h"
 #include "platform/picture/scan_lines.h"
 #include "platform/sdl/bios_keyboard.h"
+#include "platform/sdl/calm_switch.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
@@ -117,6 +118,7 @@ bool open_window() {
         }
     }
     frames.reset();
+    calm_starts_afresh();
     display.redraw_due = false;
     window_created(display.window.get(), usable);
     set_window_icon(display.window.get());
@@ -252,7 +254,7 @@ void present_newest_frame() {
 bool publish_frame(const std::uint8_t* pixels, const DacPalette& palette) {
     const DisplaySettings& settings = desktop_config().display;
     if (settings.hold_frame && frames.published() > *settings.hold_frame) return false;
-    frames.publish(pixels, palette);
+    frames.publish(pixels, palette, calm_view_for_next_frame());
     return true;
 }
 

@@ -230,6 +230,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
     std::optional<Scaling> scaling;
     std::optional<SoundMode> sound;
     std::optional<RememberedOpenGl> opengl;
+    std::optional<bool> calm;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -265,6 +266,10 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
             opengl = parse_remembered_opengl(value);
             if (!opengl)
                 return problem(quoted_text(value) + " is not a stack's digest and a driver");
+        } else if (key == "calm") {
+            if (calm) return problem("calm given twice");
+            if (value != "yes" && value != "no") return problem("calm is neither yes nor no");
+            calm = value == "yes";
         } else {
             return problem(quoted_text(key) + " is not a setting of this file");
         }
@@ -273,7 +278,7 @@ std::optional<RememberedWindow> parse_remembered_window(const std::string& text,
         error = "window-size or fullscreen is missing";
         return std::nullopt;
     }
-    return RememberedWindow{*size, *full_screen, scaling, sound, opengl};
+    return RememberedWindow{*size, *full_screen, scaling, sound, opengl, calm};
 }
 
 std::string format_remembered_window(const RememberedWindow& window, const std::string& program) {
@@ -284,7 +289,8 @@ std::string format_remembered_window(const RememberedWindow& window, const std::
            (window.scaling ? std::string("scaling ") + scaling_name(*window.scaling) + "\n" : "") +
            (window.sound ? std::string("sound ") + sound_mode_name(*window.sound) + "\n" : "") +
            (window.opengl ? "opengl-driver " + format_remembered_opengl(*window.opengl) + "\n"
-                          : "");
+                          : "") +
+           (window.calm ? std::string("calm ") + (*window.calm ? "yes" : "no") + "\n" : "");
 }
 
 RememberedFile load_remembered_window(const std::string& path, const std::string& program) {

@@ -7,11 +7,12 @@
 //   scaling vga
 //   sound card
 //   opengl-driver 3f0a52c4d1e9b807 3.3 llvmpipe (LLVM 15.0.6, 256 bits)
+//   calm yes
 //
-// (scaling and sound, which keys change, are left out by files of earlier versions; the OpenGL
-// driver, as the renderer's choice last learnt it, where the system names its graphics stack.)
-// A file that cannot be read as this is reported and ignored, never fatal. Only a regular file
-// of a few kilobytes is read; a FIFO, a device or a huge file is not.
+// (scaling, sound and calm, which keys change, are left out by files of earlier versions; the
+// OpenGL driver, as the renderer's choice last learnt it, where the system names its graphics
+// stack.) A file that cannot be read as this is reported and ignored, never fatal. Only a regular
+// file of a few kilobytes is read; a FIFO, a device or a huge file is not.
 #pragma once
 
 #include <optional>
@@ -30,6 +31,7 @@ struct RememberedWindow {
     std::optional<Scaling> scaling;                         // as it was shown last
     std::optional<SoundMode> sound;                         // as it was played last
     std::optional<RememberedOpenGl> opengl = std::nullopt;  // what the renderer's choice learnt
+    std::optional<bool> calm = std::nullopt;                // whether calm showed the picture last
     bool operator==(const RememberedWindow&) const = default;
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/program_info.h"
 #include "platform/picture/window_geometry.h"
+#include "platform/sdl/calm_switch.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/music_player.h"
@@ -152,7 +153,7 @@ void window_closing(SDL_Window*) {
     save_remembered_window(
         config.remembered_window_path,
         RememberedWindow{state.windowed_size, state.full_screen, scaling_to_remember(),
-                         sound_mode_to_remember(), opengl_driver_to_remember()},
+                         sound_mode_to_remember(), opengl_driver_to_remember(), calm_to_remember()},
         program_name, config.remembered_file);
 }
 

@@ -1,4 +1,4 @@
-// The 320 x 200 frame of palette indices, scaled into the picture's rectangle of the target,
+// The 320 x 200 frame of palette indices (or calm's true-colour picture of it), scaled into the picture's rectangle of the target,
 // by the same rule and in the same integer arithmetic as the desktop's processor scaler, so
 // that both give the same pixels:
 //
@@ -15,6 +15,8 @@
 
 uniform highp usampler2D frame_indices;  // 320 x 200, one index a texel
 uniform highp usampler2D palette;        // 256 x 1, 8-bit red, green, blue, 255
+uniform highp usampler2D frame_colours;  // 320 x 200, 8-bit red, green, blue, 255: calm's picture
+uniform int true_colour;                 // 1: the colours are frame_colours' (calm_view.h)
 uniform ivec4 picture;                   // x, y from the top, width, height, in target pixels
 uniform int target_height;               // the target's rows, to count them from the top
 uniform int sharp;                       // 1: sharp; 0: nearest
@@ -39,6 +41,7 @@ ivec2 tap(int i, int target, int source) {
 }
 
 uvec4 colour_at(int column, int row) {
+    if (true_colour == 1) return texelFetch(frame_colours, ivec2(column, row), 0);
     uint index = texelFetch(frame_indices, ivec2(column, row), 0).r;
     return texelFetch(palette, ivec2(int(index), 0), 0);
 }

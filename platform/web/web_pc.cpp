@@ -13,6 +13,7 @@
 #include "platform/pc.h"
 #include "platform/steady_retrace_clock.h"
 #include "platform/vga_dac.h"
+#include "platform/web/web_calm.h"
 
 std::uint8_t video_memory[video_memory_bytes];
 
@@ -39,8 +40,7 @@ std::uint32_t frames_presented = 0;
 bool frame_just_presented = false;
 
 // Digests of the most recent frames, for tests that compare the page with the headless PC.
-constexpr std::uint32_t digests_kept = 65536;  // a quarter of an hour of frames
-std::array<std::uint64_t, digests_kept> recent_digests;
+std::array<std::uint64_t, web::digests_kept> recent_digests;
 
 }  // namespace
 
@@ -85,10 +85,11 @@ void display_frame_complete() {
         frame_palette[4 * i + 3] = 0xFF;
     }
     std::memcpy(frame_indices.data(), video_memory, video_memory_bytes);
-    recent_digests[frames_presented % digests_kept] =
+    recent_digests[frames_presented % web::digests_kept] =
         frame_digest(video_memory, video_memory_bytes, dac.entries);
     web_frame_ready(frame_indices.data(), frame_indices.size(), frame_palette.data(),
-                    frames_presented);
+                    frames_presented,
+                    web::calm_picture_of(video_memory, dac.entries, frames_presented));
     ++frames_presented;
     frame_just_presented = true;
 }
@@ -128,8 +129,8 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t web_frames_presented() {
 // been presented or is too old to be kept.
 EMSCRIPTEN_KEEPALIVE const char* web_frame_digest(std::uint32_t number) {
     static std::string text;
-    const bool kept = number < frames_presented && frames_presented - number <= digests_kept;
-    text = kept ? digest_hex(recent_digests[number % digests_kept]) : std::string();
+    const bool kept = number < frames_presented && frames_presented - number <= web::digests_kept;
+    text = kept ? digest_hex(recent_digests[number % web::digests_kept]) : std::string();
     return text.c_str();
 }
 }

@@ -36,9 +36,11 @@ mergeInto(LibraryManager.library, {
         Module.page.showMode(mode, width, height);
     },
 
-    web_frame_ready: function (indices, bytes, palette, frame_number) {
+    // calm: 0, or the true-colour picture calm shows (4 bytes a pixel, RGBA).
+    web_frame_ready: function (indices, bytes, palette, frame_number, calm) {
         Module.page.frameReady(HEAPU8.subarray(indices, indices + bytes),
-                               HEAPU8.subarray(palette, palette + 256 * 4), frame_number);
+                               HEAPU8.subarray(palette, palette + 256 * 4), frame_number,
+                               calm ? HEAPU8.subarray(calm, calm + bytes * 4) : null);
     },
 
     // Returns at once while the page is shown; on a hidden page the show sleeps here until the

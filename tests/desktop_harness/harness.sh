@@ -9,6 +9,7 @@
 #   SOUND_PROBE       reads what SDL's disk audio driver wrote (sound_probe.cpp)
 #   SCREENSHOT_PROBE  compares the window with the reference scaling (screenshot_probe.cpp)
 #   RENDER_MUSIC, CAPTURE  the developer's song renderer and the capture tool
+#   CALM_FRAME        the capture tool's calm picture of a frame (calm_frame.cpp)
 # Each test gets its own Xvfb (a free display number, chosen by the server itself), runs the
 # real intro with SDL's disk audio driver writing into a private folder, and cleans up on exit.
 #
@@ -31,6 +32,7 @@ window_probe=${WINDOW_PROBE:-}
     screenshot_probe=${SCREENSHOT_PROBE:-}
     render_music=${RENDER_MUSIC:-}
     capture=${CAPTURE:-}
+    calm_frame=${CALM_FRAME:-}
 }
 harness_dir=$(dirname "${BASH_SOURCE[0]}")
 source "$harness_dir/private_xvfb.sh"

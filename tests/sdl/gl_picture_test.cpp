@@ -5,7 +5,7 @@
 // The shader works out each column from the picture's width alone and each row from its
 // height, so every width from 1 to 4096 is drawn a few rows high and every height a few
 // columns wide; whole windows of the sizes people use check the corners, where four colours
-// mix, and the black around the picture.
+// mix, and the black around the picture. A true-colour picture (calm's) goes the same way.
 #include "platform/sdl/gl_picture.h"
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +46,16 @@ Frame random_frame() {
                            widen_dac_value(frame.palette[i][2]) << 16 | 0xFF000000u;
     }
     return frame;
+}
+
+// Calm's kind of picture: any colour at any pixel, red, green, blue and 255.
+std::vector<std::uint8_t> random_true_colour_picture() {
+    std::mt19937 random(22);
+    std::vector<std::uint8_t> picture(picture_width * picture_height * 4);
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        picture[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(random());
+    }
+    return picture;
 }
 
 class GlPictureTest : public ::testing::Test {
@@ -90,8 +101,14 @@ class GlPictureTest : public ::testing::Test {
         scaler.set_scaling(scaling);
         auto* corner = reinterpret_cast<std::uint8_t*>(
             expected.data() + static_cast<std::size_t>(rect.y) * width + rect.x);
-        scaler.scale(frame.indices.data(), frame.colours, corner, width * 4, rect.width,
-                     rect.height);
+        if (true_colour.empty()) {
+            scaler.scale(frame.indices.data(), frame.colours, corner, width * 4, rect.width,
+                         rect.height);
+        } else {
+            std::vector<std::uint32_t> colours(picture_width * picture_height);
+            std::memcpy(colours.data(), true_colour.data(), true_colour.size());
+            scaler.scale_colours(colours.data(), corner, width * 4, rect.width, rect.height);
+        }
 
         int worst = 0;
         for (int y = 0; y < height; ++y) {
@@ -134,6 +151,7 @@ class GlPictureTest : public ::testing::Test {
     static int framebuffer_width;
     static int framebuffer_height;
     static Frame frame;
+    static std::vector<std::uint8_t> true_colour;  // uploaded instead of the frame, when not empty
 };
 
 SDL_Window* GlPictureTest::window = nullptr;
@@ -145,6 +163,7 @@ GLuint GlPictureTest::framebuffer = 0;
 int GlPictureTest::framebuffer_width = 0;
 int GlPictureTest::framebuffer_height = 0;
 Frame GlPictureTest::frame;
+std::vector<std::uint8_t> GlPictureTest::true_colour;
 
 TEST_F(GlPictureTest, EveryWidthAndEveryHeightGivesTheScalersColumnsAndRows) {
     constexpr int across = 3;  // rows of a picture of each width, columns of each height
@@ -186,6 +205,22 @@ TEST_F(GlPictureTest, WholeWindowsMatchTheScalerWithBlackAroundThePicture) {
                 << where;
         }
     }
+}
+
+TEST_F(GlPictureTest, TrueColourPicturesMatchTheScaler) {
+    true_colour = random_true_colour_picture();
+    picture.upload_colours(true_colour.data());
+    for (const Scaling scaling : {Scaling::sharp, Scaling::nearest, Scaling::vga}) {
+        for (const auto& [width, height] : {std::pair{960, 720}, {1234, 925}, {2667, 2000}}) {
+            std::string where;
+            const PixelRect rect = picture_rect_in_window(scaling, width, height);
+            EXPECT_LE(largest_difference(scaling, rect, width, height, width, height, where), 1)
+                << width << "x" << height << " scaling " << static_cast<int>(scaling) << " at "
+                << where;
+        }
+    }
+    true_colour.clear();
+    picture.upload(frame.indices.data(), frame.palette);
 }
 
 TEST_F(GlPictureTest, NoRoomForAPictureIsAllBlack) {

@@ -67,6 +67,8 @@ TEST(SdlKeyStrokes, LauncherKeysAreTheirChordsOnly) {
         {SDL_SCANCODE_L, SDLK_l, KMOD_NONE, std::nullopt},
         {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, C::sound_mode},
         {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, std::nullopt},
+        {SDL_SCANCODE_K, SDLK_k, KMOD_LCTRL, C::calm},
+        {SDL_SCANCODE_K, SDLK_k, KMOD_NONE, std::nullopt},
         // AZERTY: the key that types A is where QWERTY has Q.
         {SDL_SCANCODE_Q, SDLK_a, KMOD_RCTRL, C::sound_mode},
         {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL | KMOD_LSHIFT, C::mute},

@@ -110,8 +110,9 @@ TEST(RememberedWindow, WrittenTextReadsBackAsTheSameWindow) {
                            {},
                            RememberedOpenGl{0x0123456789abcdef, {true, "llvmpipe (LLVM 15.0.6)"}}},
           RememberedWindow{{960, 720}, false, {}, {}, RememberedOpenGl{0, {false, "GDI Generic"}}},
-          RememberedWindow{
-              {960, 720}, false, {}, {}, RememberedOpenGl{~0ULL, {false, "", true}}}}) {
+          RememberedWindow{{960, 720}, false, {}, {}, RememberedOpenGl{~0ULL, {false, "", true}}},
+          RememberedWindow{{960, 720}, false, {}, {}, std::nullopt, true},
+          RememberedWindow{{960, 720}, true, Scaling::vga, SoundMode::card, std::nullopt, false}}) {
         std::string error;
         EXPECT_EQ(parse_remembered_window(format_remembered_window(window, "prog"), error), window)
             << error;
@@ -143,6 +144,8 @@ TEST(RememberedWindow, BrokenFilesAreRefusedWithTheLine) {
         {"window-size 960x720\nfullscreen no\nscaling blurry\n",
          "line 3: 'blurry' is not sharp, nearest, integer or vga"},
         {"scaling vga\nscaling sharp\n", "line 2: scaling given twice"},
+        {"window-size 960x720\nfullscreen no\ncalm maybe\n", "line 3: calm is neither yes nor no"},
+        {"calm yes\ncalm no\n", "line 2: calm given twice"},
         {"fullscreen no\nfullscreen yes\n", "line 2: fullscreen given twice"},
         // The driver remembered: a digest of 16 lowercase hexadecimal digits, then the answer
         // as the helper gives it, its name printable and of a driver's length.

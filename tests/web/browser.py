@@ -397,7 +397,7 @@ class ChromiumPage(SeleniumPage):
             out.write(base64.b64decode(self.cdp('Page.captureScreenshot', {'format': 'png'})['data']))
 
 
-def _chromium_options(profile, mobile=None, ratio=None):
+def _chromium_options(profile, mobile=None, ratio=None, reduced_motion=False):
     from selenium import webdriver
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -411,13 +411,16 @@ def _chromium_options(profile, mobile=None, ratio=None):
         options.add_experimental_option('mobileEmulation', mobile)
     if ratio:
         options.add_argument('--force-device-scale-factor=%g' % ratio)
+    if reduced_motion:
+        options.add_argument('--force-prefers-reduced-motion')
     return options
 
 
 @contextlib.contextmanager
-def chromium(mobile=None, tries=3, ratio=None):
+def chromium(mobile=None, tries=3, ratio=None, reduced_motion=False):
     """Headless Chromium with a new empty profile; mobile: chromedriver's mobile emulation
-    (deviceMetrics with touch); ratio: the screen's device pixel ratio. On a heavily loaded machine Chromium now and then loses its
+    (deviceMetrics with touch); ratio: the screen's device pixel ratio; reduced_motion: the
+    system asks for reduced motion. On a heavily loaded machine Chromium now and then loses its
     first renderer while it starts; that browser is dropped for a new one."""
     from selenium import webdriver
     from selenium.common.exceptions import WebDriverException
@@ -425,7 +428,7 @@ def chromium(mobile=None, tries=3, ratio=None):
     for attempt in range(1, tries + 1):
         profile = tempfile.mkdtemp(prefix='intro-chromium-')
         driver = webdriver.Chrome(service=Service(CHROMEDRIVER),
-                                  options=_chromium_options(profile, mobile, ratio))
+                                  options=_chromium_options(profile, mobile, ratio, reduced_motion))
         try:
             driver.execute_script('return 1')
             break
@@ -503,10 +506,11 @@ webkit_crashes = []
 
 
 @contextlib.contextmanager
-def webkit():
+def webkit(reduced_motion=False):
     """WebKitGTK's MiniBrowser under its own Xvfb, with its own PulseAudio. What the driver and
     the browser print is shown on standard error at the end, and kept: whether the browser
-    said its web process crashed."""
+    said its web process crashed. reduced_motion: GTK's settings turn animations off, which
+    WebKit takes for a wish for reduced motion."""
     from selenium import webdriver
     from selenium.webdriver.webkitgtk.options import Options
     with xvfb() as display, pulseaudio() as sound, _private_dir('intro-webkit-') as logs:
@@ -515,6 +519,12 @@ def webkit():
         # through OpenGL runs on Mesa's software rasteriser with a thread for every core, and
         # on a busy machine starves the page; drawing without it is lighter.
         os.environ.update(sound, DISPLAY=display, WEBKIT_DISABLE_COMPOSITING_MODE='1')
+        if reduced_motion:
+            config = os.path.join(logs, 'config')
+            os.makedirs(os.path.join(config, 'gtk-3.0'))
+            with open(os.path.join(config, 'gtk-3.0', 'settings.ini'), 'w') as settings:
+                settings.write('[Settings]\ngtk-enable-animations=false\n')
+            os.environ['XDG_CONFIG_HOME'] = config
         options = Options()
         options.binary_location = MINIBROWSER
         options.add_argument('--automation')
@@ -741,12 +751,14 @@ class FirefoxPage(Page):
 
 
 @contextlib.contextmanager
-def firefox():
+def firefox(reduced_motion=False):
+    """reduced_motion: Firefox's own setting asks pages for reduced motion."""
     if not NODE_MODULES:
         raise TestFailure('INTRO_NODE_MODULES does not say where puppeteer-core is')
     with pulseaudio() as sound:
         process = subprocess.Popen(
-            ['node', os.path.join(HERE, 'firefox_driver.cjs'), FIREFOX],
+            ['node', os.path.join(HERE, 'firefox_driver.cjs'), FIREFOX] +
+            (['--reduced-motion'] if reduced_motion else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
             env=dict(sound, NODE_PATH=NODE_MODULES))
         page = FirefoxPage(process)

@@ -2,13 +2,16 @@
 // browser.py: one JSON command a line on standard input, one JSON answer a line on standard
 // output ({value} or {error}). The browser closes when standard input ends.
 //
-//   node firefox_driver.cjs /usr/bin/firefox-esr      (NODE_PATH: where puppeteer-core is)
+//   node firefox_driver.cjs /usr/bin/firefox-esr [--reduced-motion]
+//                                                      (NODE_PATH: where puppeteer-core is)
+//
+// --reduced-motion: Firefox's own setting asks pages for reduced motion.
 'use strict';
 
 const puppeteer = require('puppeteer-core');
 const readline = require('readline');
 
-const [executablePath] = process.argv.slice(2);
+const [executablePath, ...flags] = process.argv.slice(2);
 let browser = null;
 let page = null;
 let other_tab = null;
@@ -19,6 +22,7 @@ async function launch() {
         browser: 'firefox',
         executablePath,
         headless: true,
+        extraPrefsFirefox: flags.includes('--reduced-motion') ? {'ui.prefersReducedMotion': 1} : {},
     });
     // A tab of its own: in the tab it starts with, Firefox denies full screen.
     page = await browser.newPage();

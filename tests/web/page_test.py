@@ -74,6 +74,21 @@ first_screen_and_keys  before the gesture, the preview frame with its Play contr
 ctrl_s_saves_the_frame Ctrl+S downloads the frame on the screen as an indexed PNG (its name,
                        palette and indices the capture tool's), not the page
 ctrl_s_without_compression  the same in a browser without CompressionStream (stored deflate)
+ctrl_s_in_calm         the same with calm on: the frame itself, not calm's picture of it
+calm_matches_headless  ?calm: every frame through a visit to the hidden show is the picture calm
+                       gives on the headless PC (calm turned on at the first frame, as the capture
+                       tool's --calm), the frames and song themselves unchanged; Ctrl+K turns calm
+                       off and on again, afresh from that frame, and never reaches the show
+calm_is_drawn          a paused frame of the hidden show is drawn as calm's picture, not its own
+                       colours: WebGL2 in a screenshot by the sharp rule (where the driver takes
+                       one), the 2D canvas read back at every frame pixel
+calm_choice            calm off for a browser that asks nothing; ?calm and ?calm=off for that
+                       visit alone; the first screen's Calm box and Ctrl+K choose it, remembered
+                       across a reload; unchosen, calm follows the wish for reduced motion as it
+                       changes (Chromium's emulation)
+calm_by_reduced_motion a browser set to ask for reduced motion (Chromium's flag, Firefox's
+                       setting, GTK's animations off for WebKit) has calm on at the first visit;
+                       Ctrl+K's choice against it is remembered
 without_scripts        in a frame that forbids scripts the page says so, and not that a key
                        would start it
 touch_controls         on a phone (mobile emulation, real touch events): the tap instruction comes
@@ -81,7 +96,7 @@ touch_controls         on a phone (mobile emulation, real touch events): the tap
                        which starts the show, too), stay off the picture and
                        on the screen, are at least 44 px, and open the hidden show, leave it,
                        pause, turn the music off and on, the scan lines on and off, the card's
-                       sound on and off and end the
+                       sound on and off, calm on and off and end the
                        show, as the keys do; turning the phone refits the picture, and upright
                        (877 rows) the Lines control, the title and a note say the lines need
                        1000 rows and the phone turned sideways
@@ -89,6 +104,7 @@ touch_controls         on a phone (mobile emulation, real touch events): the tap
 
 import base64
 import contextlib
+import functools
 import os
 import re
 import shutil
@@ -145,10 +161,13 @@ def check_no_errors(page):
         raise TestFailure('errors in the page: %s' % errors)
 
 
-def reference_digests(tool, keys, frames):
+def reference_digests(tool, keys, frames, calm_from=None):
+    """The headless PC's digests of those frames for the keys the page took; with calm_from,
+    of the pictures calm shows of them, calm turned on at that frame."""
     keys_arg = ','.join('%d:%d:%d' % (k['frame'], k['ascii'], k['scan']) for k in keys) or '-'
     frames_arg = ','.join(str(f) for f in frames)
-    output = subprocess.run([tool, keys_arg, frames_arg], check=True, capture_output=True,
+    calm = [] if calm_from is None else ['--calm-from', str(calm_from)]
+    output = subprocess.run([tool] + calm + [keys_arg, frames_arg], check=True, capture_output=True,
                             text=True, timeout=browser.DEADLINE_S).stdout
     digests = {}
     for line in output.splitlines():
@@ -158,17 +177,20 @@ def reference_digests(tool, keys, frames):
     return digests
 
 
-def check_frames_match(page, tool, count, samples=None):
+def check_frames_match(page, tool, count, samples=None, calm_from=None):
     """Every frame up to `count` has the headless PC's digest for the keys the page took;
-    samples name the places that matter in the message."""
+    samples name the places that matter in the message. With calm_from, every frame from
+    there has the digest of calm's picture, calm turned on at that frame."""
     wait_for_frames(page, count)
-    shown = page.js('return Array.from({length: arguments[0]}, (_, n) => introHook.frameDigest(n))',
+    digest = 'frameDigest' if calm_from is None else 'calmDigest'
+    shown = page.js('return Array.from({length: arguments[0]}, (_, n) => introHook.%s(n))' % digest,
                     count)
-    expected = reference_digests(tool, key_log(page), range(count))
+    first = calm_from or 0
+    expected = reference_digests(tool, key_log(page), range(first, count), calm_from)
     samples = samples or {}
     wrong = ['frame %d (%s): page %s, headless %s'
              % (n, samples.get(n, 'between the samples'), shown[n], expected.get(n))
-             for n in range(count) if shown[n] != expected.get(n)]
+             for n in range(first, count) if shown[n] != expected.get(n)]
     if wrong:
         raise TestFailure('%d frames differ from the headless PC:\n  ' % len(wrong) +
                           '\n  '.join(wrong[:20]))
@@ -207,21 +229,26 @@ def check_console_lines(page):
         raise TestFailure('the console shows %r' % text)
 
 
+def visit_hidden_show(page, after, frames):
+    """F1 after that many frames of the show, Escape after that many of the hidden show: the
+    first hidden frame and the last (the main show goes on after it)."""
+    wait_for_frames(page, after)
+    page.press('F1')
+    wait_for_keys(page, 1)
+    hidden_from = key_log(page)[0]['frame'] + 1
+    wait_for_frames(page, hidden_from + frames)
+    page.press('Escape')
+    wait_for_keys(page, 2)
+    if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
+        raise TestFailure('the page took other strokes than F1 and Escape: %s' % key_log(page))
+    return hidden_from, key_log(page)[1]['frame']
+
+
 # --- The cases ---------------------------------------------------------------------------------
 
 def show_matches_headless(page, site, tool):
     browser.start_intro(page, site.url)
-    wait_for_frames(page, 300)
-    page.press('F1')
-    wait_for_keys(page, 1)
-    hidden_from = key_log(page)[0]['frame'] + 1
-    wait_for_frames(page, hidden_from + 150)
-    page.press('Escape')
-    wait_for_keys(page, 2)
-    keys = key_log(page)
-    if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
-        raise TestFailure('the page took other strokes than F1 and Escape: %s' % keys)
-    hidden_to = keys[1]['frame']  # the hidden show's last frame; the main show goes on after it
+    hidden_from, hidden_to = visit_hidden_show(page, 300, 150)
     hidden_frames = hidden_to - hidden_from + 1
     in_main = lambda main_frame: main_frame + hidden_frames  # main frames after the return
     samples = {
@@ -447,16 +474,22 @@ def canvas_matches_the_rule(page, site, tool):
     print('tried: %s' % ', '.join(tried))
 
 
-def compare_held_frame(page, viewport, mode, work):
+def captured_frame(frame, work):
+    """The capture tool's PNG of that frame of the main show."""
+    frames = os.path.join(work, 'frames')
+    subprocess.run([os.environ['INTRO_CAPTURE'], '--frames', str(frame + 1), '--png', frames,
+                    '--from', str(frame)], check=True, capture_output=True, timeout=browser.DEADLINE_S)
+    return os.path.join(frames, 'frame-%06d.png' % frame)
+
+
+def compare_held_frame(page, viewport, mode, work, reference=captured_frame):
     """Holds a frame and compares the page's screenshot with the reference of it by `mode`
-    (sharp, vga): (the frame, None) when they match, else what differs."""
-    capture, probe = os.environ['INTRO_CAPTURE'], os.environ['INTRO_SCREENSHOT_PROBE']
+    (sharp, vga), a picture of the frame that reference(frame, work) gives: (the frame, None)
+    when they match, else what differs."""
+    probe = os.environ['INTRO_SCREENSHOT_PROBE']
     frame = held_frame(page)
     g = check_on_device_pixels(page, viewport)
-    frames = os.path.join(work, 'frames')
-    subprocess.run([capture, '--frames', str(frame + 1), '--png', frames, '--from', str(frame)],
-                   check=True, capture_output=True, timeout=browser.DEADLINE_S)
-    png = os.path.join(frames, 'frame-%06d.png' % frame)
+    png = reference(frame, work)
     # The largest 4:3 rectangle of the canvas's device pixels, centred, where the browser put
     # the canvas.
     sw, sh = g['store_w'], g['store_h']
@@ -1053,7 +1086,7 @@ def in_a_frame(page, site, tool):
 PHONE_LANDSCAPE = {'width': 844, 'height': 390, 'pixelRatio': 3, 'touch': True}
 PHONE_PORTRAIT = {'width': 390, 'height': 844, 'pixelRatio': 3, 'touch': True}
 CONTROLS = ('touch-hidden-show', 'touch-end', 'touch-pause', 'touch-music', 'touch-full-screen',
-            'touch-scan-lines', 'touch-sound')
+            'touch-scan-lines', 'touch-sound', 'touch-calm')
 CONTROLS_SHOWN = "getComputedStyle(document.getElementById('touch-controls')).opacity === '1'"
 
 
@@ -1131,6 +1164,11 @@ def touch_controls(page, site, tool):
     page.wait_for("introHook.sound === 'card'", "the card's sound")
     tap(page, 'touch-sound')
     page.wait_for("introHook.sound === 'chip'", "the chip's sound again")
+    tap(page, 'touch-calm')
+    page.wait_for("introHook.calm === true && document.getElementById('touch-calm').getAttribute('aria-pressed') === 'true'",
+                  'calm')
+    tap(page, 'touch-calm')
+    page.wait_for('introHook.calm === false', 'calm off again')
     page.cdp('Emulation.setDeviceMetricsOverride', {
         'width': PHONE_PORTRAIT['width'], 'height': PHONE_PORTRAIT['height'],
         'deviceScaleFactor': PHONE_PORTRAIT['pixelRatio'], 'mobile': True,
@@ -1303,14 +1341,14 @@ def indexed_png(path):
     return width, height, chunks[b'PLTE'], b''.join(rows)
 
 
-def ctrl_s_saves_the_frame(page, site, tool):
+def ctrl_s_saves_the_frame(page, site, tool, query=''):
     """Ctrl+S saves the frame on the screen, not the page: a download named as the desktop
     names its screenshots, an indexed PNG whose indices and palette are the capture tool's
-    frame of that number."""
+    frame of that number (with ?calm too: the frame itself, not calm's picture)."""
     capture = os.environ['INTRO_CAPTURE']
     with tempfile.TemporaryDirectory(prefix='intro-downloads-') as downloads:
         page.cdp('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
-        browser.start_intro(page, site.url)
+        browser.start_intro(page, site.url + query)
         wait_for_frames(page, 100)
         page.press('s', modifier='Control')
         page.wait_for('introHook.savedFrames.length > 0', 'Ctrl+S to save the frame')
@@ -1344,6 +1382,223 @@ def without_scripts(page, site, tool):
         raise TestFailure('without scripts the page shows %r' % shown)
     if 'tornpaper' not in shown:
         raise TestFailure('without scripts the page shows no title: %r' % shown)
+
+
+# --- Calm ---
+
+def calm_runs(page, count):
+    """The frames up to count as runs of calm on and off: [(first, end, on)]."""
+    shown = page.js('return Array.from({length: arguments[0]}, (_, n) => introHook.calmDigest(n) !== "")',
+                    count)
+    runs = []
+    for n, on in enumerate(shown):
+        if runs and runs[-1][2] == on:
+            runs[-1] = (runs[-1][0], n + 1, on)
+        else:
+            runs.append((n, n + 1, on))
+    return runs
+
+
+def calm_matches_headless(page, site, tool):
+    """?calm: every frame from the first, through a visit to the hidden show (whose opening
+    changes most of the screen at once), is the picture calm gives on the headless PC, while
+    the frames themselves and the song stay the headless PC's. Ctrl+K turns calm off (the
+    frames drawn as they are) and on again, afresh from that frame as on the desktop, and
+    never reaches the show."""
+    browser.start_intro(page, site.url + '?calm')
+    if page.js('return introHook.calm') is not True:
+        raise TestFailure('?calm left calm off')
+    hidden_from, hidden_to = visit_hidden_show(page, 100, 100)
+    back = hidden_to + 1
+    wait_for_frames(page, back + 30)
+    page.press('k', modifier='Control')
+    page.wait_for('introHook.calm === false', 'Ctrl+K to turn calm off')
+    page.wait_for("document.getElementById('scaling-note').innerText === 'calm off'",
+                  'a note over the picture to say calm is off')
+    wait_for_frames(page, frames_presented(page) + 30)
+    page.press('k', modifier='Control')
+    page.wait_for('introHook.calm === true', 'Ctrl+K to turn calm on again')
+    page.wait_for("document.getElementById('scaling-note').innerText.startsWith('calm on')",
+                  'a note over the picture to say calm is on')
+    end = frames_presented(page) + 60
+    wait_for_frames(page, end)
+    if strokes(page) != [F1_STROKE, ESCAPE_STROKE]:
+        raise TestFailure('the show took %s, not F1 and Escape alone' % strokes(page))
+    runs = calm_runs(page, end)
+    if len(runs) != 3 or [on for _, _, on in runs] != [True, False, True] or runs[0][1] < back + 30:
+        raise TestFailure('calm on and off by frames: %s (Ctrl+K after frame %d, twice)' % (runs, back + 30))
+    samples = {0: 'the first frame', hidden_from: 'the first hidden frame',
+               hidden_from + 50: 'the hidden show', back: 'the first frame back in the main show'}
+    check_frames_match(page, tool, runs[0][1], samples, calm_from=0)
+    check_frames_match(page, tool, end, {runs[2][0]: 'calm on again'}, calm_from=runs[2][0])
+    check_frames_match(page, tool, end, {runs[1][0]: 'calm off'})
+    check_music_digest(page, tool)
+    check_no_errors(page)
+
+
+# The newest frame's own colours and calm's picture of it, as base64 of their RGBA bytes.
+NEWEST_PICTURES = """const frame = introHook.newestFrame();
+    const text = (bytes) => { let s = '';
+        for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+        return btoa(s); };
+    const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
+    const own = new Uint32Array(frame.indices.length);
+    for (let i = 0; i < own.length; ++i) own[i] = colours[frame.indices[i]];
+    return {own: text(new Uint8Array(own.buffer)), calm: frame.calm && text(frame.calm)};"""
+
+# The 2D canvas's pixels (a whole multiple of the frame) that differ from calm's picture, at
+# the middle of each frame pixel's block.
+CANVAS_2D_DIFFERS = """const calm = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const [sx, sy] = [canvas.width / 320, canvas.height / 200];
+    let differ = 0;
+    for (let y = 0; y < 200; ++y) for (let x = 0; x < 320; ++x) {
+        const at = 4 * ((Math.floor(y * sy + sy / 2)) * canvas.width + Math.floor(x * sx + sx / 2));
+        for (let k = 0; k < 3; ++k) if (pixels[at + k] !== calm[4 * (y * 320 + x) + k]) { ++differ; break; }
+    }
+    return differ;"""
+
+
+def fnv1a(data):
+    digest = 0xcbf29ce484222325
+    for byte in data:
+        digest = ((digest ^ byte) * 0x100000001b3) & 0xffffffffffffffff
+    return '%016x' % digest
+
+
+def rgb_png(path, rgba, width=320, height=200):
+    """Writes RGBA bytes as an 8-bit RGB PNG."""
+    import struct
+    import zlib
+    rows = b''.join(b'\0' + bytes(rgba[4 * (y * width + x) + k] for x in range(width) for k in range(3))
+                    for y in range(height))
+    chunk = lambda kind, body: (struct.pack('>I', len(body)) + kind + body +
+                                struct.pack('>I', zlib.crc32(kind + body)))
+    with open(path, 'wb') as out:
+        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)) +
+                  chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def calm_is_drawn(page, site, tool):
+    """With calm on, a frame of the hidden show (where calm holds back the dots' swings over
+    the plasma) is drawn as calm's picture of it, whose digest is the headless PC's, and not
+    as its own colours: WebGL2 checked in a screenshot by the sharp rule where the driver
+    takes one, the 2D canvas read back at every frame pixel."""
+    for renderer in ('gpu', 'canvas'):
+        browser.start_intro(page, site.url + '?calm&renderer=' + renderer)
+        wait_for_frames(page, 30)
+        page.press('F1')
+        wait_for_keys(page, 1)
+        wait_for_frames(page, key_log(page)[0]['frame'] + 150)
+        page.press('Pause')
+        page.wait_for('introHook.paused && introHook.heldAtFrame !== null', 'the show to pause')
+        frame = page.js('return introHook.heldAtFrame')
+        pictures = page.js(NEWEST_PICTURES)
+        if not pictures['calm']:
+            raise TestFailure('%s: frame %d came without calm' % (renderer, frame))
+        calm = base64.b64decode(pictures['calm'])
+        expected = reference_digests(tool, key_log(page), [frame], calm_from=0)[frame]
+        if fnv1a(calm) != expected:
+            raise TestFailure('%s: calm\'s picture of frame %d is not the headless PC\'s' % (renderer, frame))
+        own = base64.b64decode(pictures['own'])
+        held_back = sum(calm[i:i + 3] != own[i:i + 3] for i in range(0, len(own), 4))
+        if held_back == 0:
+            raise TestFailure('frame %d: calm held no pixel back (the check shows nothing)' % frame)
+        drawing = page.js('return introHook.drawing')
+        if drawing == '2d':
+            held_frame(page)
+            differ = page.js(CANVAS_2D_DIFFERS, pictures['calm'])
+            page.js('introHook.holdCanvas = false')
+            if differ:
+                raise TestFailure('the 2D canvas shows %d pixels of frame %d otherwise than calm' % (differ, frame))
+        elif page.can_screenshot:
+            with tempfile.TemporaryDirectory(prefix='intro-calm-') as work:
+                def calm_picture(_, work):
+                    path = os.path.join(work, 'calm.png')
+                    rgb_png(path, calm)
+                    return path
+                _, report = compare_held_frame(page, 'calm, %s' % renderer, 'sharp', work, calm_picture)
+                if report:
+                    raise TestFailure('WebGL2 draws frame %d otherwise than calm: %s' % (frame, report))
+        print('%s (%s): frame %d, %d of its pixels held back by calm' % (renderer, drawing, frame, held_back))
+    check_no_errors(page)
+
+
+# Calm as the first screen shows it: [introHook.calm, the Calm box ticked, its words].
+CALM_SHOWN = """return [introHook.calm, document.getElementById('calm').checked,
+                        document.getElementById('calm-choice').innerText]"""
+
+
+def calm_on_loading(page, url):
+    """Loads the page at url: whether calm is on, checked that the Calm box says the same and
+    what calm does."""
+    page.load(url)
+    page.wait_for("window.introHook && introHook.state === 'waiting'", 'the page to load')
+    on, ticked, words = page.js(CALM_SHOWN)
+    if on != ticked:
+        raise TestFailure('%s: calm is %s, its box %s' % (url, on, ticked))
+    if 'flashes' not in words or 'reduced motion' not in words or 'Ctrl+K' not in words:
+        raise TestFailure('the Calm box does not say what calm does: %r' % words)
+    return on
+
+
+def check_the_show_in_calm(page, on):
+    """The show started from the first screen: its first frame calm's picture, or not."""
+    page.click('play')
+    wait_for_frames(page, 1)
+    if (page.js('return introHook.calmDigest(0)') != '') != on:
+        raise TestFailure('the show began with calm %s' % ('off' if on else 'on'))
+
+
+def calm_choice(page, site, tool):
+    """Calm is off for a browser that asks nothing; ?calm turns it on for that visit alone,
+    ?calm=off off; the first screen's Calm box and Ctrl+K choose it, and the choice is
+    remembered across a reload; with no choice made calm follows the browser's wish for
+    reduced motion as it changes (where the driver can change it)."""
+    plain, calm_url = site.url, site.url + '?calm'
+    problems = []
+    expect = lambda url, wanted, when: problems.append('%s %s' % (url, when)) \
+        if calm_on_loading(page, url) != wanted else None
+    expect(plain, False, 'at first')
+    expect(calm_url, True, '')
+    expect(plain, False, 'after ?calm: the address was remembered')
+    if problems:
+        raise TestFailure('calm wrong at: %s' % problems)
+    if page.engine == 'chromium':
+        # The browser's wish, changed while the page is open: followed while nothing is chosen.
+        page.cdp('Emulation.setEmulatedMedia', {'features': [{'name': 'prefers-reduced-motion', 'value': 'reduce'}]})
+        page.wait_for('introHook.calm === true', 'calm to follow the wish for reduced motion')
+        page.cdp('Emulation.setEmulatedMedia', {'features': [{'name': 'prefers-reduced-motion', 'value': ''}]})
+        page.wait_for('introHook.calm === false', 'calm to follow the browser again')
+    page.click('calm')
+    page.wait_for('introHook.calm === true', 'the Calm box to turn calm on')
+    expect(plain, True, 'after the Calm box: not remembered')
+    expect(site.url + '?calm=off', False, 'over the choice remembered')
+    expect(plain, True, 'after ?calm=off: the address was remembered')
+    check_the_show_in_calm(page, True)
+    page.press('k', modifier='Control')
+    page.wait_for('introHook.calm === false', 'Ctrl+K to turn calm off')
+    expect(plain, False, 'after Ctrl+K: not remembered')
+    if page.engine == 'chromium':
+        page.cdp('Emulation.setEmulatedMedia', {'features': [{'name': 'prefers-reduced-motion', 'value': 'reduce'}]})
+        expect(plain, False, 'with reduced motion asked: the choice made gave way')
+    if problems:
+        raise TestFailure('calm wrong at: %s' % problems)
+    check_no_errors(page)
+
+
+def calm_by_reduced_motion(page, site, tool):
+    """Where the browser asks for reduced motion (its own setting), calm is on from the first
+    visit and the show starts in it; a choice made against it is remembered."""
+    if not calm_on_loading(page, site.url):
+        raise TestFailure('a browser that asks for reduced motion has calm off')
+    check_the_show_in_calm(page, True)
+    page.press('k', modifier='Control')
+    page.wait_for('introHook.calm === false', 'Ctrl+K to turn calm off')
+    if calm_on_loading(page, site.url):
+        raise TestFailure('calm turned off by Ctrl+K came back on with the reload')
+    check_no_errors(page)
 
 
 # Scripts that run before the page's own, for the cases that take something from the browser.
@@ -1380,9 +1635,14 @@ CASES = {
     'old_tab_keeps_its_build': (old_tab_keeps_its_build, ALL, {}),
     'first_screen_and_keys': (first_screen_and_keys, ALL, {}),
     'without_scripts': (without_scripts, ALL, {}),
+    'calm_matches_headless': (calm_matches_headless, ALL, {}),
+    'calm_is_drawn': (calm_is_drawn, ALL, {}),
+    'calm_choice': (calm_choice, ALL, {}),
+    'calm_by_reduced_motion': (calm_by_reduced_motion, ALL, {'reduced_motion': True}),
     # Downloads go to a folder of the test's through the DevTools protocol.
     'ctrl_s_saves_the_frame': (ctrl_s_saves_the_frame, ('chromium',), {}),
     'ctrl_s_without_compression': (ctrl_s_saves_the_frame, ('chromium',), {}),
+    'ctrl_s_in_calm': (functools.partial(ctrl_s_saves_the_frame, query='?calm'), ('chromium',), {}),
     # Mobile emulation and touch events are Chromium's (DevTools protocol).
     'touch_controls': (touch_controls, ('chromium',), {'mobile': {'deviceMetrics': PHONE_LANDSCAPE}}),
 }

@@ -5,6 +5,9 @@
 //     runs the intro with the key strokes the page took (KEYS: frame:ascii:scan,... or "-"),
 //     each at the frame count the page had presented when it took it, and prints
 //     "frame N DIGEST" for each frame asked for (FRAMES: n,...)
+//   web_reference_digests --calm-from FIRST KEYS FRAMES
+//     the same for the pictures calm shows of those frames, calm turned on at frame FIRST (0:
+//     from the start, as the capture tool's --calm): the digest of each picture's RGBA bytes
 //   web_reference_digests --music FRAMES [chip|card]
 //     renders the song's first FRAMES stereo frames in the chip's sound (the default) or the
 //     AdLib card's, as the desktop's player plays them, and prints "music FRAMES DIGEST"
@@ -22,6 +25,7 @@
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
+#include "platform/picture/calm_view.h"
 
 namespace {
 
@@ -66,11 +70,17 @@ int print_music_digest(std::uint64_t frames, SoundMode sound) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool calm_on = argc == 5 && std::string(argv[1]) == "--calm-from";
+    const std::uint32_t calm_from = calm_on ? static_cast<std::uint32_t>(number(argv[2])) : 0;
+    if (calm_on) {
+        argc -= 2;
+        argv += 2;
+    }
     const bool music = argc > 1 && std::string(argv[1]) == "--music";
     SoundMode sound = SoundMode::chip;
     if (argc != 3 && !(music && argc == 4 && parse_sound_mode(argv[3], sound))) {
         std::fprintf(stderr,
-                     "usage: web_reference_digests frame:ascii:scan,...|- n,...\n"
+                     "usage: web_reference_digests [--calm-from N] frame:ascii:scan,...|- n,...\n"
                      "       web_reference_digests --music FRAMES [chip|card]\n");
         return 2;
     }
@@ -94,9 +104,15 @@ int main(int argc, char** argv) {
     }
     if (wanted.empty()) return 2;
     headless::end_after_frames(*wanted.rbegin() + 1);
-    headless::on_present([&wanted](const headless::PresentedFrame& frame) {
+    calm::CalmView calm_view;
+    std::vector<std::uint8_t> calm_picture(calm::picture_bytes);
+    headless::on_present([&](const headless::PresentedFrame& frame) {
+        const bool calm_shows = calm_on && frame.index >= calm_from;
+        if (calm_shows) calm_view.show(frame.pixels, *frame.palette, calm_picture.data());
         if (wanted.count(frame.index) == 0) return;
-        const std::uint64_t digest = frame_digest(frame.pixels, 64000, *frame.palette);
+        const std::uint64_t digest =
+            calm_shows ? digest_bytes(digest_start, calm_picture.data(), calm_picture.size())
+                       : frame_digest(frame.pixels, 64000, *frame.palette);
         std::printf("frame %u %s\n", frame.index, digest_hex(digest).c_str());
     });
     intro_main(Console::quiet);

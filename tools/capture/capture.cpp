@@ -17,6 +17,7 @@
 #include "platform/card_sound.h"
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
+#include "platform/picture/calm_view.h"
 #include "tools/capture/asset_export.h"
 #include "tools/capture/flash_report.h"
 #include "tools/capture/music_timing.h"
@@ -82,6 +83,8 @@ struct Recording {
     std::string video_picture_temporary;
     bool wav_delivered = false;
     std::unique_ptr<flashes::Analyser> flashes;
+    std::unique_ptr<calm::CalmView> calm;  // what --calm shows, for the video and the flashes
+    std::vector<std::uint8_t> calm_picture;
     TemporaryFile flashes_temporary;  // the report, written once the recording is complete
     HeldFolder frames_folder;         // --png's, held from the start
     std::uint32_t pngs_written = 0;
@@ -143,8 +146,18 @@ struct Recording {
             if (pngs_written++ == 0) first_png = k;
             last_png = k;
         }
-        if (video && !video->add_frame(frame.pixels, *frame.palette, error)) return video_failed();
-        if (flashes) flashes->add_frame(frame.pixels, *frame.palette);
+        if (calm) {
+            calm->show(frame.pixels, *frame.palette, calm_picture.data());
+            if (video && !video->add_colour_frame(calm_picture.data(), error)) {
+                return video_failed();
+            }
+            if (flashes) flashes->add_colour_frame(calm_picture.data());
+        } else {
+            if (video && !video->add_frame(frame.pixels, *frame.palette, error)) {
+                return video_failed();
+            }
+            if (flashes) flashes->add_frame(frame.pixels, *frame.palette);
+        }
         progress.show(k + 1);
         return interrupt_signal() == 0;
     }
@@ -197,7 +210,7 @@ struct Recording {
 
     bool write_flashes_report() {
         flashes->finish();
-        const std::string text = flash_report(flashes->seconds());
+        const std::string text = flash_report(flashes->seconds(), options.calm);
         FILE* file = fdopen(flashes_temporary.descriptor, "wb");
         flashes_temporary.descriptor = -1;  // the file's from here on
         if (file == nullptr) {
@@ -305,7 +318,12 @@ int record(const CaptureOptions& options) {
         if (!begin_pending_file(recording.flashes_temporary, options.flashes_path, error)) {
             return fail_before_the_show();
         }
-        recording.flashes = std::make_unique<flashes::Analyser>();
+        recording.flashes = std::make_unique<flashes::Analyser>(
+            options.calm ? calm_counting_rule : flashes::CountingRule{});
+    }
+    if (options.calm) {
+        recording.calm = std::make_unique<calm::CalmView>();
+        recording.calm_picture.resize(calm::picture_bytes);
     }
 
     const std::uint32_t frame_total = *options.frame_total;

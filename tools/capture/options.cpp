@@ -58,6 +58,15 @@ same arguments give the same files on every run.
                        of any 10-degree field (107 x 67 frame pixels), more
                        than a quarter of it changing together, and the largest
                        share of a field that changed together
+  --calm               --video films and --flashes measures the picture as the
+                       intro's calm mode shows it (its --calm, Ctrl+K): no pixel
+                       swings in light (by WCAG's general or red flash) within
+                       8 frames of its last swing, nor more than 5 times a
+                       second, moving meanwhile only as far as it can without;
+                       --flashes then counts more than a sixth of a field
+                       changing together (over both shows' whole cycles calm
+                       shows at most 1 flash a second). --png keeps writing
+                       the frames themselves
   --export-assets DIR  the compiled-in data as raw files: music_module.hsc,
                        font.bin, ball_sprite.bin, scroll_text.bin,
                        background_picture.bin
@@ -336,6 +345,9 @@ bool read_option(ArgumentReader& reader, CaptureOptions& options, std::string& e
         options.sound_given = true;
     } else if (option == "--flashes") {
         if (!reader.value(options.flashes_path)) return false;
+    } else if (option == "--calm") {
+        if (!reader.no_value()) return false;
+        options.calm = true;
     } else if (option == "--video-size") {
         if (!reader.value(text)) return false;
         if (!parse_video_size(text, options.video_look)) {
@@ -391,6 +403,10 @@ bool check_options_take_effect(const CaptureOptions& options, std::string& error
     }
     if (!options.png_choice_option.empty() && options.png_dir.empty()) {
         error = options.png_choice_option + " chooses the PNG frames, and there is no --png";
+        return false;
+    }
+    if (options.calm && options.video_path.empty() && options.flashes_path.empty()) {
+        error = "--calm shows the picture calmly, and there is no --video or --flashes";
         return false;
     }
     if (options.sound_given && options.wav_path.empty() && options.video_path.empty()) {

@@ -43,6 +43,7 @@ struct CaptureOptions {
     SoundMode sound = SoundMode::chip;  // of the WAV and the video's music
     bool sound_given = false;
     std::string flashes_path;  // the report of the frames' flashes
+    bool calm = false;         // --video films, and --flashes measures, what calm shows
     VideoLook video_look;
     // The first option given of those that set the video's look, and of --png's frame choices:
     // they take effect only with --video and --png.

@@ -99,12 +99,26 @@ bool VideoEncoder::add_frame(const std::uint8_t* pixels, const DacPalette& palet
                                        widen_dac_value(palette[i][2]), 0};
         std::memcpy(&colours[i], bytes, 4);
     }
-    const int pitch_bytes = look_.width * 4;
-    std::uint8_t* picture_start = reinterpret_cast<std::uint8_t*>(video_.data()) +
-                                  static_cast<std::ptrdiff_t>(picture_.y) * pitch_bytes +
-                                  static_cast<std::ptrdiff_t>(picture_.x) * 4;
-    const sdl::PixelRect changed =
-        scaler_.scale(pixels, colours, picture_start, pitch_bytes, picture_.width, picture_.height);
+    return send_picture(scaler_.scale(pixels, colours, picture_start(), pitch_bytes(),
+                                      picture_.width, picture_.height),
+                        error);
+}
+
+bool VideoEncoder::add_colour_frame(const std::uint8_t* picture, std::string& error) {
+    // The picture's bytes are red, green, blue and a fourth, as the video's are.
+    std::memcpy(colours_.data(), picture, colours_.size() * 4);
+    return send_picture(scaler_.scale_colours(colours_.data(), picture_start(), pitch_bytes(),
+                                              picture_.width, picture_.height),
+                        error);
+}
+
+std::uint8_t* VideoEncoder::picture_start() {
+    return reinterpret_cast<std::uint8_t*>(video_.data()) +
+           static_cast<std::ptrdiff_t>(picture_.y) * pitch_bytes() +
+           static_cast<std::ptrdiff_t>(picture_.x) * 4;
+}
+
+bool VideoEncoder::send_picture(const sdl::PixelRect& changed, std::string& error) {
     // Only the rows the scaler rewrote change in the encoder's picture too.
     if (changed.height > 0) {
         rgb0_to_yuv420(reinterpret_cast<const std::uint8_t*>(video_.data()), look_.width,

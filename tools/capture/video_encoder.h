@@ -23,6 +23,8 @@ class VideoEncoder {
     // Starts ffmpeg writing the picture alone to `video_path`, in the size and quality of `look`.
     bool start(const std::string& video_path, const VideoLook& look, std::string& error);
     bool add_frame(const std::uint8_t* pixels, const DacPalette& palette, std::string& error);
+    // A true-colour frame instead: calm's picture (calm_view.h).
+    bool add_colour_frame(const std::uint8_t* picture, std::string& error);
     // Ends the picture stream and waits for ffmpeg; false unless it made a video.
     bool finish(std::string& error);
     // Stops ffmpeg at once, leaving whatever it wrote for the caller to remove.
@@ -37,6 +39,11 @@ class VideoEncoder {
     sdl::PictureScaler scaler_;
     std::vector<std::uint32_t> video_;  // one picture of the video, bytes red, green, blue, 0
     std::vector<std::uint8_t> yuv_;     // the same as the encoder takes it (video_yuv.h)
+    std::vector<std::uint32_t> colours_ = std::vector<std::uint32_t>(video_memory_bytes);
+    int pitch_bytes() const { return look_.width * 4; }
+    std::uint8_t* picture_start();  // the picture's first pixel in video_
+    // Sends the picture on, with `changed` the rectangle the scaler rewrote.
+    bool send_picture(const sdl::PixelRect& changed, std::string& error);
 };
 
 // Joins the picture of `video_path` and the music of `wav_path` into `output_path`; false

@@ -1,8 +1,9 @@
 // The picture: the presenters that put a frame on the canvas, the scaling, the canvas's store
 // and the drawing at each display refresh, and Ctrl+S's PNG of the frame.
 //
-// A presenter puts a frame, {indices, palette} (its palette indices, rows from the top, and
-// 256 colours as RGBA), on the canvas: draw(frame, width, height, number), clear(). This is
+// A presenter puts a frame, {indices, palette, calm} (its palette indices, rows from the top,
+// 256 colours as RGBA, and while calm is on the picture calm shows of it, RGBA a pixel, which
+// is then drawn instead), on the canvas: draw(frame, width, height, number), clear(). This is
 // the 2D canvas's, which looks the colours up and enlarges the picture to its store
 // without smoothing; a script loaded before this one may offer another as
 // window.createIntroPresenter(canvas) (webgl-screen.js: WebGL2), which gives null when the
@@ -22,10 +23,14 @@ function frame_picture() {
             picture_canvas.height = height;
             image = context.createImageData(width, height);
         }
-        const pixels = new Uint32Array(image.data.buffer);
-        const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
-        const indices = frame.indices;
-        for (let i = 0; i < pixels.length; ++i) pixels[i] = colours[indices[i]];
+        if (frame.calm) {
+            image.data.set(frame.calm);
+        } else {
+            const pixels = new Uint32Array(image.data.buffer);
+            const colours = new Uint32Array(frame.palette.buffer, frame.palette.byteOffset, 256);
+            const indices = frame.indices;
+            for (let i = 0; i < pixels.length; ++i) pixels[i] = colours[indices[i]];
+        }
         context.putImageData(image, 0, 0);
         return picture_canvas;
     };
@@ -104,7 +109,7 @@ function scan_lines_unseen() {
 }
 
 // The note says it in the title, on the Lines control and, for a few seconds after each
-// change, over the picture.
+// change, over the picture (where calm's switch says its word too).
 const note_shown_ms = 5000;
 let scan_lines_note = '';
 let note_timer = 0;
@@ -117,6 +122,10 @@ function scan_lines_note_changed() {
         touch_scan_lines.textContent = note ? 'Lines: too few rows' : 'Lines';
         touch_scan_lines.title = note;
     }
+    show_note(note);
+}
+// A note over the picture for a few seconds (none: empty).
+function show_note(note) {
     scaling_note.textContent = note;
     scaling_note.hidden = !note;
     clearTimeout(note_timer);
@@ -147,13 +156,15 @@ function fit_canvas() {
 function draw_frame() {
     place_canvas();  // should a change of the page's size have slipped past the observer
     fit_canvas();
-    if (newest_frame === null || newest_frame_number === drawn_frame_number) return;
+    if (newest_frame === null) return;
     if (hook.holdCanvas && drawn_frame_number >= 0) {
-        // The presenter says once which frame it holds (it may draw in a worker).
+        // The presenter says once which frame it holds (it may draw in a worker), a paused
+        // show's frame too.
         if (!hold_reported && presenter.report) presenter.report();
         hold_reported = true;
         return;
     }
+    if (newest_frame_number === drawn_frame_number) return;
     hold_reported = false;
     const began = performance.now();
     presenter.draw(newest_frame, frame_width, frame_height, newest_frame_number);

@@ -36,6 +36,7 @@ const page_commands = {
     screenshot: save_frame,
     scan_lines: toggle_scaling,
     sound_mode: toggle_sound,
+    calm: toggle_calm,
 };
 // The page's own key an event is, {run, repeats}, or null: a held key does it once, unless it
 // repeats.

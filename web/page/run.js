@@ -11,6 +11,7 @@ const page_hooks = {
         newest_frame = null;
         if (graphics) {
             hook.mode13hMs = performance.now();
+            intro._web_set_calm(calm ? 1 : 0);  // from the first frame on
             set_scan_line_rows({soft: intro._web_scan_line_soft_rows(), full: intro._web_scan_line_full_rows()});
             frame_width = width;
             frame_height = height;
@@ -23,8 +24,8 @@ const page_hooks = {
             touch_controls.classList.remove('shown');
         }
     },
-    frameReady(indices, palette, number) {
-        newest_frame = {indices, palette};
+    frameReady(indices, palette, number, calm_picture) {
+        newest_frame = {indices, palette, calm: calm_picture};
         newest_frame_number = number;
         // The first frame goes on the canvas at once; the display refreshes take the rest.
         if (drawn_frame_number < 0 && hook.firstFrameMs === null) draw_frame();

@@ -32,7 +32,7 @@ let state = 'waiting';  // then 'starting', 'running', 'ended'; 'failed' if the 
 let intro = null;       // the running instance's Module
 let audio = null;       // {context, node, gain, ready}: the music's output, made ready at load
 let audio_setup = null; // the promise of audio (null: no Web Audio); rejected: a broken site
-let newest_frame = null;  // {indices, palette}
+let newest_frame = null;  // {indices, palette, calm}: calm, the picture calm shows, or null
 let hold_reported = false;  // a held canvas said which frame it holds
 let newest_frame_number = -1;
 let drawn_frame_number = -1;
@@ -64,6 +64,9 @@ const hook = {
     get state() { return state; },
     framesPresented: () => (intro && intro.instantiated ? intro._web_frames_presented() : 0),
     frameDigest: (n) => (intro && intro.instantiated ? intro.UTF8ToString(intro._web_frame_digest(n)) : ''),
+    newestFrame: () => newest_frame,  // {indices, palette, calm}
+    // Of the picture calm showed of frame n (empty where calm was off).
+    calmDigest: (n) => (intro && intro.instantiated ? intro.UTF8ToString(intro._web_calm_digest(n)) : ''),
     keyLog: [],         // {frame, ascii, scan} for every stroke that reached the buffer
     audioPeak: 0,       // the loudest sample the audio thread has rendered
     musicDigestSeconds: 1, // how much of the song's start the audio thread digests
@@ -90,6 +93,7 @@ const hook = {
     canvasSize: () => (presenter.size ? presenter.size() : [canvas.width, canvas.height]),
     get scaling() { return scaling; },  // 'sharp' or 'vga'
     get sound() { return sound; },      // 'chip' or 'card'
+    get calm() { return calm; },        // the picture with its flashes held down
     get scalingNote() { return scan_lines_note; },  // what vga needs where its lines are not shown
     canvasPlace: null,  // {left, top, width, height}: where the page put the canvas, in device pixels
 };

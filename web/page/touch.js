@@ -27,3 +27,4 @@ touch_music.addEventListener('click', toggle_music);
 touch_pause.addEventListener('click', () => set_paused(!paused));
 touch_scan_lines.addEventListener('click', toggle_scaling);
 touch_sound.addEventListener('click', toggle_sound);
+touch_calm.addEventListener('click', toggle_calm);
