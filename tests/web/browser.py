@@ -272,7 +272,20 @@ class Page:
         raise NotImplementedError
 
     def wait_for(self, expression, what, deadline_s=DEADLINE_S):
-        return wait_until(lambda: self.js('return ' + expression), what, deadline_s)
+        return wait_until(lambda: self._look('return ' + expression), what, deadline_s)
+
+    def _look(self, body):
+        """A look at the page for a wait: one that the page's own reload cut short (a new
+        build taking over reloads it) saw nothing yet."""
+        try:
+            return self.js(body)
+        except Exception as error:
+            if self._cut_short(error):
+                return None
+            raise
+
+    def _cut_short(self, error):
+        return False
 
     def errors(self):
         return self.js('return window.__pageErrors || []')
@@ -314,6 +327,10 @@ class SeleniumPage(Page):
         if 'error' in result:
             raise TestFailure('the page script failed: ' + result['error'])
         return result['value']
+
+    def _cut_short(self, error):
+        # chromedriver ends a script whose document goes away as timed out, at once
+        return type(error).__name__ == 'TimeoutException' or 'unloaded' in str(error)
 
     def _key(self, name):
         from selenium.webdriver.common.keys import Keys
@@ -521,6 +538,10 @@ def webkit(reduced_motion=False):
         driver.set_script_timeout(DEADLINE_S)
         try:
             yield WebKitPage(driver, service)
+        except Exception as error:
+            if _timed_out(error):
+                report_web_processes(service.process.pid)
+            raise
         finally:
             try:
                 driver.quit()
@@ -530,6 +551,53 @@ def webkit(reduced_motion=False):
                     text = printed.read()
                 sys.stderr.write(text)
                 webkit_crashes.extend(re.findall(r'^.*WebProcess CRASHED.*$', text, re.M))
+
+
+def _timed_out(error):
+    """Whether a request to the driver got no answer in its time, anywhere in the chain."""
+    while error is not None:
+        if isinstance(error, TimeoutError) or type(error).__name__ == 'ReadTimeoutError':
+            return True
+        error = error.__cause__ or error.__context__
+    return False
+
+
+def _descendants(pid):
+    found = []
+    try:
+        for task in os.listdir('/proc/%d/task' % pid):
+            with open('/proc/%d/task/%s/children' % (pid, task)) as listed:
+                found += [int(child) for child in listed.read().split()]
+    except OSError:
+        return []
+    return found + [grandchild for child in found for grandchild in _descendants(child)]
+
+
+def report_web_processes(driver_pid):
+    """Where the browser's web processes are, for a request that got no answer: what their
+    main threads wait in (a page's script that never ends runs; a blocked engine waits) and,
+    where gdb is at hand, their main threads' stacks."""
+    for pid in _descendants(driver_pid):
+        try:
+            with open('/proc/%d/comm' % pid) as comm:
+                if not comm.read().startswith('WebKitWebProces'):
+                    continue
+            with open('/proc/%d/stat' % pid) as stat:
+                state = stat.read().rsplit(') ', 1)[1].split()[0]
+            with open('/proc/%d/wchan' % pid) as wchan:
+                waits_in = wchan.read() or '-'
+        except OSError:
+            continue
+        print('--- WebKit web process %d: main thread %s, waiting in %s' % (pid, state, waits_in),
+              file=sys.stderr)
+        if shutil.which('gdb'):
+            try:
+                stack = subprocess.run(['gdb', '-p', str(pid), '-batch', '-ex', 'bt 40'],
+                                       capture_output=True, text=True, timeout=DEADLINE_S).stdout
+            except subprocess.TimeoutExpired:
+                stack = 'gdb took too long\n'
+            sys.stderr.write(''.join(line + '\n' for line in stack.splitlines()
+                                     if line.startswith('#')))
 
 
 def stop_with_its_browser(service):
@@ -646,6 +714,9 @@ class FirefoxPage(Page):
 
     def load(self, url):
         self._command('goto', url=url)
+
+    def _cut_short(self, error):
+        return 'context was destroyed' in str(error)
 
     def js(self, body, *args):
         return self._command('eval', body=body, args=list(args))

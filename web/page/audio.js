@@ -26,9 +26,8 @@ async function set_up_audio() {
                   built: new Promise((resolve) => { built = resolve; })};
     audio = made;
     try {
-        const worklet_url = URL.createObjectURL(await worklet_script);
-        await context.audioWorklet.addModule(worklet_url).catch(site_file('music-worklet.js'))
-            .finally(() => URL.revokeObjectURL(worklet_url));
+        const worklet_url = await data_url(await worklet_script);
+        await context.audioWorklet.addModule(worklet_url).catch(site_file('music-worklet.js'));
         const module = await music_wasm;
         if (audio !== made) return null;  // the page gave up meanwhile
         made.node = new AudioWorkletNode(context, 'hsc-music', {
@@ -56,6 +55,19 @@ async function set_up_audio() {
     } finally {
         built();
     }
+}
+
+// The worklet's module goes to the audio thread as a data: URL of the file kept at load, not a
+// blob: URL: WebKit's audio thread resolves a blob: URL through the main thread and waits for
+// it there, while the main thread may be waiting for the audio thread (an output starting or
+// stopping), and the page hung.
+function data_url(file) {
+    return new Promise((resolve, reject) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(reader.result);
+        reader.onerror = () => reject(reader.error);
+        reader.readAsDataURL(file);
+    });
 }
 
 // The player's detect: the prepared output running at the chip's rate with the player
