@@ -99,10 +99,10 @@ bool launcher_command_repeats(LauncherCommand command) {
 const char* launcher_command_name(LauncherCommand command) {
     // In the order of LauncherCommand.
     static constexpr const char* names[] = {
-        "break_show",   "full_screen",  "screenshot",      "pause",       "volume_up",
-        "volume_down",  "mute",         "scan_lines",      "sound_mode",  "calm",
-        "seek_back",    "seek_forward", "previous_change", "next_change", "frame_back",
-        "frame_forward"};
+        "break_show",      "full_screen", "screenshot", "pause",
+        "volume_up",       "volume_down", "mute",       "scan_lines",
+        "sound_mode",      "calm",        "seek_back",  "seek_forward",
+        "previous_change", "next_change", "frame_back", "frame_forward"};
     static_assert(std::size(names) == static_cast<std::size_t>(LauncherCommand::frame_forward) + 1);
     return names[static_cast<std::size_t>(command)];
 }

@@ -124,7 +124,7 @@ bool show_seek_requested(ShowPlace& place) {
     if (waited) say("seeking to %s: done", text.c_str());
     place = moment_place(target);
     number_next_frame(moment_presented_frame(target));
-    calm_starts_afresh();  // calm's state after a seek is the one it starts with
+    calm_starts_afresh();     // calm's state after a seek is the one it starts with
     restart_retrace_clock();  // the moment's frame comes one refresh from now
     return true;
 }

@@ -1535,6 +1535,9 @@ def calm_is_drawn(page, site, tool):
             if differ:
                 raise TestFailure('the 2D canvas shows %d pixels of frame %d otherwise than calm' % (differ, frame))
         elif page.can_screenshot:
+            # The pause keeps the timeline up over the picture's foot: the screenshot is of the
+            # picture alone.
+            page.js("document.getElementById('timeline').hidden = true")
             with tempfile.TemporaryDirectory(prefix='intro-calm-') as work:
                 def calm_picture(_, work):
                     path = os.path.join(work, 'calm.png')
