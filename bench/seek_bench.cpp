@@ -59,8 +59,9 @@ void measure_seeks(benchmark::State& state, double seconds) {
         const std::uint64_t sample = music_sample_of_frame(frame(random));
         const auto begun = std::chrono::steady_clock::now();
         HscMusic music;
+        CardSound card;
         music.load(compiled_music_module, music_module_bytes);
-        snapshots.seek(music, sample);
+        snapshots.seek(music, card, sample);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - begun;
         worst_ms = std::max(worst_ms, took.count());

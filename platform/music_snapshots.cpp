@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/music_state.h"
 #include "platform/show_moment.h"
 #include "platform/show_timing.h"
 
@@ -38,11 +39,12 @@ std::size_t MusicSnapshots::snapshot_before(std::uint64_t sample) {
 void MusicSnapshots::build(const std::uint8_t* module, std::size_t bytes,
                            const std::atomic<bool>& stop, std::uint64_t until_sample) {
     HscMusic music;
+    CardSound card;
     if (music.load(module, bytes)) {
         for (std::size_t i = 0;
              i < snapshot_count() && snapshot_sample(i) <= until_sample && !stop.load(); ++i) {
-            music.skip(snapshot_sample(i) - music.samples_rendered());
-            kept_[i] = music.snapshot();
+            skip_music(music, card, snapshot_sample(i) - music.samples_rendered());
+            kept_[i] = save_music_state(music, card);
             {
                 const std::lock_guard lock(mutex_);
                 ready_.store(i + 1, std::memory_order_release);
@@ -63,7 +65,7 @@ std::size_t MusicSnapshots::memory_bytes() const {
     return total;
 }
 
-bool MusicSnapshots::seek(HscMusic& music, std::uint64_t sample,
+bool MusicSnapshots::seek(HscMusic& music, CardSound& card, std::uint64_t sample,
                           const std::function<void()>& waiting) {
     const std::size_t needed = snapshot_before(sample);
     if (ready() <= needed) {
@@ -76,9 +78,11 @@ bool MusicSnapshots::seek(HscMusic& music, std::uint64_t sample,
     }
     // From the snapshot, unless the music is already between it and the sample.
     if (music.samples_rendered() > sample || music.samples_rendered() < snapshot_sample(needed)) {
-        if (!music.restore(kept_[needed])) return false;
+        if (!restore_music_state(music, card, kept_[needed].data(), kept_[needed].size())) {
+            return false;
+        }
     }
-    music.skip(sample - music.samples_rendered());
+    skip_music(music, card, sample - music.samples_rendered());
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Snapshots of the music along the song (hsc_music.h), made by playing it once from the start,
+// Snapshots of the music along the song, the player's and the card's (music_state.h), made by
+// playing it once from the start with the card following,
 // so that the music of any moment is reached at once: restore the last snapshot at or before
 // its sample and render the rest (at most 2 s of it within the song's first pass, 191 s, and at
 // most 10 s after that, up to the farthest moment, show_moment.h's moment_last_frame).
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/card_sound.h"
 #include "platform/hsc_music.h"
 
 class MusicSnapshots {
@@ -40,10 +42,11 @@ class MusicSnapshots {
     // The bytes of all snapshots ready so far.
     std::size_t memory_bytes() const;
 
-    // Sets `music` (which loaded the module) to the player's state at `sample`. When the
-    // snapshot needed is not ready yet, calls `waiting` once and waits for it; false, `music`
-    // unchanged, when the build ended without it or the wait was given up.
-    bool seek(HscMusic& music, std::uint64_t sample, const std::function<void()>& waiting = {});
+    // Sets `music` (which loaded the module) and `card` (which followed it) to their state at
+    // `sample`. When the snapshot needed is not ready yet, calls `waiting` once and waits for
+    // it; false, both unchanged, when the build ended without it or the wait was given up.
+    bool seek(HscMusic& music, CardSound& card, std::uint64_t sample,
+              const std::function<void()>& waiting = {});
     // Any thread: a seek waiting now gives up.
     void give_up_waits();
 

@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/hsc_music.h"
 #include "platform/pc.h"
+#include "platform/show_timing.h"
 #include "ring_colours.h"
 #include "tools/capture/wav_file.h"
 #include "video/palette.h"
@@ -165,7 +166,8 @@ TEST_F(CaptureRecording, WavIsTheMusicFromTheMomentFrameZeroIsPresented) {
 }
 
 // The card's sound is the chip's WAV through the card, from the WAV's first sample on, in the
-// WAV alone and in the video's music alike.
+// WAV alone and in the video's music alike; the card has followed the song from its start, so
+// it has heard the music before frame 0 too.
 TEST(CaptureTool, CardWavIsTheChipWavThroughTheCard) {
     const fs::path dir = make_scratch_directory();
     const std::vector<std::string> run = {"--frames", "700", "--keys", "300:F1,400:Escape"};
@@ -180,6 +182,11 @@ TEST(CaptureTool, CardWavIsTheChipWavThroughTheCard) {
     const std::vector<std::int16_t> card = wav_samples(dir / "card.wav");
     ASSERT_EQ(card.size(), chip.size());
     CardSound sound;
+    HscMusic music;
+    music.load(compiled_music_module, music_module_bytes);
+    std::vector<std::int16_t> before(2 * music_sample_of_frame(0));
+    music.render(before.data(), before.size() / 2);
+    sound.follow(before.data(), before.size() / 2);
     std::size_t differ = 0;
     for (std::size_t i = 0; i < chip.size(); ++i) {
         ASSERT_EQ(card[i], sound.next(chip[i])) << "sample " << i;

@@ -1,5 +1,6 @@
 // Seeks on the headless machine, against one straight run of the show: the frame a seek reaches
-// and the frames after it, with their palettes, and the ten seconds of music from it.
+// and the frames after it, with their palettes, and the ten seconds of music from it, in the
+// chip's sound and in the card's (whose filters follow the song from its start).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "platform/card_sound.h"
 #include "platform/digests.h"
 #include "platform/headless/headless.h"
 #include "platform/music_snapshots.h"
@@ -54,6 +56,7 @@ std::vector<ShowMoment> moments() {
 struct Seen {
     std::map<std::uint32_t, std::uint64_t> frames;  // presented frame -> digest with palette
     std::map<std::uint32_t, std::uint64_t> music;   // presented frame -> digest of 10 s from it
+    std::map<std::uint32_t, std::uint64_t> card;    // the same in the card's sound
 };
 
 void keep_frames(Seen& seen, const std::vector<std::uint32_t>& wanted) {
@@ -95,14 +98,18 @@ const Seen& straight_run() {
         headless::on_present(nullptr);
 
         // The music of each moment, played straight on from the start: ten seconds from each
-        // moment's frame, folded as the samples pass (the stretches may overlap).
+        // moment's frame, folded as the samples pass (the stretches may overlap), and the same
+        // through a card that has played all along.
         std::map<std::uint32_t, std::uint64_t> from_sample;  // frame -> its first sample
         for (const ShowMoment& m : moments()) {
             const std::uint32_t k = moment_presented_frame(m);
             from_sample[k] = music_sample_of_frame(k);
             s.music[k] = digest_start;
+            s.card[k] = digest_start;
         }
         HscMusic music;
+        CardSound card;
+        std::vector<std::int16_t> card_chunk(2 * 4096);
         music.load(compiled_music_module, music_module_bytes);
         const std::uint64_t last = std::prev(from_sample.end())->second + music_compared;
         std::vector<std::int16_t> chunk(2 * 4096);
@@ -110,12 +117,16 @@ const Seen& straight_run() {
             const std::uint64_t first = music.samples_rendered();
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(last - first, 4096));
             music.render(chunk.data(), n);
+            std::copy(chunk.begin(), chunk.end(), card_chunk.begin());
+            card.process(card_chunk.data(), n);
             for (const auto& [k, start] : from_sample) {
                 const std::uint64_t a = std::max(first, start);
                 const std::uint64_t b = std::min(first + n, start + music_compared);
                 if (a >= b) continue;
                 s.music[k] =
                     digest_samples(s.music[k], chunk.data() + 2 * (a - first), 2 * (b - a));
+                s.card[k] =
+                    digest_samples(s.card[k], card_chunk.data() + 2 * (a - first), 2 * (b - a));
             }
         }
         return s;
@@ -142,9 +153,11 @@ TEST(Seek, ReachesTheFramesAndTheMusicOfAStraightRun) {
     for (const ShowMoment& moment : moments()) {
         const std::string text = format_moment(moment, MomentStyle::frames);
         const std::uint32_t k = moment_presented_frame(moment);
+        CardSound card;  // as fresh as a straight run's: the seek gives it its state
         headless::Settings settings;
         settings.render_music = true;
         settings.music_snapshots = &table;
+        settings.music_card = &card;
         headless::reset(settings);
         headless::start_at(moment);
         headless::end_after_frames(k + frames_compared);
@@ -153,6 +166,7 @@ TEST(Seek, ReachesTheFramesAndTheMusicOfAStraightRun) {
         for (std::uint32_t i = 0; i < frames_compared; ++i) wanted.push_back(k + i);
         keep_frames(seek, wanted);
         std::uint64_t music = 0;
+        std::uint64_t card_music = 0;
         std::uint64_t music_at = 0;
         headless::on_present([&](const headless::PresentedFrame& f) {
             seek.frames[f.index] = frame_digest(f.pixels, video_memory_bytes, *f.palette);
@@ -162,6 +176,8 @@ TEST(Seek, ReachesTheFramesAndTheMusicOfAStraightRun) {
                 std::vector<std::int16_t> samples(2 * music_compared);
                 headless::render_music(samples.data(), music_compared);
                 music = digest_samples(digest_start, samples.data(), samples.size());
+                card.process(samples.data(), music_compared);
+                card_music = digest_samples(digest_start, samples.data(), samples.size());
             }
         });
         intro_main(Console::quiet);
@@ -172,6 +188,7 @@ TEST(Seek, ReachesTheFramesAndTheMusicOfAStraightRun) {
         }
         EXPECT_EQ(music_at, music_sample_of_frame(k)) << text;
         EXPECT_EQ(music, straight.music.at(k)) << text << ": the music";
+        EXPECT_EQ(card_music, straight.card.at(k)) << text << ": the card's sound";
     }
 }
 

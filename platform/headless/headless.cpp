@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/hsc_music.h"
+#include "platform/music_state.h"
 #include "platform/retrace_clock.h"
 #include "platform/show_timing.h"
 
@@ -172,11 +173,21 @@ bool show_seek_requested(ShowPlace& place) {
     m.retrace = RetraceReader{};
     if (m.music) {
         const std::uint64_t sample = music_sample_of_frame(frame);
+        CardSound* card = m.settings.music_card;
         if (m.settings.music_snapshots != nullptr) {
-            m.settings.music_snapshots->seek(*m.music, sample);
+            CardSound unused;
+            m.settings.music_snapshots->seek(*m.music, card ? *card : unused, sample);
         } else {
-            if (sample < m.music->samples_rendered()) m.music->load(m.module, m.module_bytes);
-            m.music->skip(sample - m.music->samples_rendered());
+            if (sample < m.music->samples_rendered()) {
+                m.music->load(m.module, m.module_bytes);
+                if (card) *card = CardSound{};
+            }
+            const std::uint64_t frames = sample - m.music->samples_rendered();
+            if (card) {
+                skip_music(*m.music, *card, frames);
+            } else {
+                m.music->skip(frames);
+            }
         }
     }
     return true;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/card_sound.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/music_snapshots.h"
 #include "platform/pc.h"
@@ -29,6 +30,9 @@ struct Settings {
     // Where a seek takes the music's state from, as the desktop does; without them the music is
     // played from its start up to the seek's sample.
     MusicSnapshots* music_snapshots = nullptr;
+    // The card that follows the music from its start (the capture tool's, in the card's sound):
+    // a seek moves it with the music, as if it had followed a straight run.
+    CardSound* music_card = nullptr;
 };
 
 enum class EventKind { set_video_mode, player_detect, player_start, player_stop };

@@ -23,6 +23,7 @@
 #include "base/program_info.h"
 #include "platform/hsc_music.h"
 #include "platform/music_snapshots.h"
+#include "platform/music_state.h"
 #include "platform/pc.h"
 #include "platform/sdl/end_watchdog.h"
 #include "platform/sdl/main_thread.h"
@@ -239,17 +240,22 @@ bool seek_music(std::uint64_t sample, const std::function<void()>& waiting) {
         table = snapshots.get();
     });
     if (!playing) return false;
+    // The music and the card that followed it, moved together.
     auto moved = std::make_unique<HscMusic>();
+    auto moved_card = std::make_unique<CardSound>();
     if (!moved->load(module_playing, module_playing_bytes)) return false;
     if (table == nullptr) {
         if (sample > 10 * HscMusic::sample_rate_hz) waiting();  // more than a moment's work
-        moved->skip(sample);
-    } else if (!table->seek(*moved, sample, waiting)) {
+        skip_music(*moved, *moved_card, sample);
+    } else if (!table->seek(*moved, *moved_card, sample, waiting)) {
         return false;
     }
     SDL_LockAudioDevice(audio_device->id());
     playing = music && music->playing();
-    if (playing) music = std::move(moved);
+    if (playing) {
+        music = std::move(moved);
+        card = std::move(moved_card);
+    }
     SDL_UnlockAudioDevice(audio_device->id());
     return playing;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/music_snapshots.h"
-#include "platform/web/music_state.h"
+#include "platform/music_state.h"
 
 namespace {
 

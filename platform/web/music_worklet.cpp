@@ -17,7 +17,7 @@
 #include "platform/card_sound.h"
 #include "platform/digests.h"
 #include "platform/hsc_music.h"
-#include "platform/web/music_state.h"
+#include "platform/music_state.h"
 
 namespace {
 std::unique_ptr<HscMusic> music;

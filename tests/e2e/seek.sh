@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Seeking on the desktop, against the capture tool's frames and music of the same moments.
 #
-#   seek.sh start MOMENT   --start MOMENT: the frame paused on (Ctrl+S) is the capture tool's
+#   seek.sh start MOMENT [SOUND]
+#                          --start MOMENT: the frame paused on (Ctrl+S) is the capture tool's
 #                          frame of that number, and the ten seconds of music from the moment,
 #                          as `tornpaper-capture --start MOMENT --wav` has them, were played
+#                          (in --sound SOUND, chip by default: in the card's, its filters too
+#                          are where the song's start left them)
 #   seek.sh keys           in a pause, Shift+Right and Shift+Left step to frames k+1, k+2 and
 #                          k+1 exactly, Ctrl+Right to 351 frames (5 s) on, Shift+PageDown to the
 #                          next change of effect and Shift+PageUp back; the title says where;
 #                          the music goes on from there as the capture tool's does
 source "$(dirname "$0")/../desktop_harness/harness.sh"
-mode=$1 moment=${2:-}
+mode=$1 moment=${2:-} sound=${3:-chip}
 start_xvfb
 mkdir -p "$work/pictures" "$XDG_CONFIG_HOME"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
@@ -54,8 +57,8 @@ music_played() { "$sound_probe" finds "$work/audio.raw" "$work/from.wav" >/dev/n
 
 case $mode in
     start)
-        intro_args=(--start "$moment")
-        "$capture" --start "$moment" --seconds 10 --wav "$work/from.wav" >/dev/null
+        intro_args=(--start "$moment" --sound "$sound")
+        "$capture" --start "$moment" --sound "$sound" --seconds 10 --wav "$work/from.wav" >/dev/null
         start_intro
         wait_for_window
         # Past the seek and any wait for the snapshots (ten minutes of music are played to

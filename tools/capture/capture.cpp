@@ -76,7 +76,7 @@ struct Recording {
     WavRecording wav;
     std::uint64_t music_samples_pulled = 0;  // player samples since the start command
     std::vector<std::int16_t> music_chunk;
-    CardSound card;  // in card mode, from the recording's first sample on
+    CardSound card;  // in card mode, following the song from its start
     std::unique_ptr<VideoEncoder> video;
     std::string video_temporary;  // the film with its music, written by the last step
     std::string video_picture_temporary;
@@ -129,7 +129,11 @@ struct Recording {
             // stretch (after a start elsewhere the machine moved the music to that frame's).
             if (k == first_frame) {
                 music_samples_pulled = headless::music_position();
-                if (!pull_music(music_sample_of_frame(k), [](std::size_t) { return true; })) {
+                if (!pull_music(music_sample_of_frame(k), [&](std::size_t count) {
+                        if (options.sound == SoundMode::card)
+                            card.follow(music_chunk.data(), count);
+                        return true;
+                    })) {
                     return false;
                 }
             }
@@ -327,7 +331,8 @@ int record(const CaptureOptions& options) {
     const std::uint32_t frame_total = *options.frame_total;
     const ShowResult shown = record_show(
         options.start, end_frame(options), options.keys, recording.wants_music,
-        [&](const headless::PresentedFrame& frame) { return recording.take_frame(frame); });
+        [&](const headless::PresentedFrame& frame) { return recording.take_frame(frame); },
+        options.sound == SoundMode::card ? &recording.card : nullptr);
     recording.progress.finish();
 
     bool finished = shown.shown && error.empty() && interrupt_signal() == 0 &&

@@ -4,10 +4,11 @@
 
 ShowResult record_show(const std::optional<ShowMoment>& start, std::uint32_t end_frame,
                        const std::vector<ScriptedKey>& keys, bool render_music,
-                       const FrameHandler& handle_frame) {
+                       const FrameHandler& handle_frame, CardSound* music_card) {
     headless::Settings settings;
     settings.card_present = true;
     settings.render_music = render_music;
+    settings.music_card = music_card;
     headless::reset(settings);
     for (const ScriptedKey& key : keys) headless::script_key(key.after_frame, key.stroke);
     if (start) headless::start_at(*start);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/card_sound.h"
 #include "platform/headless/headless.h"
 #include "tools/capture/options.h"
 
@@ -20,7 +21,8 @@ struct ShowResult {
     bool shown = true;  // false when run_show could not start (no memory for its buffer)
 };
 
-// With `render_music` the player really plays, so headless::render_music gives the song.
+// With `render_music` the player really plays, so headless::render_music gives the song; a
+// start moves `music_card` (when given) with the music (headless::Settings::music_card).
 ShowResult record_show(const std::optional<ShowMoment>& start, std::uint32_t end_frame,
                        const std::vector<ScriptedKey>& keys, bool render_music,
-                       const FrameHandler& handle_frame);
+                       const FrameHandler& handle_frame, CardSound* music_card = nullptr);

@@ -1,4 +1,4 @@
-#include "platform/web/music_state.h"
+#include "platform/music_state.h"
 
 #include <algorithm>
 #include <array>
