@@ -10,8 +10,15 @@ source "$(dirname "$0")/harness.sh"
 child_ended() {
     ! process_running "$child"
 }
+# A child that never ends by itself: it reads a pipe that nobody writes, whose writing end this
+# shell holds open, so it neither gets an end of file nor waits on a clock.
+mkfifo "$work/never"
+exec {never_writer}<>"$work/never"
+blocked_child() {
+    cat <"$work/never" >/dev/null &
+}
 never_ends() {
-    sleep 100000 &
+    blocked_child
     helper_pids+=($!)
     other=$!
 }
@@ -22,7 +29,7 @@ for case in "${cases[@]}"; do
     how=${case%|*} expected=${case#*|}
     fail_context=$how
     if [ "$how" = signal ]; then
-        sleep 100000 &
+        blocked_child
         child=$!
         kill -KILL "$child"  # KILL: a child not yet past its exec runs no EXIT trap of ours
     else
@@ -39,3 +46,4 @@ for case in "${cases[@]}"; do
     [ "$status" -eq "$expected" ] || fail "status $status, not $expected"
     kill -KILL "$other"
 done
+exec {never_writer}>&-
